@@ -1,0 +1,157 @@
+#include "platform/loop/runtime.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/device/log.h"
+
+namespace qs {
+namespace {
+Runtime* g_current = nullptr;
+}
+
+Runtime::Runtime() : scheduler_(std::make_unique<Scheduler>()), scene_(std::make_unique<Scene>("Empty")) {
+  previous_ = g_current;
+  g_current = this;
+}
+
+Runtime::~Runtime() {
+  for (auto& s : systems_) s->SceneUnloading();
+  scene_->DestroyAll();
+  scene_.reset();
+  scheduler_.reset();
+  systems_.clear();
+  g_current = previous_;
+}
+
+Runtime& Runtime::Current() { return *g_current; }
+bool Runtime::HasCurrent() { return g_current != nullptr; }
+
+bool Runtime::LoadScene(const std::string& name) {
+  if (!SceneRegistry::Find(name)) {
+    Log::Error("No scene named '" + name + "'");
+    return false;
+  }
+  pendingScene_ = name;
+  return true;
+}
+
+bool Runtime::LoadSceneNow(const std::string& name) {
+  if (!LoadScene(name)) return false;
+  ProcessSceneLoad();
+  return true;
+}
+
+void Runtime::ResetScene(const std::string& name) {
+  for (auto& s : systems_) s->SceneUnloading();
+  scene_->DestroyAll();
+  scene_ = std::make_unique<Scene>(name);
+  for (auto& s : systems_) s->SceneLoaded();
+}
+
+void Runtime::ProcessSceneLoad() {
+  if (pendingScene_.empty()) return;
+  std::string name = std::move(pendingScene_);
+  pendingScene_.clear();
+  const SceneRegistry::Builder* builder = SceneRegistry::Find(name);
+  for (auto& s : systems_) s->SceneUnloading();
+  scene_->DestroyAll();
+  scene_ = std::make_unique<Scene>(name);
+  Log::Info("Loading scene " + name);
+  {
+    BuildScope scope(*scene_);
+    (*builder)();
+  }
+  for (auto& s : systems_) s->SceneLoaded();
+}
+
+void Runtime::FixedPhase() {
+  Clock& c = clock_;
+  c.accumulator += c.deltaTime;
+  double maxCatchUp = c.maximumDeltaTime;
+  if (c.accumulator > maxCatchUp) c.accumulator = maxCatchUp;
+  const double step = c.fixedDeltaTime;
+  // A hair of tolerance so 0.02 accumulated from float frame times is not lost to rounding.
+  while (step > 0 && c.accumulator + 1e-7 >= step) {
+    c.accumulator -= step;
+    c.inFixedStep = true;
+    c.fixedTime += step;
+    c.fixedStepCount++;
+    scene_->RunPendingStarts();
+    auto& list = scene_->updateList();
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+      Component* comp = list[i];
+      if (comp && comp->isActiveAndEnabled() && comp->started()) comp->FixedUpdate();
+    }
+    for (auto& s : systems_) s->FixedStep(static_cast<float>(step));
+    scheduler_->RunFixedStep(c.fixedStepCount);
+    c.inFixedStep = false;
+  }
+}
+
+void Runtime::RunFrame(double dt) {
+  Clock& c = clock_;
+  if (dt < 0) dt = 0;
+  c.frameCount++;
+  c.unscaledDeltaTime = static_cast<float>(dt);
+  c.unscaledTime += dt;
+  c.deltaTime = static_cast<float>(dt * c.timeScale);
+  c.time += static_cast<double>(c.deltaTime);
+
+  for (auto& s : systems_) s->BeginFrame();
+  FixedPhase();
+
+  scene_->RunPendingStarts();
+  {
+    auto& list = scene_->updateList();
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+      Component* comp = list[i];
+      if (comp && comp->isActiveAndEnabled() && comp->started()) comp->Update();
+    }
+  }
+  scheduler_->RunFrame();
+  {
+    auto& list = scene_->updateList();
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+      Component* comp = list[i];
+      if (comp && comp->isActiveAndEnabled() && comp->started()) comp->LateUpdate();
+    }
+  }
+  for (auto& hook : frameHooks_) hook();
+  for (auto& s : systems_) s->EndFrame();
+  scene_->FlushDestroyed();
+  ProcessSceneLoad();
+  for (auto& s : systems_) s->Render();
+}
+
+SceneObject& NewObject(std::string name, Transform* parent) {
+  return Runtime::Current().scene().CreateObject(std::move(name), parent);
+}
+
+SceneObject& Instantiate(const Template& t, Transform* parent) { return t.Instantiate(parent); }
+
+SceneObject& Instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation, Transform* parent) {
+  return t.Instantiate(parent, position, rotation);
+}
+
+void Destroy(SceneObject* object, float delay) {
+  if (!object) return;
+  Scene* scene = object->scene();
+  if (!scene) return;
+  if (delay <= 0) {
+    scene->RequestDestroy(*object);
+    return;
+  }
+  // Delayed destruction rides on a hidden host so it survives the object's own routines.
+  ObjRef<SceneObject> ref(object);
+  Runtime::Current().scheduler().Invoke(
+      nullptr,
+      [ref]() {
+        if (SceneObject* o = ref.get()) {
+          if (o->scene()) o->scene()->RequestDestroy(*o);
+        }
+      },
+      delay);
+}
+
+}  // namespace qs

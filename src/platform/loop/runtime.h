@@ -1,0 +1,111 @@
+// The runtime: clocks, routine scheduler, the loaded scene, and the facilities (systems)
+// the frame loop drives. One is current at a time; tests make their own headless one.
+//
+// Frame order: poll input -> fixed steps (fixed updates, physics step, trigger calls,
+// routines waiting for the fixed step) -> starts -> updates -> routines waiting for a frame,
+// a time or a condition, delayed calls -> late updates -> posted main-thread continuations
+// -> destruction and scene loads -> render -> present.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/loop/clock.h"
+#include "platform/loop/routine.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/template.h"
+
+namespace qs {
+
+// A facility driven by the frame loop (input, physics, audio, rendering...).
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void BeginFrame() {}             // poll input
+  virtual void FixedStep(float /*dt*/) {}  // after the fixed updates: physics, triggers
+  virtual void EndFrame() {}               // after late updates and continuations
+  virtual void Render() {}                 // draw and present, if this frame is drawn
+  virtual void SceneUnloading() {}         // the loaded scene is about to be destroyed
+  virtual void SceneLoaded() {}
+};
+
+class Runtime {
+ public:
+  Runtime();
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  static Runtime& Current();
+  static bool HasCurrent();
+
+  Clock& clock() { return clock_; }
+  Scheduler& scheduler() { return *scheduler_; }
+  Scene& scene() { return *scene_; }
+
+  // Replaces the loaded scene at the end of this frame; every component of the old scene is
+  // disabled and destroyed first. Returns false if no scene of that name is registered.
+  bool LoadScene(const std::string& name);
+  // The same at once (start-up and tests; never from inside a frame).
+  bool LoadSceneNow(const std::string& name);
+  // Replaces the loaded scene with an empty one (tests).
+  void ResetScene(const std::string& name = "Empty");
+
+  // Runs one frame of `dt` unscaled seconds.
+  void RunFrame(double dt);
+
+  template <class T, class... Args>
+  T& AddSystem(Args&&... args) {
+    auto s = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *s;
+    systems_.push_back(std::move(s));
+    return ref;
+  }
+  template <class T>
+  T* GetSystem() const {
+    for (auto& s : systems_) {
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    }
+    return nullptr;
+  }
+
+  // Called every frame in the continuation phase (the task queue drains here).
+  void AddFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
+
+  bool headless() const { return headless_; }
+  void SetHeadless(bool h) { headless_ = h; }
+
+ private:
+  void FixedPhase();
+  void ProcessSceneLoad();
+
+  Clock clock_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<Scene> scene_;
+  std::vector<std::unique_ptr<System>> systems_;
+  std::vector<std::function<void()>> frameHooks_;
+  std::string pendingScene_;
+  bool headless_ = true;
+  Runtime* previous_ = nullptr;
+};
+
+// Conveniences over the current runtime's scene.
+SceneObject& NewObject(std::string name, Transform* parent = nullptr);
+SceneObject& Instantiate(const Template& t, Transform* parent = nullptr);
+SceneObject& Instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation,
+                         Transform* parent = nullptr);
+// Destroyed at the end of this frame (or after `delay` seconds of game time).
+void Destroy(SceneObject* object, float delay = 0.0f);
+template <class T>
+T* FindObjectOfType() {
+  return Runtime::Current().scene().FindObjectOfType<T>();
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  return Runtime::Current().scene().FindObjectsOfType<T>(includeInactive);
+}
+
+}  // namespace qs

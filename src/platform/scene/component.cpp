@@ -1,0 +1,82 @@
+#include "platform/scene/component.h"
+
+#include <algorithm>
+
+#include "platform/device/log.h"
+#include "platform/loop/runtime.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_object.h"
+
+namespace qs {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner_->transform(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  RefreshLive();
+}
+
+void Component::RefreshLive() {
+  if (destroyed_ || !owner_ || owner_->underConstruction()) return;
+  bool objectActive = owner_->activeInHierarchy();
+  if (objectActive && !awoken_) {
+    awoken_ = true;
+    Awake();
+    if (destroyed_) return;
+    objectActive = owner_->activeInHierarchy();
+  }
+  bool should = enabled_ && objectActive && !owner_->destroyRequested();
+  if (should && !live_) {
+    live_ = true;
+    if (!started_ && owner_->scene()) owner_->scene()->EnqueueStart(this);
+    OnEnable();
+  } else if (!should && live_) {
+    live_ = false;
+    OnDisable();
+  }
+}
+
+void Component::MarkDestroyed() {
+  if (destroyed_) return;
+  if (live_) {
+    live_ = false;
+    OnDisable();
+  }
+  StopAllRoutines();
+  if (awoken_) OnDestroy();
+  destroyed_ = true;
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+  if (destroyed_ || !owner_->activeInHierarchy()) {
+    Log::Error("Routine couldn't be started because the object '" + owner_->name() + "' is inactive");
+    return {};
+  }
+  return Runtime::Current().scheduler().Start(this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle& handle) { handle.Stop(); }
+
+void Component::TrackRoutine(const std::shared_ptr<RoutineState>& state) {
+  if (routines_.size() > 16) {
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](const std::weak_ptr<RoutineState>& w) { return w.expired(); }),
+                    routines_.end());
+  }
+  routines_.push_back(state);
+}
+
+void Component::StopAllRoutines() {
+  auto list = std::move(routines_);
+  routines_.clear();
+  for (auto& w : list) RoutineHandle(w).Stop();
+}
+
+void Component::Invoke(std::function<void()> fn, float delay) {
+  Runtime::Current().scheduler().Invoke(this, std::move(fn), delay);
+}
+
+}  // namespace qs

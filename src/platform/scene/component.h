@@ -1,0 +1,80 @@
+// The base of every behaviour attached to a scene object, with the engine lifecycle:
+// Awake once when the object is first active, OnEnable/OnDisable with its active-and-
+// enabled state, Start before the first update, Update/FixedUpdate/LateUpdate every frame
+// or fixed step, OnDestroy at the end of the frame it was destroyed in.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/loop/routine.h"
+#include "platform/scene/object.h"
+
+namespace qs {
+
+class SceneObject;
+class Transform;
+class Collider2D;
+struct RoutineState;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  SceneObject& sceneObject() const { return *owner_; }
+  Transform& transform() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled and its object active in the hierarchy: receives updates and events.
+  bool isActiveAndEnabled() const { return live_; }
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+
+  // Starts a frame routine hosted by this component; it runs at once up to its first wait.
+  // Refused (with an error) while the object is inactive, as there is nothing to run it.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle& handle);
+  void StopAllRoutines();
+  // Calls fn after `delay` seconds of scaled game time, unless this component is destroyed.
+  void Invoke(std::function<void()> fn, float delay);
+
+  // Lifecycle hooks.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+
+  // Runtime bookkeeping (not for game code).
+  void TrackRoutine(const std::shared_ptr<RoutineState>& state);
+  void RefreshLive();
+  bool awoken() const { return awoken_; }
+  bool started() const { return started_; }
+  void MarkStarted() { started_ = true; }
+  void MarkDestroyed();
+  bool destroyed() const { return destroyed_; }
+
+ private:
+  friend class SceneObject;
+  SceneObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool live_ = false;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+  std::vector<std::weak_ptr<RoutineState>> routines_;
+};
+
+}  // namespace qs

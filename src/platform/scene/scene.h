@@ -1,0 +1,99 @@
+// A loaded scene: owns its scene objects (in creation order), the roots of its tree, the
+// list of components the frame loop updates, and the objects waiting to be destroyed.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/scene_object.h"
+
+namespace qs {
+
+class Scene {
+ public:
+  explicit Scene(std::string name);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+
+  // Makes a scene object (with a transform of type TT) under `parent`, or at the root.
+  // Inside a build scope its components wake only when the outermost scope ends.
+  template <class TT = Transform>
+  SceneObject& CreateObject(std::string name, Transform* parent = nullptr) {
+    return CreateWith(std::move(name), std::make_unique<TT>(), parent);
+  }
+
+  const std::vector<Transform*>& roots() const { return roots_; }
+  const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+
+  // The first component of type T on an active object, in creation order.
+  template <class T>
+  T* FindObjectOfType() const {
+    for (auto& o : objects_) {
+      if (o->destroyRequested() || !o->activeInHierarchy()) continue;
+      if (auto* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& o : objects_) {
+      if (o->destroyRequested() || (!includeInactive && !o->activeInHierarchy())) continue;
+      o->GetComponents<T>(out);
+    }
+    return out;
+  }
+  SceneObject* FindObject(std::string_view name) const;
+
+  // Marks the object and its subtree for destruction at the end of the frame.
+  void RequestDestroy(SceneObject& object);
+  // Destroys what was requested: OnDisable, OnDestroy, then memory. Returns how many.
+  size_t FlushDestroyed();
+  // Destroys every object now (scene unload).
+  void DestroyAll();
+
+  // Frame-loop bookkeeping.
+  std::vector<Component*>& updateList() { return updateList_; }
+  void EnqueueStart(Component* c) { pendingStart_.push_back(ObjRef<Component>(c)); }
+  void RunPendingStarts();
+  void BeginBuild() { ++buildDepth_; }
+  void EndBuild();
+  bool building() const { return buildDepth_ > 0; }
+  void RegisterComponent(Component* c) { updateList_.push_back(c); }
+  void AddRoot(Transform* t);
+  void RemoveRoot(Transform* t);
+
+ private:
+  SceneObject& CreateWith(std::string name, std::unique_ptr<Transform> transform, Transform* parent);
+  void CollectSubtree(SceneObject& o, std::vector<SceneObject*>& out);
+
+  std::string name_;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<Transform*> roots_;
+  std::vector<Component*> updateList_;
+  std::vector<ObjRef<Component>> pendingStart_;
+  std::vector<SceneObject*> destroyQueue_;
+  std::vector<SceneObject*> pendingBuild_;
+  int buildDepth_ = 0;
+  bool tearingDown_ = false;
+};
+
+// Building a tree of objects without waking them half-made: components created inside the
+// scope get Awake and OnEnable when the outermost scope ends, after every field is set.
+class BuildScope {
+ public:
+  explicit BuildScope(Scene& scene) : scene_(scene) { scene_.BeginBuild(); }
+  ~BuildScope() { scene_.EndBuild(); }
+  BuildScope(const BuildScope&) = delete;
+  BuildScope& operator=(const BuildScope&) = delete;
+
+ private:
+  Scene& scene_;
+};
+
+}  // namespace qs

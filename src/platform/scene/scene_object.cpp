@@ -1,0 +1,57 @@
+#include "platform/scene/scene_object.h"
+
+#include "platform/scene/scene.h"
+
+namespace qs {
+
+SceneObject::SceneObject(Scene* scene, std::string name, std::unique_ptr<Transform> transform, bool pending)
+    : name_(std::move(name)), scene_(scene), pending_(pending) {
+  transform_ = transform.get();
+  transform->owner_ = this;
+  components_.push_back(std::move(transform));
+  componentView_.push_back(transform_);
+}
+
+SceneObject::~SceneObject() = default;
+
+bool SceneObject::activeInHierarchy() const {
+  if (pending_) return false;
+  for (const Transform* t = transform_; t; t = t->parent()) {
+    if (!t->sceneObject().activeSelf_) return false;
+  }
+  return true;
+}
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  bool before = activeInHierarchy();
+  activeSelf_ = active;
+  if (before != activeInHierarchy()) RefreshSubtree();
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->owner_ = this;
+  components_.push_back(std::move(c));
+  componentView_.push_back(raw);
+  if (scene_) scene_->RegisterComponent(raw);
+  raw->RefreshLive();
+}
+
+void SceneObject::RefreshSubtree() {
+  if (pending_) return;
+  bool active = activeInHierarchy();
+  // Copies: callbacks may add components or children.
+  std::vector<Component*> comps = componentView_;
+  for (auto* c : comps) {
+    c->RefreshLive();
+    if (!active) c->StopAllRoutines();
+  }
+  std::vector<Transform*> kids = transform_->children();
+  for (auto* k : kids) {
+    // A child that moved away during a callback is refreshed by its own move.
+    if (k->parent() == transform_) k->sceneObject().RefreshSubtree();
+  }
+}
+
+}  // namespace qs
