@@ -26,14 +26,19 @@ SceneObject& Scene::CreateWith(std::string name, std::unique_ptr<Transform> tran
 void Scene::EndBuild() {
   if (--buildDepth_ > 0) return;
   // Wake in creation order, after every object of the build exists and is wired.
-  while (!pendingBuild_.empty()) {
+  while (!pendingBuild_.empty() || !pendingComponents_.empty()) {
     auto batch = std::move(pendingBuild_);
     pendingBuild_.clear();
+    auto loose = std::move(pendingComponents_);
+    pendingComponents_.clear();
     for (auto* o : batch) o->FinishConstruction();
     for (auto* o : batch) {
       if (o->destroyRequested()) continue;
       std::vector<Component*> comps = o->components();
       for (auto* c : comps) c->RefreshLive();
+    }
+    for (auto& c : loose) {
+      if (c) c->RefreshLive();
     }
   }
 }
@@ -73,9 +78,13 @@ void Scene::RequestDestroy(SceneObject& object) {
   CollectSubtree(object, sub);
   for (auto* o : sub) o->MarkDestroyRequested();
   destroyQueue_.push_back(&object);
-  // Disabled at once: a destroyed object takes no more events this frame.
+  // Disabled at once, its routines ended: a destroyed object takes no more events or
+  // routine steps this frame; the memory goes at the end of the frame.
   for (auto* o : sub) {
-    for (auto* c : std::vector<Component*>(o->components())) c->RefreshLive();
+    for (auto* c : std::vector<Component*>(o->components())) {
+      c->RefreshLive();
+      c->StopAllRoutines();
+    }
   }
 }
 

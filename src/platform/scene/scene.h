@@ -65,6 +65,7 @@ class Scene {
   void EndBuild();
   bool building() const { return buildDepth_ > 0; }
   void RegisterComponent(Component* c) { updateList_.push_back(c); }
+  void DeferWake(Component* c) { pendingComponents_.push_back(ObjRef<Component>(c)); }
   void AddRoot(Transform* t);
   void RemoveRoot(Transform* t);
 
@@ -79,6 +80,7 @@ class Scene {
   std::vector<ObjRef<Component>> pendingStart_;
   std::vector<SceneObject*> destroyQueue_;
   std::vector<SceneObject*> pendingBuild_;
+  std::vector<ObjRef<Component>> pendingComponents_;
   int buildDepth_ = 0;
   bool tearingDown_ = false;
 };

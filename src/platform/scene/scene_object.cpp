@@ -35,6 +35,11 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
   components_.push_back(std::move(c));
   componentView_.push_back(raw);
   if (scene_) scene_->RegisterComponent(raw);
+  // During a build, components wake with the rest of the tree, once every field is set.
+  if (scene_ && scene_->building()) {
+    if (!pending_) scene_->DeferWake(raw);
+    return;
+  }
   raw->RefreshLive();
 }
 

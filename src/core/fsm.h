@@ -1,0 +1,165 @@
+// State machines over an enumeration whose states run as frame routines of the same name.
+// Each actor keeps one table from state to member routine (states without a routine, such
+// as NotReady, are listed with none); the loop starts the current state's routine, waits
+// for it to end, runs the one-shot callback, and starts whatever state is current then.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/loop/routine.h"
+#include "platform/scene/component.h"
+
+namespace qs {
+
+// Observer of state changes, for traces: (actor name, state name).
+class FSMTrace {
+ public:
+  using Observer = std::function<void(const char* actor, const char* state)>;
+  static void SetObserver(Observer o);
+  static void Notify(const char* actor, const char* state);
+};
+
+// The per-actor table: enumerator -> (its name, the member routine of that name or none).
+template <class Actor, class T>
+class FSMTable {
+ public:
+  using Fn = Routine (Actor::*)();
+  struct Entry {
+    T state;
+    const char* name;
+    Fn routine;
+  };
+  FSMTable(std::initializer_list<Entry> entries) : entries_(entries) {}
+
+  const Entry* Find(T state) const {
+    for (auto& e : entries_) {
+      if (e.state == state) return &e;
+    }
+    return nullptr;
+  }
+  std::optional<Routine> Make(Actor* actor, T state) const {
+    const Entry* e = Find(state);
+    if (!e || !e->routine) return std::nullopt;
+    return (actor->*(e->routine))();
+  }
+  const char* NameOf(T state) const {
+    const Entry* e = Find(state);
+    return e ? e->name : "?";
+  }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+namespace fsm_detail {
+// The loop shared by both machines; `waitFirst` is the one-frame start of a component machine.
+template <class Machine>
+Routine Loop(Machine* m, bool waitFirst) {
+  if (waitFirst) co_await NextFrame{};
+  for (;;) {
+    std::optional<Routine> r = m->MakeStateRoutine(m->currentState());
+    if (r) {
+      RoutineHandle h = m->Host()->StartRoutine(std::move(*r));
+      // Waiting on a routine costs at least one frame, even if it ended at once.
+      co_await h;
+    } else {
+      co_await NextFrame{};  // a pure waiting state
+    }
+    if (m->callback) {
+      auto cb = std::move(m->callback);
+      m->callback = nullptr;
+      cb();
+    }
+  }
+}
+}  // namespace fsm_detail
+
+// A scene component that is itself the state machine.
+template <class T>
+class FSM : public Component {
+ public:
+  T currentState() const { return currentState_; }
+
+  // Sets the state; starts the loop if none runs. A running state routine is not touched:
+  // the new state takes effect when it ends.
+  virtual void ChangeState(T nextState) {
+    SetCurrentState(nextState);
+    if (!fsmSet_) {
+      fsm = StartRoutine(fsm_detail::Loop(this, true));
+      fsmSet_ = fsm.IsRunning();
+    }
+  }
+
+  // For the loop.
+  std::optional<Routine> MakeStateRoutine(T state) { return StateRoutine(state); }
+  Component* Host() { return this; }
+  std::function<void()> callback;
+
+ protected:
+  // Writes the state without ChangeState (the loop starts it when the running routine ends).
+  void SetCurrentState(T s) {
+    if (s != currentState_ || !traced_) {
+      currentState_ = s;
+      traced_ = true;
+      if (const char* actor = TraceName()) FSMTrace::Notify(actor, StateName(s));
+    }
+  }
+  // Stops the loop; a state routine that is running goes on to its end, then nothing more.
+  void StopFSM() {
+    fsm.Stop();
+    fsm = RoutineHandle();
+    fsmSet_ = false;
+  }
+
+  // The actor's table look-up: `return kStates.Make(this, s);`
+  virtual std::optional<Routine> StateRoutine(T state) = 0;
+  virtual const char* StateName(T state) const = 0;
+  // Actors whose state changes go into traces return their name.
+  virtual const char* TraceName() const { return nullptr; }
+
+  RoutineHandle fsm;
+
+ private:
+  T currentState_{};
+  bool fsmSet_ = false;  // set stays true when deactivation ends the loop, as it must
+  bool traced_ = false;
+};
+
+// The same machine held by a plain object and run on an owning component.
+template <class T>
+class FSMObject {
+ public:
+  explicit FSMObject(Component* owner) : owner_(owner) {}
+  virtual ~FSMObject() = default;
+
+  T currentState() const { return currentState_; }
+  virtual void ChangeState(T nextState) {
+    currentState_ = nextState;
+    if (!fsmSet_) {
+      fsm = owner_->StartRoutine(fsm_detail::Loop(this, false));
+      fsmSet_ = fsm.IsRunning();
+    }
+  }
+
+  std::optional<Routine> MakeStateRoutine(T state) { return StateRoutine(state); }
+  Component* Host() { return owner_; }
+  std::function<void()> callback;
+
+ protected:
+  void SetCurrentState(T s) { currentState_ = s; }
+  virtual std::optional<Routine> StateRoutine(T state) = 0;
+
+  RoutineHandle fsm;
+
+ private:
+  Component* owner_;
+  T currentState_{};
+  bool fsmSet_ = false;
+};
+
+}  // namespace qs

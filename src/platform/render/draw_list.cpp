@@ -1,0 +1,34 @@
+#include "platform/render/draw_list.h"
+
+namespace qs {
+
+DrawBatch& DrawList::BatchFor(const TextureRef& texture) {
+  // Consecutive draws of one texture share a batch; order between textures is kept.
+  if (batches_.empty() || batches_.back().texture != texture) {
+    batches_.push_back(DrawBatch{texture, {}, {}});
+  }
+  return batches_.back();
+}
+
+void DrawList::AddQuad(const TextureRef& texture, const std::array<DrawVertex, 4>& c) {
+  DrawBatch& b = BatchFor(texture);
+  int base = static_cast<int>(b.vertices.size());
+  b.vertices.insert(b.vertices.end(), c.begin(), c.end());
+  for (int i : {0, 1, 2, 0, 2, 3}) b.indices.push_back(base + i);
+}
+
+void DrawList::AddTriangles(const TextureRef& texture, std::span<const DrawVertex> vertices,
+                            std::span<const int> indices) {
+  DrawBatch& b = BatchFor(texture);
+  int base = static_cast<int>(b.vertices.size());
+  b.vertices.insert(b.vertices.end(), vertices.begin(), vertices.end());
+  for (int i : indices) b.indices.push_back(base + i);
+}
+
+size_t DrawList::triangleCount() const {
+  size_t n = 0;
+  for (auto& b : batches_) n += b.indices.size() / 3;
+  return n;
+}
+
+}  // namespace qs

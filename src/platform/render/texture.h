@@ -1,0 +1,56 @@
+// Pictures in memory and on the GPU. An Image is straight-alpha ARGB pixels; a Texture wraps
+// one and carries the backend's copy, made by the backend the first time it is drawn (and
+// again when the image is replaced, as text labels do when their text changes).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace qs {
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;  // 0xAARRGGBB, straight (not premultiplied) alpha, top row first
+
+  Image() = default;
+  Image(int w, int h, uint32_t fill = 0) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
+  uint32_t& at(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
+  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+class Texture {
+ public:
+  explicit Texture(Image image) : image_(std::move(image)) {}
+  ~Texture() {
+    if (release_) release_();
+  }
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  const Image& image() const { return image_; }
+  int width() const { return image_.width; }
+  int height() const { return image_.height; }
+  // Replaces the picture; the backend uploads it again before the next draw.
+  void Replace(Image image) {
+    image_ = std::move(image);
+    ++version_;
+  }
+  uint64_t version() const { return version_; }
+
+  // Backend bookkeeping: its own handle, the version it holds, and how to free it.
+  void* backendHandle = nullptr;
+  uint64_t backendVersion = 0;
+  void SetRelease(std::function<void()> release) { release_ = std::move(release); }
+
+ private:
+  Image image_;
+  uint64_t version_ = 1;
+  std::function<void()> release_;
+};
+
+using TextureRef = std::shared_ptr<Texture>;
+
+}  // namespace qs

@@ -1,0 +1,176 @@
+#include "core/fsm.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/loop/clock.h"
+#include "support/runtime_fixture.h"
+
+namespace qs {
+namespace {
+
+enum class S { Idle, A, B, C, D };
+using Log = std::vector<std::string>;
+
+std::string At(const char* what) { return std::string(what) + "@" + std::to_string(Time::frameCount()); }
+
+class Actor : public FSM<S> {
+ public:
+  Log log;
+  bool stopInC = true;
+  using FSM<S>::StopFSM;
+  using FSM<S>::SetCurrentState;
+
+  // A lasts while it is the state.
+  Routine A() {
+    log.push_back(At("A"));
+    while (currentState() == S::A) co_await NextFrame{};
+    log.push_back(At("A-end"));
+  }
+  // B ends at once without changing the state.
+  Routine B() {
+    log.push_back(At("B"));
+    co_return;
+  }
+  // C stops the machine from inside and runs on to its own end.
+  Routine C() {
+    log.push_back(At("C"));
+    if (stopInC) StopFSM();
+    co_await NextFrame{};
+    log.push_back(At("C-end"));
+  }
+  // D picks the next state and ends.
+  Routine D() {
+    log.push_back(At("D"));
+    ChangeState(S::B);
+    co_return;
+  }
+
+ protected:
+  std::optional<Routine> StateRoutine(S s) override { return kStates.Make(this, s); }
+  const char* StateName(S s) const override { return kStates.NameOf(s); }
+
+ private:
+  static inline const FSMTable<Actor, S> kStates = {
+      {S::Idle, "Idle", nullptr}, {S::A, "A", &Actor::A}, {S::B, "B", &Actor::B},
+      {S::C, "C", &Actor::C},     {S::D, "D", &Actor::D},
+  };
+};
+
+class FSMTest : public test::RuntimeTest {
+ protected:
+  Actor& actor = NewObject("actor").AddComponent<Actor>();
+};
+
+TEST_F(FSMTest, FirstChangeStateStartsTheRoutineOneFrameLater) {
+  RunFrames(1);
+  actor.ChangeState(S::A);
+  EXPECT_TRUE(actor.log.empty());
+  RunFrames(1);
+  EXPECT_EQ(actor.log, (Log{"A@2"}));
+}
+
+TEST_F(FSMTest, OnlyTheLastOfSeveralChangesCountsWhenTheRoutineEnds) {
+  actor.ChangeState(S::A);
+  RunFrames(2);
+  actor.ChangeState(S::B);
+  actor.ChangeState(S::D);
+  RunFrames(1);
+  EXPECT_EQ(actor.log, (Log{"A@1", "A-end@3", "D@3"}));
+}
+
+TEST_F(FSMTest, ARoutineThatEndsAtOnceIsRestartedEveryFrame) {
+  actor.ChangeState(S::B);
+  RunFrames(4);
+  EXPECT_EQ(actor.log, (Log{"B@1", "B@2", "B@3", "B@4"}));
+}
+
+TEST_F(FSMTest, StopFromInsideLetsTheRoutineFinishAndStartsNothing) {
+  actor.ChangeState(S::C);
+  actor.callback = [&] { actor.log.push_back("callback"); };
+  RunFrames(5);
+  EXPECT_EQ(actor.log, (Log{"C@1", "C-end@2"}));  // no restart, no callback
+  // A later ChangeState starts a fresh loop, with its one-frame wait.
+  actor.ChangeState(S::B);
+  EXPECT_EQ(actor.log.back(), "C-end@2");
+  RunFrames(1);
+  EXPECT_EQ(actor.log.back(), "B@6");
+}
+
+TEST_F(FSMTest, CallbackRunsOnceBetweenRoutines) {
+  actor.ChangeState(S::A);
+  RunFrames(2);
+  actor.callback = [&] { actor.log.push_back(At("callback")); };
+  actor.ChangeState(S::D);
+  RunFrames(3);
+  EXPECT_EQ(actor.log, (Log{"A@1", "A-end@3", "callback@3", "D@3", "B@4", "B@5"}));
+}
+
+TEST_F(FSMTest, AStateWithoutRoutineWaitsUntilTheStateChanges) {
+  actor.ChangeState(S::Idle);
+  RunFrames(5);
+  EXPECT_TRUE(actor.log.empty());
+  actor.SetCurrentState(S::B);
+  RunFrames(1);
+  EXPECT_EQ(actor.log, (Log{"B@6"}));
+}
+
+TEST_F(FSMTest, DeactivationEndsTheLoopButLeavesItSet) {
+  actor.ChangeState(S::A);
+  RunFrames(2);
+  actor.sceneObject().SetActive(false);
+  actor.sceneObject().SetActive(true);
+  actor.ChangeState(S::B);  // the loop counts as set: nothing restarts it
+  RunFrames(3);
+  EXPECT_EQ(actor.log, (Log{"A@1"}));
+  actor.StopFSM();  // what reused actors do before they deactivate
+  actor.ChangeState(S::B);
+  RunFrames(2);
+  EXPECT_EQ(actor.log, (Log{"A@1", "B@6", "B@7"}));
+}
+
+class Owner;
+class HeldMachine : public FSMObject<S> {
+ public:
+  explicit HeldMachine(Component* owner) : FSMObject<S>(owner) {}
+  Log log;
+  Routine A() {
+    log.push_back(At("held-A"));
+    while (currentState() == S::A) co_await NextFrame{};
+  }
+
+ protected:
+  std::optional<Routine> StateRoutine(S s) override {
+    if (s == S::A) return A();
+    return std::nullopt;
+  }
+};
+
+class Owner : public Component {};
+
+TEST_F(FSMTest, AHeldMachineStartsItsFirstRoutineWithinTheCall) {
+  RunFrames(1);
+  auto& owner = NewObject("owner").AddComponent<Owner>();
+  HeldMachine m(&owner);
+  m.ChangeState(S::A);
+  EXPECT_EQ(m.log, (Log{"held-A@1"}));
+}
+
+TEST_F(FSMTest, StateChangesReachTheTraceObserver) {
+  struct TracedActor : Actor {
+    const char* TraceName() const override { return "Traced"; }
+  };
+  Log seen;
+  FSMTrace::SetObserver([&](const char* a, const char* s) { seen.push_back(std::string(a) + ":" + s); });
+  auto& t = NewObject("t").AddComponent<TracedActor>();
+  t.ChangeState(S::A);
+  t.ChangeState(S::A);
+  t.ChangeState(S::Idle);
+  FSMTrace::SetObserver(nullptr);
+  EXPECT_EQ(seen, (Log{"Traced:A", "Traced:Idle"}));
+}
+
+}  // namespace
+}  // namespace qs

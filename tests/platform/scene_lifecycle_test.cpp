@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/scene/scene.h"
+#include "platform/scene/template.h"
+#include "support/runtime_fixture.h"
+
+namespace qs {
+namespace {
+
+using test::Recorder;
+using Log = std::vector<std::string>;
+
+class SceneTest : public test::RuntimeTest {
+ protected:
+  Recorder& Add(SceneObject& o, const std::string& id) {
+    auto& r = o.AddComponent<Recorder>();
+    r.log = &log;
+    r.id = id;
+    return r;
+  }
+};
+
+TEST_F(SceneTest, LifecycleOrderThroughEnableDisableAndDestroy) {
+  SceneObject& o = NewObject("o");
+  Recorder* rp = nullptr;
+  {
+    BuildScope build(rt.scene());
+    rp = &Add(o, "r");
+  }
+  Recorder& r = *rp;
+  RunFrames(2);
+  r.SetEnabled(false);
+  RunFrames(1);
+  r.SetEnabled(true);
+  ObjRef<Recorder> ref(&r);
+  Destroy(&o);
+  EXPECT_TRUE(ref);  // memory goes at the end of the frame
+  RunFrames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(log, (Log{"r:Awake", "r:OnEnable", "r:Start", "r:Update", "r:LateUpdate", "r:Update", "r:LateUpdate",
+                      "r:OnDisable", "r:OnEnable", "r:OnDisable", "r:OnDestroy"}));
+}
+
+TEST_F(SceneTest, InactiveObjectWakesWhenFirstActivated) {
+  SceneObject& parent = NewObject("parent");
+  SceneObject& child = NewObject("child", &parent.transform());
+  parent.SetActive(false);
+  Add(child, "c");
+  RunFrames(1);
+  EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(child.activeInHierarchy());
+  parent.SetActive(true);
+  RunFrames(1);
+  parent.SetActive(false);
+  EXPECT_EQ(log, (Log{"c:Awake", "c:OnEnable", "c:Start", "c:Update", "c:LateUpdate", "c:OnDisable"}));
+}
+
+struct Wired : Component {
+  int value = 0;
+  int seenInAwake = -1;
+  void Awake() override { seenInAwake = value; }
+};
+
+TEST_F(SceneTest, TemplatesWakeOnlyOnceTheWholeTreeIsBuilt) {
+  Template t("wired", [](Transform* parent) -> SceneObject& {
+    SceneObject& root = NewObject("root", parent);
+    SceneObject& leaf = NewObject("leaf", &root.transform());
+    leaf.AddComponent<Wired>().value = 7;  // a field set after the component was added
+    return root;
+  });
+  SceneObject& holder = NewObject("holder");
+  SceneObject& a = t.Instantiate(&holder.transform());
+  SceneObject& b = t.Instantiate(nullptr, glm::vec3(3, 4, 0), glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(a.transform().Find("leaf")->sceneObject().GetComponent<Wired>()->seenInAwake, 7);
+  EXPECT_EQ(a.transform().parent(), &holder.transform());
+  EXPECT_EQ(b.transform().position(), glm::vec3(3, 4, 0));
+  EXPECT_NE(&a, &b);
+}
+
+TEST_F(SceneTest, FindByTypeSeesOnlyActiveObjects) {
+  SceneObject& first = NewObject("first");
+  first.AddComponent<Wired>();
+  SceneObject& second = NewObject("second");
+  Wired& w2 = second.AddComponent<Wired>();
+  first.SetActive(false);
+  EXPECT_EQ(FindObjectOfType<Wired>(), &w2);
+  EXPECT_EQ(FindObjectsOfType<Wired>().size(), 1u);
+  EXPECT_EQ(FindObjectsOfType<Wired>(true).size(), 2u);
+}
+
+TEST_F(SceneTest, LoadingASceneDestroysEveryComponentOfTheOldOne) {
+  static Log* sceneLog = nullptr;
+  sceneLog = &log;
+  SceneRegistry::Register("TestA", [] {
+    auto& r = NewObject("a").AddComponent<Recorder>();
+    r.log = sceneLog;
+    r.id = "a";
+  });
+  SceneRegistry::Register("TestB", [] {
+    auto& r = NewObject("b").AddComponent<Recorder>();
+    r.log = sceneLog;
+    r.id = "b";
+  });
+  ASSERT_TRUE(rt.LoadSceneNow("TestA"));
+  RunFrames(1);
+  ObjRef<Recorder> a(FindObjectOfType<Recorder>());
+  EXPECT_TRUE(rt.LoadScene("TestB"));
+  RunFrames(1);  // the swap happens at the end of this frame
+  EXPECT_FALSE(a);
+  EXPECT_EQ(rt.scene().name(), "TestB");
+  EXPECT_EQ(log, (Log{"a:Awake", "a:OnEnable", "a:Start", "a:Update", "a:LateUpdate", "a:Update", "a:LateUpdate",
+                      "a:OnDisable", "a:OnDestroy", "b:Awake", "b:OnEnable"}));
+  EXPECT_FALSE(rt.LoadScene("NoSuchScene"));
+}
+
+TEST_F(SceneTest, TransformsComposeAndReparentKeepingTheWorldPose) {
+  SceneObject& parent = NewObject("parent");
+  parent.transform().SetLocalPosition({10, 0, 0});
+  parent.transform().SetLocalScale({2, 2, 1});
+  parent.transform().SetLocalEulerAngles({0, 0, 90});
+  SceneObject& child = NewObject("child", &parent.transform());
+  child.transform().SetLocalPosition({1, 0, 0});
+  glm::vec3 p = child.transform().position();
+  EXPECT_NEAR(p.x, 10, 1e-4);
+  EXPECT_NEAR(p.y, 2, 1e-4);
+
+  child.transform().SetParent(nullptr);
+  p = child.transform().position();
+  EXPECT_NEAR(p.x, 10, 1e-4);
+  EXPECT_NEAR(p.y, 2, 1e-4);
+  EXPECT_NEAR(child.transform().localScale().x, 2, 1e-4);
+
+  // Local values kept instead: (10, 2) scaled by 2 and turned by 90 degrees, from (10, 0).
+  child.transform().SetParent(&parent.transform(), false);
+  EXPECT_NEAR(child.transform().position().x, 6, 1e-4);
+  EXPECT_NEAR(child.transform().position().y, 20, 1e-4);
+
+  // Moving the parent moves the (cached) child.
+  parent.transform().SetPosition({0, 0, 0});
+  EXPECT_NEAR(child.transform().position().x, -4, 1e-4);
+  EXPECT_EQ(parent.transform().Find("child"), &child.transform());
+  EXPECT_EQ(child.transform().GetSiblingIndex(), 0);
+}
+
+TEST_F(SceneTest, DestroyingAParentTakesItsSubtree) {
+  SceneObject& parent = NewObject("parent");
+  SceneObject& child = NewObject("child", &parent.transform());
+  {
+    BuildScope build(rt.scene());
+    Add(child, "c");
+  }
+  ObjRef<SceneObject> c(&child);
+  Destroy(&parent);
+  RunFrames(1);
+  EXPECT_FALSE(c);
+  EXPECT_TRUE(rt.scene().roots().empty());
+  EXPECT_EQ(log, (Log{"c:Awake", "c:OnEnable", "c:OnDisable", "c:OnDestroy"}));
+}
+
+}  // namespace
+}  // namespace qs
