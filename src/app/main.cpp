@@ -1,1 +1,25 @@
-int main() { return 0; }
+// quayside: the game's program.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/command_line.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  qs::ParseResult parsed = qs::ParseCommandLine(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "quayside: %s\n", parsed.error.c_str());
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::fputs(qs::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (parsed.options.version) {
+    std::printf("Quayside %s\n", QS_VERSION);
+    return 0;
+  }
+  return qs::RunApp(parsed.options);
+}

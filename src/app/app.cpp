@@ -1,0 +1,122 @@
+#include "app/app.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "core/event_bus.h"
+#include "core/fsm.h"
+#include "platform/content/paths.h"
+#include "platform/device/application.h"
+#include "platform/device/device.h"
+#include "platform/device/log.h"
+#include "platform/loop/random.h"
+#include "platform/loop/runtime.h"
+#include "platform/loop/trace.h"
+
+namespace qs {
+namespace {
+
+constexpr double kHeadlessFrameTime = 1.0 / 60.0;
+constexpr double kSafetyLimitSeconds = 3600.0;  // no headless run plays more than an hour
+
+// Options whose subsystems are not part of this build yet: refuse them clearly.
+std::string UnavailableOption(const Options& o) {
+  if (o.autopilot) return "--autopilot";
+  if (!o.replay.empty()) return "--replay";
+  if (!o.goal.empty()) return "--goal";
+  if (o.timetable) return "--timetable";
+  if (!o.weather.empty()) return "--weather";
+  if (!o.inputScript.empty()) return "--input-script";
+  if (!o.screenshot.empty()) return "--screenshot";
+  return "";
+}
+
+}  // namespace
+
+void InstallTraceObservers() {
+  EventBus::SetRaiseObserver([](const GameEvent& e) {
+    if (!Trace::enabled()) return;
+    nlohmann::ordered_json rec;
+    rec["event"] = e.Name();
+    e.WriteFields(rec);
+    Trace::Write(rec);
+  });
+  FSMTrace::SetObserver([](const char* actor, const char* state) {
+    if (!Trace::enabled()) return;
+    Trace::Write(nlohmann::ordered_json{{"actor", actor}, {"state", state}});
+  });
+}
+
+std::string DefaultSceneName() {
+  for (const char* name : {"MainMenu", "Game", "Empty"}) {
+    if (SceneRegistry::Find(name)) return name;
+  }
+  return "Empty";
+}
+
+int RunApp(const Options& o) {
+  if (std::string missing = UnavailableOption(o); !missing.empty()) {
+    std::fprintf(stderr, "quayside: %s is not available in this build yet\n", missing.c_str());
+    return 2;
+  }
+  if (o.seed) Random::Seed(*o.seed);
+  if (!o.dataDir.empty()) Device::SetPersistentDataPath(o.dataDir);
+  if (!o.trace.empty() && !Trace::Open(o.trace)) return 1;
+  InstallTraceObservers();
+  Log::ResetCounts();
+  Application::ClearQuit();
+
+  Runtime rt;
+  rt.SetHeadless(o.headless);
+  std::string sceneName = o.scene.empty() ? DefaultSceneName() : o.scene;
+  if (!rt.LoadSceneNow(sceneName)) {
+    std::fprintf(stderr, "quayside: no scene named '%s'\n", sceneName.c_str());
+    return 1;
+  }
+
+  bool failed = false;
+  std::string status = "ok";
+  auto lastFrame = std::chrono::steady_clock::now();
+  for (;;) {
+    if (o.frames && static_cast<int64_t>(rt.clock().frameCount) >= *o.frames) break;
+    if (o.seconds && rt.clock().time >= *o.seconds - 1e-9) break;
+    if (Application::IsQuitRequested()) break;
+    if (o.headless && rt.clock().time >= kSafetyLimitSeconds) {
+      Log::Error("The run reached the safety limit of one hour of game time");
+      failed = true;
+      status = "safety limit";
+      break;
+    }
+    double dt = kHeadlessFrameTime;
+    if (!o.headless) {
+      auto now = std::chrono::steady_clock::now();
+      dt = std::chrono::duration<double>(now - lastFrame).count();
+      lastFrame = now;
+      if (dt > 0.1) dt = 0.1;  // a stall (window drag, breakpoint) is not game time
+    }
+    rt.RunFrame(dt);
+    if (!o.headless && !rt.GetSystem<System>()) {
+      // Nothing paces the loop yet: keep to about 60 frames per second.
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+  }
+
+  if (o.summary) {
+    nlohmann::ordered_json s;
+    s["frames"] = rt.clock().frameCount;
+    s["gameTime"] = Trace::RoundedTime(rt.clock().time);
+    s["scene"] = rt.scene().name();
+    RunSummary::Fill(s);
+    s["status"] = status;
+    s["errors"] = Log::ErrorCount();
+    std::printf("%s\n", s.dump().c_str());
+    std::fflush(stdout);
+  }
+  Trace::Close();
+  return failed ? 1 : 0;
+}
+
+}  // namespace qs

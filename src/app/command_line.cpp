@@ -1,0 +1,134 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace qs {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return R"(Usage: quayside [options]
+
+  (no options)            open the window and start at the first scene
+  --scene NAME            start in "MainMenu" or "Game" (also "Sandbox")
+  --expert                set expert mode before the first scene
+  --headless              no window, no audio device; frames run as fast as possible
+                          on a fixed 1/60 s frame time
+  --frames N              stop after N frames
+  --seconds S             stop after S seconds of game time
+  --seed N                seed the global random generator
+  --data-dir DIR          persistent data folder (default: the XDG data folder)
+  --autopilot             a built-in player drives the spreader
+  --goal loading|unloading  override the shift's goal
+  --timetable INDEX       play this timetable
+  --weather PRESET        play this weather preset
+  --input-script FILE     a timeline of platform input (keys, axes, touches)
+  --replay FILE           replay an input recording
+  --trace FILE            JSON lines: game events, radio texts, actor state changes
+  --screenshot FILE       write the rendered frame given by --at-frame as PNG
+  --at-frame N            the frame for --screenshot
+  --summary               print one JSON object at exit
+  --help                  this text
+  --version               the game's version
+)";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= args.size()) {
+        r.error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--expert") {
+      o.expert = true;
+    } else if (a == "--autopilot") {
+      o.autopilot = true;
+    } else if (a == "--summary") {
+      o.summary = true;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return r;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return r;
+    } else if (a == "--input-script") {
+      if (!value(o.inputScript)) return r;
+    } else if (a == "--replay") {
+      if (!value(o.replay)) return r;
+    } else if (a == "--trace") {
+      if (!value(o.trace)) return r;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return r;
+    } else if (a == "--weather") {
+      if (!value(o.weather)) return r;
+    } else if (a == "--goal") {
+      if (!value(o.goal)) return r;
+      if (o.goal != "loading" && o.goal != "unloading") {
+        r.error = "--goal must be loading or unloading, not '" + o.goal + "'";
+        return r;
+      }
+    } else if (a == "--frames" || a == "--at-frame") {
+      if (!value(v)) return r;
+      int64_t n = 0;
+      if (!ParseNumber(v, n) || n < 0) {
+        r.error = a + " needs a whole number of frames, not '" + v + "'";
+        return r;
+      }
+      (a == "--frames" ? o.frames : o.atFrame) = n;
+    } else if (a == "--seconds") {
+      if (!value(v)) return r;
+      double s = 0;
+      if (!ParseNumber(v, s) || s < 0) {
+        r.error = "--seconds needs a number of seconds, not '" + v + "'";
+        return r;
+      }
+      o.seconds = s;
+    } else if (a == "--seed") {
+      if (!value(v)) return r;
+      uint32_t s = 0;
+      if (!ParseNumber(v, s)) {
+        r.error = "--seed needs a whole number from 0 to 4294967295, not '" + v + "'";
+        return r;
+      }
+      o.seed = s;
+    } else if (a == "--timetable") {
+      if (!value(v)) return r;
+      int t = 0;
+      if (!ParseNumber(v, t) || t < 0) {
+        r.error = "--timetable needs an index, not '" + v + "'";
+        return r;
+      }
+      o.timetable = t;
+    } else {
+      r.error = "unknown option '" + a + "' (see --help)";
+      return r;
+    }
+  }
+  if (!o.screenshot.empty() && !o.atFrame) r.error = "--screenshot needs --at-frame N";
+  if (o.atFrame && o.screenshot.empty()) r.error = "--at-frame needs --screenshot FILE";
+  return r;
+}
+
+}  // namespace qs

@@ -1,0 +1,41 @@
+// The program's command line: the options tests and tools rely on.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qs {
+
+struct Options {
+  std::string scene;  // empty: the first scene
+  bool expert = false;
+  bool headless = false;
+  std::optional<int64_t> frames;
+  std::optional<double> seconds;
+  std::optional<uint32_t> seed;
+  std::string dataDir;
+  bool autopilot = false;
+  std::string inputScript;
+  std::string replay;
+  std::string trace;
+  std::string screenshot;
+  std::optional<int64_t> atFrame;
+  bool summary = false;
+  std::string goal;  // "loading" or "unloading"
+  std::optional<int> timetable;
+  std::string weather;
+  bool help = false;
+  bool version = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty when the command line is good
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace qs

@@ -1,0 +1,32 @@
+#include "core/game_events.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+namespace qs {
+namespace {
+
+// Three decimals keep trace lines short and stable across float noise; adding 0 turns a
+// rounded -0 into 0 so it does not print as "-0.0".
+double Round3(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0 + 0.0; }
+
+nlohmann::ordered_json Position(const glm::vec3& p) {
+  return nlohmann::ordered_json::array({Round3(p.x), Round3(p.y), Round3(p.z)});
+}
+
+}  // namespace
+
+void GameEvent::WriteFields(nlohmann::ordered_json&) const {}
+
+void GameEvent_Score::WriteFields(nlohmann::ordered_json& out) const {
+  out["score"] = score;
+  out["tries"] = tries;
+  out["position"] = Position(position);
+}
+
+void GameEvent_SetPause::WriteFields(nlohmann::ordered_json& out) const { out["status"] = status; }
+
+void GameEvent_FXEvent::WriteFields(nlohmann::ordered_json& out) const { out["position"] = Position(position); }
+
+}  // namespace qs

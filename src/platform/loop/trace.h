@@ -1,0 +1,33 @@
+// The run trace (--trace FILE): one JSON object per line, each starting with the frame and
+// the game time, for events raised, radio texts shown, actor state changes and rolls.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace qs {
+
+class Trace {
+ public:
+  // Opens (truncates) the trace file; false and an error logged if it cannot be written.
+  static bool Open(const std::string& path);
+  static void Close();
+  static bool enabled();
+  // Writes {"frame":N,"t":seconds, ...record's members}. Does nothing when no trace is open.
+  static void Write(const nlohmann::ordered_json& record);
+  // Game time rounded to milliseconds, as traces show it (stable across runs).
+  static double RoundedTime(double seconds);
+};
+
+// Members the run summary (--summary) prints; subsystems add providers for their part.
+class RunSummary {
+ public:
+  using Provider = std::function<void(nlohmann::ordered_json&)>;
+  static int AddProvider(Provider p);
+  static void RemoveProvider(int id);
+  static void Fill(nlohmann::ordered_json& out);
+};
+
+}  // namespace qs

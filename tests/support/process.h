@@ -1,0 +1,23 @@
+// Runs the quayside program for end-to-end tests and collects what it printed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qs::test {
+
+struct ProcessResult {
+  int exitCode = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// Runs the built program with these arguments (no shell involved).
+ProcessResult RunQuayside(const std::vector<std::string>& args);
+// The last line of a text (the summary line of a run).
+std::string LastLine(const std::string& text);
+// A fresh empty folder under the system's temporary folder.
+std::string MakeTempDir(const std::string& prefix);
+std::string ReadFile(const std::string& path);
+
+}  // namespace qs::test
