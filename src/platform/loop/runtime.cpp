@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/device/log.h"
+#include "platform/tasks/main_thread_queue.h"
 
 namespace qs {
 namespace {
@@ -13,6 +14,7 @@ Runtime* g_current = nullptr;
 Runtime::Runtime() : scheduler_(std::make_unique<Scheduler>()), scene_(std::make_unique<Scene>("Empty")) {
   previous_ = g_current;
   g_current = this;
+  MainThreadQueue::SetMainThread();  // the thread that runs frames is the main thread
 }
 
 Runtime::~Runtime() {
@@ -117,6 +119,7 @@ void Runtime::RunFrame(double dt) {
       if (comp && comp->isActiveAndEnabled() && comp->started()) comp->LateUpdate();
     }
   }
+  MainThreadQueue::Drain();  // continuations of tasks resume here, on this thread
   for (auto& hook : frameHooks_) hook();
   for (auto& s : systems_) s->EndFrame();
   scene_->FlushDestroyed();

@@ -1,0 +1,20 @@
+#include "platform/tasks/task.h"
+
+#include "platform/tasks/main_thread_queue.h"
+
+namespace qs::detail {
+
+const TaskError& EmptyTaskError() noexcept {
+  static const TaskError none;
+  return none;
+}
+
+bool SuspendUntilCompleted(TaskStateBase& awaited, std::coroutine_handle<> h) {
+  // Decided when the coroutine suspends: work started on the main thread must go on there.
+  bool added = MainThreadQueue::IsMainThread()
+                   ? awaited.AddContinuation([h] { MainThreadQueue::Post([h] { h.resume(); }); })
+                   : awaited.AddContinuation([h] { h.resume(); });
+  return added;
+}
+
+}  // namespace qs::detail
