@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/collections_extension_methods.h"
 #include "core/event_bus.h"
 #include "core/fsm.h"
 #include "platform/content/paths.h"
@@ -62,7 +63,11 @@ int RunApp(const Options& o) {
     std::fprintf(stderr, "quayside: %s is not available in this build yet\n", missing.c_str());
     return 2;
   }
-  if (o.seed) Random::Seed(*o.seed);
+  if (o.seed) {
+    Random::Seed(*o.seed);
+    // The collection helpers' own generator too, so a seeded run repeats exactly.
+    CollectionsExtensionMethods::SeedForTests(*o.seed);
+  }
   if (!o.dataDir.empty()) Device::SetPersistentDataPath(o.dataDir);
   if (!o.trace.empty() && !Trace::Open(o.trace)) return 1;
   InstallTraceObservers();

@@ -31,4 +31,12 @@ int RouletteWheel(const std::vector<float>& weights) {
   return last;
 }
 
+int GetChildIndex(const Transform& parent, const SceneObject& child) {
+  const auto& kids = parent.children();
+  for (size_t i = 0; i < kids.size(); ++i) {
+    if (&kids[i]->sceneObject() == &child) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 }  // namespace qs::CollectionsExtensionMethods

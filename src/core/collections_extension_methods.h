@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/device/log.h"
+#include "platform/scene/scene_object.h"
 
 namespace qs::CollectionsExtensionMethods {
 
@@ -45,5 +46,8 @@ void Shuffle(std::vector<T>& list) {
 // The first index whose cumulative weight reaches a draw r in [0, sum] of the global
 // generator, the last index at most; 0 when the weights are empty or r is 0.
 int RouletteWheel(const std::vector<float>& weights);
+
+// The index among `parent`'s direct children of the child whose object is `child`; -1 if none.
+int GetChildIndex(const Transform& parent, const SceneObject& child);
 
 }  // namespace qs::CollectionsExtensionMethods

@@ -113,3 +113,23 @@ TEST(ShuffleTest, IsAPermutationAndReachesEveryOrder) {
 
 }  // namespace
 }  // namespace qs
+
+#include "support/runtime_fixture.h"
+
+namespace qs {
+namespace {
+
+class ChildIndexTest : public test::RuntimeTest {};
+
+TEST_F(ChildIndexTest, IndexAmongDirectChildrenOnly) {
+  SceneObject& parent = NewObject("parent");
+  SceneObject& a = NewObject("a", &parent.transform());
+  SceneObject& b = NewObject("b", &parent.transform());
+  SceneObject& grandChild = NewObject("g", &b.transform());
+  EXPECT_EQ(CollectionsExtensionMethods::GetChildIndex(parent.transform(), a), 0);
+  EXPECT_EQ(CollectionsExtensionMethods::GetChildIndex(parent.transform(), b), 1);
+  EXPECT_EQ(CollectionsExtensionMethods::GetChildIndex(parent.transform(), grandChild), -1);
+}
+
+}  // namespace
+}  // namespace qs
