@@ -1,0 +1,52 @@
+// Localisation: one string table per locale, <assets>/locales/<locale>.json (resource name
+// "Locales/" + locale), a flat JSON object of key -> text. Keys double as fallback texts.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qs {
+
+// Callbacks run after the current locale changed (labels that follow the locale).
+class LocaleListeners {
+ public:
+  int Add(std::function<void()> listener);
+  void Remove(int id);
+  // Runs every listener; ones added or removed meanwhile take effect from the next call.
+  void Invoke() const;
+
+ private:
+  std::vector<std::pair<int, std::function<void()>>> listeners_;
+  int nextId_ = 1;
+};
+
+class Localization {
+ public:
+  // Locale names in id order: "en-US" = 0, "fr-FR" = 1, "es-ES" = 2.
+  static const std::vector<std::string>& LocaleNames();
+  // Makes the locale current and loads its table; an unknown locale is logged and changes
+  // nothing. Listeners hear of real changes only.
+  static bool SetLocale(std::string_view name);
+  static bool SetLocale(int id);
+  static const std::string& CurrentLocaleName();
+  static int CurrentLocaleId();
+
+  // The current locale's text for key; the key itself when the table lacks it; "" for "".
+  static std::string Text(std::string_view key);
+  // Text(key) in upper case (see ToUpper).
+  static std::string UpperText(std::string_view key);
+  // Upper case for ASCII, the Latin-1 letters (é -> É, ñ -> Ñ, ÿ -> Ÿ) and œ -> Œ, which
+  // covers French and Spanish; other characters, and bytes that are not UTF-8, stay as they are.
+  static std::string ToUpper(std::string_view utf8);
+
+  static std::string TablePath(std::string_view locale);
+  // Forgets the loaded tables (tests point the assets folder elsewhere); they load again on use.
+  static void Reload();
+
+  static LocaleListeners OnLocaleChanged;
+};
+
+}  // namespace qs

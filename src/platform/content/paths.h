@@ -1,0 +1,22 @@
+// Where the packaged, read-only game data lives (assets/), and joining of path pieces.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qs {
+
+class Paths {
+ public:
+  // The packaged data folder: the folder set by SetAssetsDir, else $QUAYSIDE_ASSETS, else the
+  // folder the build was configured with.
+  static std::string AssetsDir();
+  // Overrides AssetsDir (tests point it at their own data); an empty dir removes the override.
+  static void SetAssetsDir(std::string dir);
+
+  // a + "/" + b with exactly one separator between them. Unlike std::filesystem's operator/,
+  // an absolute b does not replace a: a name taken from a file never escapes its folder this way.
+  static std::string Join(std::string_view a, std::string_view b);
+};
+
+}  // namespace qs

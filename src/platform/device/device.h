@@ -1,0 +1,40 @@
+// The device the game runs on: its persistent data folder, identifier, language, and the
+// system browser.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qs {
+
+class Device {
+ public:
+  // $XDG_DATA_HOME/quayside, else ~/.local/share/quayside, or the folder set with
+  // SetPersistentDataPath (--data-dir); created on first use.
+  static std::string PersistentDataPath();
+  // An empty dir goes back to the default.
+  static void SetPersistentDataPath(std::string dir);
+
+  // This device's identifier for the online account: hex SHA-256 of an application prefix and
+  // the system's machine id, so it stays the same after a reinstall of the game but does not
+  // give the machine id away. Without a readable machine id, a random id is made once and kept
+  // in the persistent folder.
+  static std::string UniqueId();
+  // Files tried for the machine id, in order (tests point them elsewhere).
+  static void SetMachineIdFiles(std::vector<std::string> files);
+  static std::vector<std::string> DefaultMachineIdFiles();
+
+  // The language part of LC_ALL, LC_MESSAGES or LANG (the first one set): "fr_FR.UTF-8" -> "fr";
+  // "en" when none is set or it names no language ("C", "POSIX").
+  static std::string SystemLanguage();
+
+  // Opens an http:// or https:// link in the system's browser (xdg-open, started directly,
+  // never through a shell). Anything else is refused with a log line and gives false.
+  static bool OpenURL(std::string_view url);
+  // The command OpenURL would start for url, or nullopt when the link is refused.
+  static std::optional<std::vector<std::string>> OpenUrlCommand(std::string_view url);
+};
+
+}  // namespace qs
