@@ -4,7 +4,7 @@
 
 namespace qs {
 namespace {
-Clock& C() { return Runtime::Current().clock(); }
+FrameClock& C() { return Runtime::Current().clock(); }
 }  // namespace
 
 float Time::deltaTime() { return C().inFixedStep ? C().fixedDeltaTime : C().deltaTime; }

@@ -8,7 +8,7 @@
 
 namespace qs {
 
-struct Clock {
+struct FrameClock {
   double time = 0;            // scaled seconds since start
   double unscaledTime = 0;    // real frame seconds since start
   double fixedTime = 0;       // scaled seconds at the last fixed step

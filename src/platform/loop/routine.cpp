@@ -51,7 +51,7 @@ struct Scheduler::Impl {
 thread_local RoutineState* Scheduler::Impl::running = nullptr;
 
 namespace {
-Clock& Clk() { return Runtime::Current().clock(); }
+FrameClock& Clk() { return Runtime::Current().clock(); }
 
 RoutineState* RunningOrLog(const char* what) {
   RoutineState* s = Scheduler::Running();
@@ -266,7 +266,7 @@ void Scheduler::RunFixedStep(uint64_t fixedStepIndex) {
 }
 
 void Scheduler::RunFrame() {
-  Clock& c = Clk();
+  FrameClock& c = Clk();
   auto& active = impl_->active;
   size_t n = active.size();
   for (size_t i = 0; i < n; ++i) {

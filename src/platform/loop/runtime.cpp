@@ -68,7 +68,7 @@ void Runtime::ProcessSceneLoad() {
 }
 
 void Runtime::FixedPhase() {
-  Clock& c = clock_;
+  FrameClock& c = clock_;
   c.accumulator += c.deltaTime;
   double maxCatchUp = c.maximumDeltaTime;
   if (c.accumulator > maxCatchUp) c.accumulator = maxCatchUp;
@@ -92,7 +92,7 @@ void Runtime::FixedPhase() {
 }
 
 void Runtime::RunFrame(double dt) {
-  Clock& c = clock_;
+  FrameClock& c = clock_;
   if (dt < 0) dt = 0;
   c.frameCount++;
   c.unscaledDeltaTime = static_cast<float>(dt);

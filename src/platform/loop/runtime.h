@@ -42,7 +42,7 @@ class Runtime {
   static Runtime& Current();
   static bool HasCurrent();
 
-  Clock& clock() { return clock_; }
+  FrameClock& clock() { return clock_; }
   Scheduler& scheduler() { return *scheduler_; }
   Scene& scene() { return *scene_; }
 
@@ -82,7 +82,7 @@ class Runtime {
   void FixedPhase();
   void ProcessSceneLoad();
 
-  Clock clock_;
+  FrameClock clock_;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<Scene> scene_;
   std::vector<std::unique_ptr<System>> systems_;
