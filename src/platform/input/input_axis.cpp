@@ -1,0 +1,13 @@
+#include "platform/input/input_axis.h"
+
+namespace qs {
+
+std::optional<InputAxis> InputAxisFromName(std::string_view name) {
+  if (name == "Horizontal") return InputAxis::Horizontal;
+  if (name == "Vertical") return InputAxis::Vertical;
+  if (name == "Mouse X") return InputAxis::MouseX;
+  if (name == "Mouse Y") return InputAxis::MouseY;
+  return std::nullopt;
+}
+
+}  // namespace qs

@@ -1,0 +1,139 @@
+#include "platform/input/input_script.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/input/input_math.h"
+
+namespace qs {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Parse failures carry their message up to Parse; nothing escapes this file.
+struct StepError {
+  std::string message;
+};
+
+[[noreturn]] void Fail(std::string message) { throw StepError{std::move(message)}; }
+
+float Number(const Json& obj, const char* member, const std::string& where) {
+  auto it = obj.find(member);
+  if (it == obj.end()) Fail(where + "missing \"" + member + "\"");
+  if (!it->is_number()) Fail(where + "\"" + member + "\" must be a number");
+  return it->get<float>();
+}
+
+bool Boolean(const Json& obj, const char* member, const std::string& where) {
+  auto it = obj.find(member);
+  if (it == obj.end()) Fail(where + "missing \"" + member + "\"");
+  if (!it->is_boolean()) Fail(where + "\"" + member + "\" must be true or false");
+  return it->get<bool>();
+}
+
+int WholeNumber(const Json& j, const char* member, int lo, int hi, const std::string& where) {
+  if (!j.is_number_integer() || j.get<int64_t>() < lo || j.get<int64_t>() > hi) {
+    Fail(where + "\"" + member + "\" must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+  }
+  return j.get<int>();
+}
+
+const Json& Object(const Json& obj, const char* member, const std::string& where) {
+  const Json& j = obj.at(member);
+  if (!j.is_object()) Fail(where + "\"" + member + "\" must be an object");
+  return j;
+}
+
+InputScriptStep ParseStep(const Json& j, const std::string& where) {
+  if (!j.is_object()) Fail(where + "not an object");
+  InputScriptStep step;
+
+  auto frame = j.find("frame");
+  if (frame == j.end()) Fail(where + "missing \"frame\"");
+  if (!frame->is_number_integer() || frame->get<int64_t>() < 1) {
+    Fail(where + "\"frame\" must be a whole number from 1");
+  }
+  step.frame = frame->get<uint64_t>();
+  const std::string at = where.substr(0, where.size() - 2) + " (frame " + std::to_string(step.frame) + "): ";
+
+  const int kinds = static_cast<int>(j.contains("key")) + static_cast<int>(j.contains("axis")) +
+                    static_cast<int>(j.contains("mouse")) + static_cast<int>(j.contains("touch"));
+  if (kinds != 1) Fail(at + "needs exactly one of \"key\", \"axis\", \"mouse\", \"touch\"");
+
+  if (j.contains("key")) {
+    step.kind = InputScriptStep::Kind::Key;
+    const Json& name = j["key"];
+    if (!name.is_string()) Fail(at + "\"key\" must be a key name");
+    auto key = KeyCodeFromName(name.get<std::string>());
+    if (!key) Fail(at + "unknown key name \"" + name.get<std::string>() + "\"");
+    step.key = *key;
+    step.down = Boolean(j, "down", at);
+  } else if (j.contains("axis")) {
+    step.kind = InputScriptStep::Kind::Axis;
+    const Json& name = j["axis"];
+    if (!name.is_string()) Fail(at + "\"axis\" must be an axis name");
+    auto axis = InputAxisFromName(name.get<std::string>());
+    if (!axis) Fail(at + "unknown axis \"" + name.get<std::string>() + "\"");
+    step.axis = *axis;
+    step.value = Number(j, "value", at);
+  } else if (j.contains("mouse")) {
+    step.kind = InputScriptStep::Kind::Mouse;
+    const Json& m = Object(j, "mouse", at);
+    step.position = {Number(m, "x", at), Number(m, "y", at)};
+    if (m.contains("button")) step.button = WholeNumber(m["button"], "button", 0, kMouseButtonCount - 1, at);
+    if (m.contains("down")) {
+      step.hasButton = true;
+      step.down = Boolean(m, "down", at);
+    }
+  } else {
+    step.kind = InputScriptStep::Kind::Touch;
+    const Json& t = Object(j, "touch", at);
+    if (t.contains("id")) step.touchId = WholeNumber(t["id"], "id", 0, 1000, at);
+    step.position = {Number(t, "x", at), Number(t, "y", at)};
+    auto phase = t.find("phase");
+    if (phase == t.end()) Fail(at + "missing \"phase\"");
+    auto parsed = phase->is_string() ? TouchPhaseFromName(phase->get<std::string>()) : std::nullopt;
+    if (!parsed || *parsed == TouchPhase::Stationary) {
+      Fail(at + "\"phase\" must be \"began\", \"moved\", \"ended\" or \"canceled\"");
+    }
+    step.phase = *parsed;
+  }
+  return step;
+}
+
+}  // namespace
+
+std::optional<InputScript> InputScript::Parse(std::string_view text, std::string* error) {
+  Json doc;
+  try {
+    doc = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    if (error) *error = std::string("not valid JSON: ") + e.what();
+    return std::nullopt;
+  }
+  if (!doc.is_array()) {
+    if (error) *error = "must be a JSON array of steps";
+    return std::nullopt;
+  }
+  InputScript script;
+  try {
+    for (size_t i = 0; i < doc.size(); ++i) {
+      script.steps_.push_back(ParseStep(doc[i], "step " + std::to_string(i + 1) + ": "));
+    }
+  } catch (const StepError& e) {
+    if (error) *error = e.message;
+    return std::nullopt;
+  }
+  std::stable_sort(script.steps_.begin(), script.steps_.end(),
+                   [](const InputScriptStep& a, const InputScriptStep& b) { return a.frame < b.frame; });
+  return script;
+}
+
+std::vector<InputScriptStep> InputScript::TakeDue(uint64_t frame) {
+  std::vector<InputScriptStep> due;
+  while (next_ < steps_.size() && steps_[next_].frame <= frame) due.push_back(steps_[next_++]);
+  return due;
+}
+
+}  // namespace qs
