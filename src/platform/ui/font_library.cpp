@@ -1,0 +1,110 @@
+#include "platform/ui/font_library.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "platform/device/log.h"
+
+namespace qs {
+namespace {
+
+// A window resize walks through many sizes; past this many faces the cache starts over.
+constexpr size_t kMaxCachedFaces = 48;
+
+struct FaceCache {
+  bool ttfReady = false;
+  bool ttfFailed = false;
+  std::string files[2];
+  bool lookedUp[2] = {false, false};
+  bool reported[2] = {false, false};
+  std::map<std::pair<bool, int>, TTF_Font*> faces;
+
+  ~FaceCache() {
+    for (auto& [key, font] : faces) TTF_CloseFont(font);
+    faces.clear();
+    if (ttfReady) TTF_Quit();
+  }
+};
+
+FaceCache& Cache() {
+  static FaceCache cache;
+  return cache;
+}
+
+bool EnsureTtf(FaceCache& c) {
+  if (c.ttfReady) return true;
+  if (c.ttfFailed) return false;
+  if (TTF_Init() != 0) {
+    c.ttfFailed = true;
+    Log::Error(std::string("Text can't be drawn: SDL_ttf failed to start: ") + TTF_GetError());
+    return false;
+  }
+  c.ttfReady = true;
+  return true;
+}
+
+}  // namespace
+
+std::string FontLibrary::FindFontFile(const std::string& pattern) {
+  // A configuration of our own, freed after the look-up: fontconfig's implicit global one is
+  // never released (short of FcFini, which would pull it from under other users).
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return {};
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+  if (!pat) {
+    FcConfigDestroy(config);
+    return {};
+  }
+  FcConfigSubstitute(config, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(config, pat, &result);
+  std::string path;
+  FcChar8* file = nullptr;
+  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+    path = reinterpret_cast<const char*>(file);
+  }
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pat);
+  FcConfigDestroy(config);
+  return path;
+}
+
+_TTF_Font* FontLibrary::Get(bool bold, int pixelSize) {
+  FaceCache& c = Cache();
+  if (!EnsureTtf(c)) return nullptr;
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  auto key = std::make_pair(bold, pixelSize);
+  if (auto it = c.faces.find(key); it != c.faces.end()) return it->second;
+
+  int style = bold ? 1 : 0;
+  if (!c.lookedUp[style]) {
+    c.lookedUp[style] = true;
+    c.files[style] = FindFontFile(bold ? kBold : kRegular);
+  }
+  const std::string& file = c.files[style];
+  TTF_Font* font = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixelSize);
+  if (!font) {
+    if (!c.reported[style]) {
+      c.reported[style] = true;
+      Log::Error(std::string("Font '") + (bold ? kBold : kRegular) + "' can't be opened" +
+                 (file.empty() ? std::string(" (fontconfig found no file)") : " from " + file + ": " + TTF_GetError()));
+    }
+    return nullptr;
+  }
+  if (c.faces.size() >= kMaxCachedFaces) Clear();
+  c.faces[key] = font;
+  return font;
+}
+
+void FontLibrary::Clear() {
+  FaceCache& c = Cache();
+  for (auto& [key, font] : c.faces) TTF_CloseFont(font);
+  c.faces.clear();
+}
+
+}  // namespace qs

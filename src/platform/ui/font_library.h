@@ -1,0 +1,25 @@
+// The UI's fonts: DejaVu Sans (regular and bold) found through fontconfig and opened with
+// SDL_ttf once per pixel size. Needs no window; main thread only, like all UI drawing.
+#pragma once
+
+#include <string>
+
+struct _TTF_Font;
+
+namespace qs {
+
+class FontLibrary {
+ public:
+  static constexpr const char* kRegular = "DejaVu Sans";
+  static constexpr const char* kBold = "DejaVu Sans:bold";
+  static constexpr int kMaxPixelSize = 1000;  // a bigger request is clamped
+
+  // The font file fontconfig chooses for a pattern; empty when it finds none.
+  static std::string FindFontFile(const std::string& pattern);
+  // The face at this pixel size, cached; null when it can't be found or opened (logged once).
+  static _TTF_Font* Get(bool bold, int pixelSize);
+  // Closes every cached face (tests; labels open what they need again).
+  static void Clear();
+};
+
+}  // namespace qs
