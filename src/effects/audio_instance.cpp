@@ -1,0 +1,60 @@
+#include "effects/audio_instance.h"
+
+#include "platform/audio/audio_source.h"
+#include "platform/device/log.h"
+#include "platform/loop/clock.h"
+#include "platform/loop/random.h"
+#include "platform/loop/runtime.h"
+
+namespace qs {
+
+AudioInstance* AudioInstance::instance() {
+  if (!instance_) instance_ = FindObjectOfType<AudioInstance>();
+  if (!instance_) {
+    SceneObject& o = NewObject("AudioInstance");
+    AudioInstance& player = o.AddComponent<AudioInstance>();
+    player.aSource = &o.AddComponent<AudioSource>();
+    instance_ = &player;
+  }
+  return instance_.get();
+}
+
+AudioSource* AudioInstance::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const glm::vec3& position,
+                                            const std::string& outputMixer, float pitchRange) {
+  if (!clip) return nullptr;
+  AudioInstance* self = instance();
+  const double now = Time::timeAsDouble();
+  auto it = self->playerClipAtPointStamp.find(clip->name());
+  const double last = it == self->playerClipAtPointStamp.end() ? -1.0 : it->second;
+  if (now - last < kRepeatGuard) return nullptr;
+  self->playerClipAtPointStamp[clip->name()] = now;
+
+  SceneObject& o = NewObject("TempAudio");
+  o.transform().SetPosition(position);
+  AudioSource& source = o.AddComponent<AudioSource>();
+  source.clip = clip;
+  source.pitch = Random::Range(1.0f - pitchRange, 1.0f + pitchRange);
+  source.spatialBlend = 0;
+  source.dopplerLevel = 0;
+  source.rolloffMode = AudioRolloffMode::Logarithmic;
+  source.outputAudioMixerGroup = outputMixer;
+  source.Play();
+  Destroy(&o, clip->length());
+  return &source;
+}
+
+AudioSource* AudioInstance::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const glm::vec3& position) {
+  return PlayClipAtPoint(clip, position, std::string(), 0.0f);
+}
+
+void AudioInstance::PlayOneShot(const std::shared_ptr<AudioClip>& clip, const glm::vec3& /*position*/) {
+  if (!clip) return;
+  AudioInstance* self = instance();
+  if (!self->aSource) {
+    Log::Warning("AudioInstance has no audio source for PlayOneShot");
+    return;
+  }
+  self->aSource->PlayOneShot(clip);
+}
+
+}  // namespace qs

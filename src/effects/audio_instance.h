@@ -1,0 +1,48 @@
+// AudioInstance: the scene's one-shot sound player. Each sound at a point is a short-lived
+// "TempAudio" object removed after its clip's length; a clip name started less than 0.025 s
+// of game time ago is not started again, so raises in one frame do not stack one sound.
+// Found in the scene or created as "AudioInstance" on first use; it dies with its scene.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
+
+namespace qs {
+
+class AudioSource;
+
+class AudioInstance : public Component {
+ public:
+  // The shortest game time between two starts of clips with the same name.
+  static constexpr double kRepeatGuard = 0.025;
+
+  // The scene's player, created on first use (with an audio source of its own for
+  // PlayOneShot).
+  static AudioInstance* instance();
+
+  // Plays the clip on a new "TempAudio" object at `position`, routed to the mixer group
+  // `outputMixer` ("" = default output), at a pitch drawn from [1 - pitchRange, 1 + pitchRange].
+  // Null when the guard kept it quiet (or there is no clip).
+  static AudioSource* PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const glm::vec3& position,
+                                      const std::string& outputMixer, float pitchRange);
+  // The same on the default output at pitch 1.
+  static AudioSource* PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const glm::vec3& position);
+  // Plays the clip once on the player's own source; no guard, the position is not used.
+  static void PlayOneShot(const std::shared_ptr<AudioClip>& clip, const glm::vec3& position);
+
+  ObjRef<AudioSource> aSource;
+  // Game time (seconds) at which a clip of each name was last started.
+  std::map<std::string, double> playerClipAtPointStamp;
+
+ private:
+  static inline ObjRef<AudioInstance> instance_;
+};
+
+}  // namespace qs

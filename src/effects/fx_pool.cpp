@@ -1,0 +1,22 @@
+#include "effects/fx_pool.h"
+
+#include "platform/loop/runtime.h"
+
+namespace qs {
+
+FXPool* FXPool::instance() {
+  if (!instance_) instance_ = FindObjectOfType<FXPool>();
+  if (!instance_) instance_ = &NewObject("FXPool").AddComponent<FXPool>();
+  return instance_.get();
+}
+
+SceneObject* FXPool::getFXObject(const Template& tmpl, int poolSize) {
+  FXPool* self = instance();
+  auto it = self->fxPool.find(tmpl.id());
+  if (it == self->fxPool.end()) {
+    it = self->fxPool.emplace(tmpl.id(), ObjectPool(tmpl, true, poolSize, &self->transform())).first;
+  }
+  return it->second.GetPooledObject();
+}
+
+}  // namespace qs

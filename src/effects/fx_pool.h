@@ -1,0 +1,32 @@
+// FXPool: the scene's registry of object pools, one per template, shared by effect visuals
+// and the scenery spawners. Found in the scene or created as "FXPool" on first use; it dies
+// with its scene, and so do its pools.
+#pragma once
+
+#include <map>
+
+#include "core/object_pool.h"
+#include "platform/scene/component.h"
+#include "platform/scene/template.h"
+
+namespace qs {
+
+class SceneObject;
+
+class FXPool : public Component {
+ public:
+  // The scene's pool registry, created on first use.
+  static FXPool* instance();
+
+  // A free copy of the template from its pool (made on first use with `poolSize` inactive
+  // copies under the FXPool object; later sizes do not change it). The copy is not activated.
+  static SceneObject* getFXObject(const Template& tmpl, int poolSize);
+
+  // Keyed by the template's identity (Template::id), which the pool's own copy keeps alive.
+  std::map<const void*, ObjectPool> fxPool;
+
+ private:
+  static inline ObjRef<FXPool> instance_;
+};
+
+}  // namespace qs

@@ -1,0 +1,85 @@
+// The 2D physics facility: a Box2D world holding one sensor body per enabled collider, synced
+// from the transforms before every step and query, reporting trigger entries after each step.
+// Add it to the runtime before building scenes: colliders join it when they are enabled.
+#pragma once
+
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/loop/runtime.h"
+#include "platform/physics/layers.h"
+#include "platform/physics/raycast_hit_2d.h"
+#include "platform/scene/object.h"
+
+class b2World;
+
+namespace qs {
+
+class Collider2D;
+class Rigidbody2D;
+
+class PhysicsSystem : public System {
+ public:
+  PhysicsSystem();
+  ~PhysicsSystem() override;
+
+  // The system of the current runtime, or null (warned about once per process).
+  static PhysicsSystem* Find();
+
+  // Pending MovePositions, sync, world step, then OnTriggerEnter2D for new trigger pairs.
+  void FixedStep(float dt) override;
+  void SceneLoaded() override;
+
+  RaycastHit2D Raycast(glm::vec2 origin, glm::vec2 direction, float distance, int layerMask);
+  Collider2D* OverlapPoint(glm::vec2 point, int layerMask);
+
+  void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
+  bool GetIgnoreLayerCollision(int layer1, int layer2) const;
+  // Whether two colliders' layers may touch (false for an invalid layer).
+  bool LayersCollide(int layer1, int layer2) const;
+
+  bool queriesHitTriggers = false;
+  bool queriesStartInColliders = true;
+
+  // Brings every body to its collider's current state and transform.
+  void SyncBodies();
+  // Bodies in the Box2D world (one per registered collider).
+  int bodyCount() const;
+
+  // Bookkeeping called by the components.
+  void Register(Collider2D& collider);
+  void Unregister(Collider2D& collider);
+  void QueueMove(Rigidbody2D& body);
+
+ private:
+  class ContactFilter;
+  struct PairKey {
+    uint64_t first;
+    uint64_t second;
+    auto operator<=>(const PairKey&) const = default;
+  };
+
+  bool MayTouch(const Collider2D& a, const Collider2D& b) const;
+  void SyncCollider(Collider2D& c);
+  void ApplyMoves();
+  void DeliverTriggerEntries();
+  bool Queryable(const Collider2D& c, int layerMask) const;
+  Collider2D* ColliderContaining(glm::vec2 point, int layerMask) const;
+
+  // Declared before the world: the world keeps a pointer to it.
+  std::unique_ptr<ContactFilter> filter_;
+  std::unique_ptr<b2World> world_;
+  std::vector<Collider2D*> colliders_;  // registration order
+  std::vector<ObjRef<Rigidbody2D>> moves_;
+  std::vector<PairKey> touching_;  // sorted: trigger pairs touching after the last step
+  std::array<uint32_t, Layers::kCount> collides_;  // per layer: the layers it touches
+  uint64_t nextSerial_ = 1;
+  bool refilterAll_ = false;
+};
+
+}  // namespace qs

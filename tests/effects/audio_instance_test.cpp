@@ -1,0 +1,154 @@
+// One-shot sounds at a point: the 0.025 s guard by clip name on game time, the short-lived
+// "TempAudio" objects and their settings, and the player's own source.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effects/audio_instance.h"
+#include "effects/fxso.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "platform/loop/clock.h"
+#include "support/runtime_fixture.h"
+
+namespace qs {
+namespace {
+
+// OpenAL Soft reads its driver list once, at the first AL call of the process.
+const bool kNullDriver = (setenv("ALSOFT_DRIVERS", "null", 1), true);
+
+std::shared_ptr<AudioClip> Clip(const std::string& name, float seconds = 0.5f) {
+  const int rate = 8000;
+  return AudioClip::FromSamples(name, std::vector<int16_t>(static_cast<size_t>(seconds * rate), 100), 1, rate);
+}
+
+Template Plain(const std::string& name) {
+  return Template(name, [name](Transform* parent) -> SceneObject& { return NewObject(name, parent); });
+}
+
+class AudioInstanceTest : public test::RuntimeTest {
+ protected:
+  AudioInstanceTest() { rt.AddSystem<AudioSystem>(true); }
+  ~AudioInstanceTest() override { Time::SetTimeScale(1); }
+
+  std::vector<AudioSource*> Sounds() {
+    std::vector<AudioSource*> out;
+    for (const auto& o : rt.scene().objects()) {
+      if (o->name() == "TempAudio" && !o->destroyRequested()) out.push_back(o->GetComponent<AudioSource>());
+    }
+    return out;
+  }
+  size_t ActiveCount(const std::string& name) {
+    size_t n = 0;
+    for (const auto& o : rt.scene().objects()) n += o->name() == name && o->activeInHierarchy();
+    return n;
+  }
+  const glm::vec3 at{0, 0, 0};
+};
+
+TEST_F(AudioInstanceTest, TempAudioPlaysTheClipWithTheGivenRouting) {
+  RunFrames(1);
+  auto clip = Clip("thunder");
+  AudioSource* source = AudioInstance::PlayClipAtPoint(clip, {4, 5, 0}, "Effects", 0.2f);
+  ASSERT_NE(source, nullptr);
+  SceneObject& o = source->sceneObject();
+  EXPECT_EQ(o.name(), "TempAudio");
+  EXPECT_EQ(o.transform().parent(), nullptr);
+  EXPECT_EQ(o.transform().position(), glm::vec3(4, 5, 0));
+  EXPECT_EQ(source->clip, clip);
+  EXPECT_GE(source->pitch, 0.8f);
+  EXPECT_LE(source->pitch, 1.2f);
+  EXPECT_EQ(source->spatialBlend, 0.0f);
+  EXPECT_EQ(source->dopplerLevel, 0.0f);
+  EXPECT_EQ(source->rolloffMode, AudioRolloffMode::Logarithmic);
+  EXPECT_EQ(source->outputAudioMixerGroup, "Effects");
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_EQ(AudioInstance::instance()->sceneObject().name(), "AudioInstance");
+
+  AudioSource* plain = AudioInstance::PlayClipAtPoint(Clip("click"), at);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->pitch, 1.0f);
+  EXPECT_EQ(plain->outputAudioMixerGroup, "");
+}
+
+TEST_F(AudioInstanceTest, TempAudioIsRemovedAfterTheClipsLengthOfGameTime) {
+  AudioInstance::PlayClipAtPoint(Clip("gull", 0.5f), at);
+  RunFrames(10, 0.045);  // 0.45 s
+  EXPECT_EQ(Sounds().size(), 1u);
+  Time::SetTimeScale(0);  // paused: game time stands still, so the sound object stays
+  RunFrames(20, 0.045);
+  EXPECT_EQ(Sounds().size(), 1u);
+  Time::SetTimeScale(1);
+  RunFrames(2, 0.045);
+  EXPECT_TRUE(Sounds().empty());
+}
+
+TEST_F(AudioInstanceTest, SameClipNameWithinTheGuardStartsOnce) {
+  RunFrames(1);
+  // Two clips of the same name, as two presets sharing a sound have.
+  EXPECT_NE(AudioInstance::PlayClipAtPoint(Clip("land"), at), nullptr);
+  EXPECT_EQ(AudioInstance::PlayClipAtPoint(Clip("land"), at), nullptr);
+  EXPECT_NE(AudioInstance::PlayClipAtPoint(Clip("hit"), at), nullptr);  // the guard is per name
+  RunFrames(1, 0.02);                                                   // 0.02 s later: still guarded
+  EXPECT_EQ(AudioInstance::PlayClipAtPoint(Clip("land"), at), nullptr);
+  RunFrames(1, 0.01);  // 0.03 s after the first start
+  EXPECT_NE(AudioInstance::PlayClipAtPoint(Clip("land"), at), nullptr);
+  EXPECT_EQ(Sounds().size(), 3u);
+}
+
+TEST_F(AudioInstanceTest, TwoRaisesInOneFramePlayOneSoundAndPlaceBothVisuals) {
+  FXSO landing, drop;
+  landing.sfxList = {Clip("thud")};
+  drop.sfxList = {Clip("thud")};
+  landing.visualFX = {Plain("dust")};
+  drop.visualFX = {Plain("dust")};
+  RunFrames(1);
+  landing.Raise(at, glm::quat(1, 0, 0, 0), nullptr, 1.0f);
+  drop.Raise(at, glm::quat(1, 0, 0, 0), nullptr, 1.0f);
+  EXPECT_EQ(Sounds().size(), 1u);
+  EXPECT_EQ(ActiveCount("dust"), 2u);
+}
+
+TEST_F(AudioInstanceTest, WhilePausedAStartedClipDoesNotStartAgainUntilTimeMoves) {
+  RunFrames(1);
+  auto alarm = Clip("alarm");
+  ASSERT_NE(AudioInstance::PlayClipAtPoint(alarm, at), nullptr);
+  Time::SetTimeScale(0);
+  for (int i = 0; i < 30; ++i) {
+    RunFrames(1);
+    EXPECT_EQ(AudioInstance::PlayClipAtPoint(alarm, at), nullptr) << "paused frame " << i;
+  }
+  Time::SetTimeScale(1);
+  RunFrames(2);
+  EXPECT_NE(AudioInstance::PlayClipAtPoint(alarm, at), nullptr);
+}
+
+TEST_F(AudioInstanceTest, FirstSoundAtGameTimeZeroIsHeard) {
+  EXPECT_EQ(Time::timeAsDouble(), 0.0);
+  EXPECT_NE(AudioInstance::PlayClipAtPoint(Clip("start"), at), nullptr);
+}
+
+TEST_F(AudioInstanceTest, PlayOneShotUsesThePlayersSourceWithoutTheGuard) {
+  auto bell = Clip("bell");
+  AudioInstance::PlayOneShot(bell, at);
+  AudioInstance::PlayOneShot(bell, at);
+  AudioSource* own = AudioInstance::instance()->aSource.get();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(&own->sceneObject(), &AudioInstance::instance()->sceneObject());
+  EXPECT_EQ(own->voiceCount(), 2);
+  EXPECT_TRUE(Sounds().empty());
+}
+
+TEST_F(AudioInstanceTest, ANewSceneGetsAPlayerWithNoStamps) {
+  RunFrames(1);
+  AudioInstance::PlayClipAtPoint(Clip("horn"), at);
+  rt.ResetScene();
+  AudioInstance* fresh = AudioInstance::instance();
+  EXPECT_TRUE(fresh->playerClipAtPointStamp.empty());
+}
+
+}  // namespace
+}  // namespace qs
