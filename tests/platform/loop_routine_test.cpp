@@ -145,7 +145,8 @@ TEST_F(LoopTest, AwaitingRoutinesInlineAndByHandle) {
 }
 
 Routine UntilFlag(bool* flag, uint64_t* at) {
-  co_await Until([flag] { return *flag; });
+  auto wait = Until([flag] { return *flag; });  // named: see the note in routine.h
+  co_await wait;
   *at = Time::frameCount();
 }
 

@@ -196,7 +196,8 @@ TEST_F(TaskCoroutine, ALoopOfWaitsEndsOnTheMainThread) {
   auto op = [](int rounds) -> Task<int> {
     int sum = 0;
     for (int i = 0; i < rounds; ++i) {
-      sum += co_await Tasks::Run([i] { return i; });
+      Task<int> step = Tasks::Run([i] { return i; });  // named: see the note in routine.h
+      sum += co_await step;
       if (!MainThreadQueue::IsMainThread()) throw std::runtime_error("resumed off the main thread");
     }
     co_return sum;

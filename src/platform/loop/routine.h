@@ -14,6 +14,12 @@
 //
 // Do not write coroutine lambdas with captures: the captures live in the lambda object, not
 // in the coroutine frame. Use member functions or free functions taking parameters by value.
+//
+// g++ 12 destroys a temporary with a destructor that is written inside a co_await
+// expression twice (a lambda with captures, an Until holding a std::function, a Routine
+// made from arguments that own memory). Bind such an awaitable to a named local first:
+//   auto wait = Until([this] { return ready; });
+//   co_await wait;
 #pragma once
 
 #include <coroutine>
