@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +15,10 @@
 #include "platform/loop/random.h"
 #include "platform/loop/runtime.h"
 #include "platform/loop/trace.h"
+#include "platform/audio/audio_system.h"
+#include "platform/input/input_system.h"
+#include "platform/physics/physics_system.h"
+#include "platform/render/render_system.h"
 
 namespace qs {
 namespace {
@@ -30,8 +33,6 @@ std::string UnavailableOption(const Options& o) {
   if (!o.goal.empty()) return "--goal";
   if (o.timetable) return "--timetable";
   if (!o.weather.empty()) return "--weather";
-  if (!o.inputScript.empty()) return "--input-script";
-  if (!o.screenshot.empty()) return "--screenshot";
   return "";
 }
 
@@ -76,6 +77,17 @@ int RunApp(const Options& o) {
 
   Runtime rt;
   rt.SetHeadless(o.headless);
+  // Input first: it polls the window's events that the others react to.
+  InputSystem& input = rt.AddSystem<InputSystem>();
+  input.SetQuitHook([] { Application::Quit(); });
+  if (!o.inputScript.empty() && !input.LoadScript(o.inputScript)) {
+    std::fprintf(stderr, "quayside: cannot use the input script %s (see the log above)\n", o.inputScript.c_str());
+    return 2;
+  }
+  rt.AddSystem<PhysicsSystem>();
+  rt.AddSystem<AudioSystem>(o.headless);
+  RenderSystem& render = rt.AddSystem<RenderSystem>(o.headless ? RenderOutput::Offscreen : RenderOutput::Window);
+  if (!o.screenshot.empty()) render.RequestScreenshot(o.screenshot, static_cast<uint64_t>(*o.atFrame));
   std::string sceneName = o.scene.empty() ? DefaultSceneName() : o.scene;
   if (!rt.LoadSceneNow(sceneName)) {
     std::fprintf(stderr, "quayside: no scene named '%s'\n", sceneName.c_str());
@@ -103,9 +115,10 @@ int RunApp(const Options& o) {
       if (dt > 0.1) dt = 0.1;  // a stall (window drag, breakpoint) is not game time
     }
     rt.RunFrame(dt);
-    if (!o.headless && !rt.GetSystem<System>()) {
-      // Nothing paces the loop yet: keep to about 60 frames per second.
-      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    // A screenshot run ends once its picture is written, unless told to run longer.
+    if (!o.screenshot.empty() && !o.frames && !o.seconds &&
+        static_cast<int64_t>(rt.clock().frameCount) >= *o.atFrame) {
+      break;
     }
   }
 

@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MismatchCase{R"("sprite":7)", "sprite"}));
 
 TEST_F(JsonFieldsTest, TextThatIsNotAJsonObjectFailsAndLeavesTheTargetUntouched) {
-  const std::vector<std::string> notJson = {"", "{", "not json", R"({"count":1,})", "{'a':1}"};
+  const std::vector<std::string> notJson = {"", "{", "not json", R"({"count":1,})", "{'a':1}", R"({"count":1e999})"};
   const std::vector<std::string> notObject = {"[1,2]", "42", "null", R"("text")"};
   Everything target = Sample();
   const std::string before = JsonFields::ToJson(target);

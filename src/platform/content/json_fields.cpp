@@ -61,7 +61,8 @@ double ShortestDouble(float value) {
 std::optional<OrderedJson> Parse(std::string_view text, std::string& error) {
   try {
     return OrderedJson::parse(text.begin(), text.end());
-  } catch (const OrderedJson::parse_error& e) {
+  } catch (const OrderedJson::exception& e) {
+    // parse_error, and out_of_range for numbers no double can hold (1e999).
     error = std::string("not valid JSON: ") + e.what();
     return std::nullopt;
   }

@@ -22,7 +22,13 @@ Runtime::~Runtime() {
   scene_->DestroyAll();
   scene_.reset();
   scheduler_.reset();
-  systems_.clear();
+  // Last added goes first, and the list stays valid while each one is destroyed, so a
+  // system's destructor may still look up the others.
+  while (!systems_.empty()) {
+    std::unique_ptr<System> s = std::move(systems_.back());
+    systems_.pop_back();
+    s.reset();
+  }
   g_current = previous_;
 }
 

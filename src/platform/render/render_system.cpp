@@ -1,0 +1,247 @@
+#include "platform/render/render_system.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/device/application.h"
+#include "platform/device/log.h"
+#include "platform/input/input.h"
+#include "platform/input/input_system.h"
+#include "platform/render/camera.h"
+#include "platform/render/offscreen_backend.h"
+#include "platform/render/screen_capture.h"
+#include "platform/render/sprite.h"
+#include "platform/render/window_backend.h"
+
+namespace qs {
+namespace {
+
+int g_targetFrameRate = 0;
+bool g_vsync = true;
+
+}  // namespace
+
+RenderSystem::RenderSystem(RenderOutput mode, int width, int height) {
+  if (mode == RenderOutput::Window) {
+    auto window = std::make_unique<WindowBackend>("Quayside", width, height, g_vsync);
+    if (window->ok()) {
+      backend_ = std::move(window);
+    } else {
+      Log::Error("No window could be opened; drawing offscreen instead");
+    }
+  }
+  if (!backend_) backend_ = std::make_unique<OffscreenBackend>(width, height);
+  vsyncApplied_ = g_vsync;
+}
+
+RenderSystem::~RenderSystem() {
+  for (auto& [r, seq] : renderers_) r->registeredWith = nullptr;
+  const uint64_t last = Runtime::HasCurrent() ? Runtime::Current().clock().frameCount : 0;
+  for (const Screenshot& s : screenshots_) {
+    Log::Error("The screenshot " + s.path + " of frame " + std::to_string(s.frame) +
+               " was not taken: the run ended at frame " + std::to_string(last));
+  }
+}
+
+RenderSystem* RenderSystem::Current() {
+  return Runtime::HasCurrent() ? Runtime::Current().GetSystem<RenderSystem>() : nullptr;
+}
+
+void RenderSystem::Register(Renderer* r) {
+  if (!r) return;
+  if (r->registeredWith == this) return;
+  if (r->registeredWith) r->registeredWith->Unregister(r);
+  renderers_[r] = nextSeq_++;
+  r->registeredWith = this;
+}
+
+void RenderSystem::Unregister(Renderer* r) {
+  if (!r || r->registeredWith != this) return;
+  renderers_.erase(r);
+  r->registeredWith = nullptr;
+}
+
+void RenderSystem::RegisterOverlay(OverlayRenderer* o) {
+  if (!o) return;
+  for (auto& [existing, seq] : overlays_) {
+    if (existing == o) return;
+  }
+  overlays_.emplace_back(o, nextSeq_++);
+}
+
+void RenderSystem::UnregisterOverlay(OverlayRenderer* o) {
+  overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(), [o](const auto& e) { return e.first == o; }),
+                  overlays_.end());
+}
+
+void RenderSystem::RequestScreenshot(const std::string& path, uint64_t frame) {
+  const uint64_t now = Runtime::HasCurrent() ? Runtime::Current().clock().frameCount : 0;
+  // A frame whose drawing is over can no longer be written; this one is drawn in Render().
+  if (frame < now || (frame == now && renderedFrame_ == now)) {
+    Log::Error("The screenshot " + path + " asks for frame " + std::to_string(frame) + ", which is over (now " +
+               std::to_string(now) + ")");
+    return;
+  }
+  screenshots_.push_back({path, frame});
+}
+
+void RenderSystem::CaptureNextFrame(const std::string& path, int scale) { captures_.push_back({path, std::max(1, scale)}); }
+
+void RenderSystem::SetTargetFrameRate(int fps) { g_targetFrameRate = std::max(0, fps); }
+int RenderSystem::targetFrameRate() { return g_targetFrameRate; }
+void RenderSystem::SetVSync(bool on) { g_vsync = on; }
+bool RenderSystem::vSync() { return g_vsync; }
+
+void RenderSystem::BeginFrame() {
+  InputSystem* input = Runtime::Current().GetSystem<InputSystem>();
+  if (input) {
+    // Pointer positions arrive in game-area pixels (see SdlCanvas::UseArea).
+    const PixelRect area = backend_->gameArea();
+    input->SetScreenSize(area.width, area.height);
+  }
+  if (!backend_->isWindow()) return;
+  if (input) {
+    // The input system pumps SDL's events and hands us the window events; the full-screen
+    // keys are read from its key state in Render.
+    if (!listening_) {
+      listening_ = true;
+      auto* window = static_cast<WindowBackend*>(backend_.get());
+      input->SetWindow(window->window());
+      input->AddWindowEventListener([window](const SDL_Event& e) { window->HandleEvent(e); });
+    }
+    return;
+  }
+  // Nobody else reads SDL's events: keep the window responsive and closable.
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) Application::Quit();
+    backend_->HandleEvent(e);
+  }
+}
+
+void RenderSystem::HandleWindowKeys() {
+  if (!Runtime::Current().GetSystem<InputSystem>()) return;
+  const bool alt = Input::GetKey(KeyCode::LeftAlt) || Input::GetKey(KeyCode::RightAlt);
+  if (Input::GetKeyDown(KeyCode::F11) || (alt && Input::GetKeyDown(KeyCode::Return))) {
+    backend_->SetFullScreen(!backend_->fullScreen());
+  }
+}
+
+void RenderSystem::BuildList(const PixelRect& area, Color& background) {
+  list_.Clear();
+  background = Color::black;
+  if (Camera* camera = Camera::main()) {
+    background = camera->backgroundColor;
+    OrthoProjection projection = camera->Projection(area.width, area.height);
+    const float ppu = projection.orthographicSize > 0
+                          ? static_cast<float>(area.height) / (2.0f * projection.orthographicSize)
+                          : 1.0f;
+    if (ppu != lastPixelsPerUnit_) {
+      lastPixelsPerUnit_ = ppu;
+      Sprites::SetPixelsPerUnit(ppu);
+    }
+
+    struct Key {
+      int layer;
+      int order;
+      float depth;
+      uint64_t seq;
+      Renderer* renderer;
+    };
+    std::vector<Key> keys;
+    keys.reserve(renderers_.size());
+    for (auto& [r, seq] : renderers_) {
+      if (!r->isActiveAndEnabled()) continue;
+      keys.push_back({SortingLayers::OrderOf(r->sortingLayerID), r->sortingOrder, r->sortDepth(), seq, r});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+      if (a.layer != b.layer) return a.layer < b.layer;
+      if (a.order != b.order) return a.order < b.order;
+      if (a.depth != b.depth) return a.depth > b.depth;  // farther (larger z) first
+      return a.seq < b.seq;
+    });
+    DrawContext ctx{list_, *camera, projection.WorldToPixels(area.width, area.height), ppu};
+    for (const Key& k : keys) k.renderer->Draw(ctx);
+  }
+
+  auto overlays = overlays_;
+  std::stable_sort(overlays.begin(), overlays.end(), [](const auto& a, const auto& b) {
+    int oa = a.first->overlayOrder(), ob = b.first->overlayOrder();
+    return oa != ob ? oa < ob : a.second < b.second;
+  });
+  for (auto& [o, seq] : overlays) o->DrawOverlay(list_, area.width, area.height);
+}
+
+void RenderSystem::WriteCaptures(uint64_t frame, const PixelRect& area, const Color& background) {
+  Image picture;
+  bool havePicture = false;
+  bool triedPicture = false;
+  auto picture1x = [&](const std::string& path) -> const Image* {
+    if (!triedPicture) {
+      triedPicture = true;
+      havePicture = backend_->ReadFrame(picture);
+    }
+    if (!havePicture) Log::Error("Cannot take the screenshot " + path + ": the frame has no picture");
+    return havePicture ? &picture : nullptr;
+  };
+  for (auto it = screenshots_.begin(); it != screenshots_.end();) {
+    if (it->frame != frame) {
+      ++it;
+      continue;
+    }
+    if (const Image* img = picture1x(it->path)) ScreenCapture::WritePng(*img, it->path);
+    it = screenshots_.erase(it);
+  }
+  for (const Capture& c : captures_) {
+    if (c.scale == 1) {
+      if (const Image* img = picture1x(c.path)) ScreenCapture::WritePng(*img, c.path);
+      continue;
+    }
+    // Drawn again at the larger size rather than enlarged, so edges stay sharp.
+    Image big;
+    if (SdlCanvas::RenderToImage(list_, background, area.width, area.height, c.scale, big)) {
+      ScreenCapture::WritePng(big, c.path);
+    }
+  }
+  captures_.clear();
+}
+
+void RenderSystem::Render() {
+  const uint64_t frame = Runtime::Current().clock().frameCount;
+  renderedFrame_ = frame;
+  bool wanted = backend_->isWindow() || drawRequested_ || !captures_.empty();
+  for (const Screenshot& s : screenshots_) wanted = wanted || s.frame == frame;
+  if (!wanted) return;
+  drawRequested_ = false;
+
+  if (backend_->isWindow()) {
+    HandleWindowKeys();
+    if (vsyncApplied_ != g_vsync) {
+      vsyncApplied_ = g_vsync;
+      backend_->SetVSync(g_vsync);
+    }
+  }
+  const PixelRect area = backend_->gameArea();
+  Color background;
+  BuildList(area, background);
+  if (!backend_->Draw(list_, background)) return;
+  ++drawnFrames_;
+  WriteCaptures(frame, area, background);
+  backend_->Present();
+  if (backend_->isWindow()) Pace();
+}
+
+void RenderSystem::Pace() {
+  if (g_targetFrameRate <= 0) return;
+  using Clock = std::chrono::steady_clock;
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / g_targetFrameRate));
+  const auto now = Clock::now();
+  if (nextFrameAt_ == Clock::time_point{} || now > nextFrameAt_ + period) {
+    nextFrameAt_ = now + period;  // first frame, or far behind: start counting afresh
+    return;
+  }
+  if (now < nextFrameAt_) std::this_thread::sleep_until(nextFrameAt_);
+  nextFrameAt_ += period;
+}
+
+}  // namespace qs

@@ -1,0 +1,99 @@
+// The rendering facility. Renderers and overlay canvases register while enabled; each drawn
+// frame clears to the main camera's background, draws the world renderers sorted by sorting
+// layer, sorting order, depth (farther first) and registration, then the overlays by their
+// order, and presents. A window draws every frame; the offscreen (headless) backend draws only
+// the frames something asked for (a screenshot, a capture, a test), so simulation never waits.
+// Add it to the runtime before building scenes: renderers register when they are enabled.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/loop/runtime.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/letterbox.h"
+#include "platform/render/render_backend.h"
+#include "platform/render/renderer.h"
+#include "platform/render/screen.h"
+
+namespace qs {
+
+enum class RenderOutput { Offscreen, Window };
+
+class RenderSystem : public System {
+ public:
+  // A window that cannot be opened (no display) logs an error and falls back to offscreen.
+  explicit RenderSystem(RenderOutput mode = RenderOutput::Offscreen, int width = Screen::kDefaultWidth,
+                        int height = Screen::kDefaultHeight);
+  ~RenderSystem() override;
+
+  // The RenderSystem of the current runtime, or null.
+  static RenderSystem* Current();
+
+  void Register(Renderer* renderer);
+  void Unregister(Renderer* renderer);
+  void RegisterOverlay(OverlayRenderer* overlay);
+  void UnregisterOverlay(OverlayRenderer* overlay);
+
+  // Writes frame `frame` (Time::frameCount numbering, the first frame is 1) as PNG at path.
+  void RequestScreenshot(const std::string& path, uint64_t frame);
+  // Writes the next drawn frame, enlarged scale times, as PNG at path (ScreenCapture).
+  void CaptureNextFrame(const std::string& path, int scale);
+  // Draws the next frame even headless.
+  void RequestDraw() { drawRequested_ = true; }
+
+  // Application settings: frames per second a window run is held to (0: as fast as presented)
+  // and vertical sync. Headless runs never wait.
+  static void SetTargetFrameRate(int framesPerSecond);
+  static int targetFrameRate();
+  static void SetVSync(bool on);
+  static bool vSync();
+
+  bool isWindow() const { return backend_->isWindow(); }
+  RenderBackend& backend() { return *backend_; }
+  PixelRect gameArea() const { return backend_->gameArea(); }
+  float pixelScale() const { return backend_->pixelScale(); }
+  uint64_t drawnFrameCount() const { return drawnFrames_; }
+  const DrawList& lastDrawList() const { return list_; }
+  // The pixels of the last drawn frame's game area (offscreen: until the next draw).
+  bool ReadFrame(Image& out) { return backend_->ReadFrame(out); }
+
+  void BeginFrame() override;
+  void Render() override;
+
+ private:
+  struct Screenshot {
+    std::string path;
+    uint64_t frame;
+  };
+  struct Capture {
+    std::string path;
+    int scale;
+  };
+
+  void BuildList(const PixelRect& area, Color& background);
+  void WriteCaptures(uint64_t frame, const PixelRect& area, const Color& background);
+  void HandleWindowKeys();
+  void Pace();
+
+  std::unique_ptr<RenderBackend> backend_;
+  std::unordered_map<Renderer*, uint64_t> renderers_;  // renderer -> registration sequence
+  std::vector<std::pair<OverlayRenderer*, uint64_t>> overlays_;
+  uint64_t nextSeq_ = 0;
+  std::vector<Screenshot> screenshots_;
+  std::vector<Capture> captures_;
+  bool drawRequested_ = false;
+  uint64_t drawnFrames_ = 0;
+  uint64_t renderedFrame_ = 0;  // the last frame whose Render ran, drawn or not
+  DrawList list_;
+  float lastPixelsPerUnit_ = 0.0f;
+  bool vsyncApplied_ = true;
+  bool listening_ = false;
+  std::chrono::steady_clock::time_point nextFrameAt_{};
+};
+
+}  // namespace qs

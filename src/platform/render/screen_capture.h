@@ -1,0 +1,19 @@
+// Engine-style screen capture: the next drawn frame is written as a PNG, enlarged by a whole
+// factor. A relative path lands in the persistent data folder, next to the player's files.
+#pragma once
+
+#include <string>
+
+#include "platform/render/texture.h"
+
+namespace qs {
+
+class ScreenCapture {
+ public:
+  static void CaptureScreenshot(const std::string& path, int superSize = 1);
+  // Writes an opaque picture as PNG through a temporary file, making missing folders; the
+  // file is complete or absent, never half written. False (logged) on failure.
+  static bool WritePng(const Image& image, const std::string& path);
+};
+
+}  // namespace qs

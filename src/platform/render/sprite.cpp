@@ -1,0 +1,220 @@
+#include "platform/render/sprite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "platform/content/asset_store.h"
+#include "platform/content/paths.h"
+#include "platform/device/log.h"
+#include "platform/render/svg_rasterizer.h"
+
+namespace qs {
+namespace {
+
+constexpr float kDefaultPixelsPerUnit = 4.0f;
+constexpr int kMaxRasterSide = 4096;
+constexpr float kPlaceholderSize = 16.0f;
+
+struct Entry {
+  std::shared_ptr<Sprite> sprite;
+  std::string svg;         // kept for re-rasterising; empty for sprites not made from SVG
+  float rasterPpu = 0.0f;  // pixels per unit the texture was made for
+};
+
+struct Cache {
+  std::unordered_map<std::string, Entry> byName;
+  std::vector<Entry> unnamedSvg;  // FromSvg without a name: still re-rasterised on scale changes
+  float pixelsPerUnit = kDefaultPixelsPerUnit;
+  SpriteRef white;
+};
+
+Cache& TheCache() {
+  static Cache cache;
+  return cache;
+}
+
+uint32_t Argb(const Color& c) {
+  auto ch = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  return (ch(c.a) << 24) | (ch(c.r) << 16) | (ch(c.g) << 8) | ch(c.b);
+}
+
+int RasterSide(float worldSize, float ppu) {
+  float px = std::ceil(worldSize * ppu - 1e-3f);
+  if (!std::isfinite(px)) return 1;
+  return std::clamp(static_cast<int>(px), 1, kMaxRasterSide);
+}
+
+std::optional<Image> RasterFor(const std::string& svg, glm::vec2 size, float ppu, std::string* error) {
+  return SvgRasterizer::Rasterize(svg, RasterSide(size.x, ppu), RasterSide(size.y, ppu), error);
+}
+
+std::shared_ptr<Sprite> MakePlaceholder(const std::string& name) {
+  auto s = std::make_shared<Sprite>();
+  s->texture = std::make_shared<Texture>(Image(1, 1, Argb(Color::magenta)));
+  s->size = glm::vec2(kPlaceholderSize);
+  s->name = name;
+  s->placeholder = true;
+  return s;
+}
+
+// Builds a sprite from SVG text; nullptr (error set) when the text is unusable.
+std::shared_ptr<Sprite> BuildFromSvg(const std::string& svg, const std::string& label, float ppu,
+                                     std::string* error) {
+  std::optional<SvgInfo> info = SvgRasterizer::Inspect(svg, error);
+  if (!info) return nullptr;
+  if (!info->warning.empty()) Log::Warning("Sprite '" + label + "': " + info->warning);
+  std::optional<Image> image = RasterFor(svg, info->size, ppu, error);
+  if (!image) return nullptr;
+  auto s = std::make_shared<Sprite>();
+  s->texture = std::make_shared<Texture>(std::move(*image));
+  s->size = info->size;
+  s->pivot = info->pivot;
+  return s;
+}
+
+std::optional<std::string> ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(ss).str();
+}
+
+void Rerasterize(Entry& e, float ppu) {
+  if (e.svg.empty() || !e.sprite || e.rasterPpu <= 0) return;
+  float ratio = ppu / e.rasterPpu;
+  if (ratio > 0.75f && ratio < 1.25f) return;
+  std::string error;
+  if (std::optional<Image> image = RasterFor(e.svg, e.sprite->size, ppu, &error)) {
+    e.sprite->texture->Replace(std::move(*image));
+    e.rasterPpu = ppu;
+  }
+}
+
+}  // namespace
+
+std::string Sprites::PathOf(const std::string& name) {
+  return Paths::Join(Paths::Join(Paths::AssetsDir(), "art"), name + ".svg");
+}
+
+SpriteRef Sprites::Load(const std::string& name) {
+  Cache& cache = TheCache();
+  if (auto it = cache.byName.find(name); it != cache.byName.end()) return it->second.sprite;
+
+  Entry entry;
+  // Names come from data files: keep them inside the art folder.
+  if (name.empty() || !AssetStore::IsValidName(name)) {
+    Log::Error("Sprite name '" + name + "' is not a relative path inside the art folder");
+  } else {
+    const std::string path = PathOf(name);
+    std::optional<std::string> text = ReadWhole(path);
+    if (!text) {
+      Log::Error("Sprite '" + name + "': cannot read " + path);
+    } else {
+      std::string error;
+      entry.sprite = BuildFromSvg(*text, name, cache.pixelsPerUnit, &error);
+      if (!entry.sprite) {
+        Log::Error("Sprite '" + name + "': " + path + " is not usable SVG art: " + error);
+      } else {
+        entry.svg = std::move(*text);
+        entry.rasterPpu = cache.pixelsPerUnit;
+      }
+    }
+  }
+  if (!entry.sprite) entry.sprite = MakePlaceholder(name);
+  entry.sprite->name = name;
+  SpriteRef result = entry.sprite;
+  cache.byName[name] = std::move(entry);
+  return result;
+}
+
+SpriteRef Sprites::FromSvg(std::string_view svg, const std::string& name) {
+  Cache& cache = TheCache();
+  std::string text(svg);
+  std::string error;
+  const std::string label = name.empty() ? "(in memory)" : name;
+  Entry entry;
+  entry.sprite = BuildFromSvg(text, label, cache.pixelsPerUnit, &error);
+  if (!entry.sprite) {
+    Log::Error("Sprite '" + label + "': not usable SVG art: " + error);
+    entry.sprite = MakePlaceholder(name);
+  } else {
+    entry.svg = std::move(text);
+    entry.rasterPpu = cache.pixelsPerUnit;
+  }
+  entry.sprite->name = name;
+  SpriteRef result = entry.sprite;
+  if (!name.empty()) {
+    cache.byName[name] = std::move(entry);
+  } else if (!entry.svg.empty()) {
+    cache.unnamedSvg.push_back(std::move(entry));
+  }
+  return result;
+}
+
+SpriteRef Sprites::FromImage(Image image, glm::vec2 size, glm::vec2 pivot, const std::string& name) {
+  auto s = std::make_shared<Sprite>();
+  s->texture = std::make_shared<Texture>(std::move(image));
+  s->size = size;
+  s->pivot = pivot;
+  s->name = name;
+  if (!name.empty()) TheCache().byName[name] = Entry{s, {}, 0.0f};
+  return s;
+}
+
+SpriteRef Sprites::Solid(const Color& color) { return FromImage(Image(1, 1, Argb(color)), glm::vec2(1.0f)); }
+
+SpriteRef Sprites::White() {
+  Cache& cache = TheCache();
+  if (!cache.white) cache.white = Solid(Color::white);
+  return cache.white;
+}
+
+SpriteRef Sprites::Placeholder(const std::string& name) { return MakePlaceholder(name); }
+
+void Sprites::SetPixelsPerUnit(float ppu) {
+  if (!std::isfinite(ppu) || ppu <= 0) return;
+  Cache& cache = TheCache();
+  cache.pixelsPerUnit = ppu;
+  for (auto& [name, entry] : cache.byName) Rerasterize(entry, ppu);
+  // Unnamed SVG sprites nobody holds any more are dropped here.
+  auto& v = cache.unnamedSvg;
+  v.erase(std::remove_if(v.begin(), v.end(), [](const Entry& e) { return e.sprite.use_count() <= 1; }), v.end());
+  for (auto& entry : v) Rerasterize(entry, ppu);
+}
+
+float Sprites::PixelsPerUnit() { return TheCache().pixelsPerUnit; }
+
+void Sprites::ClearCache() {
+  Cache& cache = TheCache();
+  cache.byName.clear();
+  cache.unnamedSvg.clear();
+  cache.white.reset();
+}
+
+void JsonTraits<SpriteRef>::Write(OrderedJson& j, const SpriteRef& v) {
+  if (!v || v->name.empty()) {
+    j = nullptr;
+    return;
+  }
+  j = v->name;
+}
+
+bool JsonTraits<SpriteRef>::Read(const OrderedJson& j, SpriteRef& v, std::string& error) {
+  if (j.is_null()) {
+    v = nullptr;
+    return true;
+  }
+  if (!j.is_string()) {
+    error = json_detail::Expected("a sprite name or null", j);
+    return false;
+  }
+  v = Sprites::Load(j.get<std::string>());
+  return true;
+}
+
+}  // namespace qs

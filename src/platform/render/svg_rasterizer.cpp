@@ -1,0 +1,157 @@
+#include "platform/render/svg_rasterizer.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+namespace qs {
+namespace {
+
+struct HandleDeleter {
+  void operator()(RsvgHandle* h) const { g_object_unref(h); }
+};
+using HandlePtr = std::unique_ptr<RsvgHandle, HandleDeleter>;
+
+HandlePtr OpenHandle(std::string_view svg, std::string* error) {
+  GError* err = nullptr;
+  RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err);
+  if (!h) {
+    if (error) *error = err ? err->message : "not an SVG document";
+    if (err) g_error_free(err);
+    return nullptr;
+  }
+  rsvg_handle_set_dpi(h, 96.0);  // so px (and unitless) lengths are user units
+  return HandlePtr(h);
+}
+
+// librsvg does not expose custom attributes, so the root tag is read with GLib's markup parser,
+// which stops after the first element.
+struct RootScan {
+  bool sawRoot = false;
+  bool hasPivot = false;
+  std::string pivot;
+};
+
+void OnStartElement(GMarkupParseContext*, const gchar*, const gchar** names, const gchar** values, gpointer data,
+                    GError** error) {
+  auto* scan = static_cast<RootScan*>(data);
+  scan->sawRoot = true;
+  for (int i = 0; names[i]; ++i) {
+    if (std::strcmp(names[i], "data-pivot") == 0) {
+      scan->hasPivot = true;
+      scan->pivot = values[i];
+    }
+  }
+  g_set_error_literal(error, G_MARKUP_ERROR, G_MARKUP_ERROR_INVALID_CONTENT, "root read");
+}
+
+RootScan ScanRoot(std::string_view svg) {
+  RootScan scan;
+  GMarkupParser parser{};
+  parser.start_element = &OnStartElement;
+  GMarkupParseContext* ctx = g_markup_parse_context_new(&parser, G_MARKUP_IGNORE_QUALIFIED, &scan, nullptr);
+  GError* err = nullptr;
+  g_markup_parse_context_parse(ctx, svg.data(), static_cast<gssize>(svg.size()), &err);
+  if (err) g_error_free(err);
+  g_markup_parse_context_free(ctx);
+  return scan;
+}
+
+bool Usable(double v) { return std::isfinite(v) && v > 0; }
+
+}  // namespace
+
+std::optional<SvgInfo> SvgRasterizer::Inspect(std::string_view svg, std::string* error) {
+  HandlePtr h = OpenHandle(svg, error);
+  if (!h) return std::nullopt;
+  SvgInfo info;
+  gdouble w = 0, hgt = 0;
+  if (rsvg_handle_get_intrinsic_size_in_pixels(h.get(), &w, &hgt) && Usable(w) && Usable(hgt)) {
+    info.size = {static_cast<float>(w), static_cast<float>(hgt)};
+  } else {
+    gboolean hasW = FALSE, hasH = FALSE, hasViewBox = FALSE;
+    RsvgLength lw{}, lh{};
+    RsvgRectangle vb{};
+    rsvg_handle_get_intrinsic_dimensions(h.get(), &hasW, &lw, &hasH, &lh, &hasViewBox, &vb);
+    if (!hasViewBox || !Usable(vb.width) || !Usable(vb.height)) {
+      if (error) *error = "the root has no usable width and height or viewBox";
+      return std::nullopt;
+    }
+    info.size = {static_cast<float>(vb.width), static_cast<float>(vb.height)};
+  }
+
+  RootScan scan = ScanRoot(svg);
+  if (scan.hasPivot) {
+    std::string text = scan.pivot;
+    for (char& c : text) {
+      if (c == ',') c = ' ';
+    }
+    std::istringstream in(text);
+    float px = 0, py = 0;
+    std::string rest;
+    if ((in >> px >> py) && !(in >> rest) && std::isfinite(px) && std::isfinite(py)) {
+      info.pivot = {px, py};
+    } else {
+      // Not fatal: the picture is fine, only its pivot falls back to the centre.
+      info.warning = "data-pivot \"" + scan.pivot + "\" is not two numbers; using the centre";
+    }
+  }
+  return info;
+}
+
+std::optional<Image> SvgRasterizer::Rasterize(std::string_view svg, int pw, int ph, std::string* error) {
+  if (pw <= 0 || ph <= 0) {
+    if (error) *error = "empty raster size";
+    return std::nullopt;
+  }
+  HandlePtr h = OpenHandle(svg, error);
+  if (!h) return std::nullopt;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    if (error) *error = "cannot make a " + std::to_string(pw) + "x" + std::to_string(ph) + " surface";
+    cairo_surface_destroy(surface);
+    return std::nullopt;
+  }
+  cairo_t* cr = cairo_create(surface);
+  RsvgRectangle viewport{0, 0, static_cast<double>(pw), static_cast<double>(ph)};
+  GError* err = nullptr;
+  bool ok = rsvg_handle_render_document(h.get(), cr, &viewport, &err);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  if (!ok) {
+    if (error) *error = err ? err->message : "rendering failed";
+    if (err) g_error_free(err);
+    cairo_surface_destroy(surface);
+    return std::nullopt;
+  }
+
+  // Cairo's ARGB32 is our 0xAARRGGBB but premultiplied; blended SDL textures want straight alpha.
+  Image image(pw, ph);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < ph; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    for (int x = 0; x < pw; ++x) {
+      uint32_t p = row[x];
+      uint32_t a = p >> 24;
+      if (a == 0) {
+        image.at(x, y) = 0;
+        continue;
+      }
+      if (a < 255) {
+        uint32_t r = std::min<uint32_t>(255, (((p >> 16) & 0xFF) * 255 + a / 2) / a);
+        uint32_t g = std::min<uint32_t>(255, (((p >> 8) & 0xFF) * 255 + a / 2) / a);
+        uint32_t b = std::min<uint32_t>(255, ((p & 0xFF) * 255 + a / 2) / a);
+        p = (a << 24) | (r << 16) | (g << 8) | b;
+      }
+      image.at(x, y) = p;
+    }
+  }
+  cairo_surface_destroy(surface);
+  return image;
+}
+
+}  // namespace qs

@@ -1,0 +1,30 @@
+// SVG art to pictures with librsvg: reads the root's world size (width/height, 1 SVG user unit
+// = 1 world unit, or the viewBox when they are missing) and its optional data-pivot="x y", and
+// rasterises the document into a straight-alpha Image.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <glm/vec2.hpp>
+
+#include "platform/render/texture.h"
+
+namespace qs {
+
+struct SvgInfo {
+  glm::vec2 size{0.0f};      // world units
+  glm::vec2 pivot{0.5f};     // 0..1 from the bottom-left
+  std::string warning;       // a part that was ignored (a bad data-pivot), else empty
+};
+
+class SvgRasterizer {
+ public:
+  // The root's size and pivot; nullopt with the reason in *error for text that is not a usable SVG.
+  static std::optional<SvgInfo> Inspect(std::string_view svg, std::string* error);
+  // The whole document fitted to pixelWidth x pixelHeight; nullopt with the reason on failure.
+  static std::optional<Image> Rasterize(std::string_view svg, int pixelWidth, int pixelHeight, std::string* error);
+};
+
+}  // namespace qs

@@ -1,0 +1,67 @@
+// Fuzz target for the version reader: any bytes as assets/version.json. Aborts when the
+// helper's answer differs from the parser's (or from "0"/"0" for a text that does not read),
+// or when a version that read does not survive writing and reading again.
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "flow/game_version_helper.h"
+#include "platform/content/json_fields.h"
+#include "platform/content/paths.h"
+#include "platform/device/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path& WorkDir() {
+  static fs::path dir;
+  return dir;
+}
+
+void Fail(const char* what) {
+  std::fprintf(stderr, "version_fuzz: %s\n", what);
+  std::abort();
+}
+
+void RemoveWorkDir() {
+  std::error_code ec;
+  fs::remove_all(WorkDir(), ec);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::string pattern = (fs::temp_directory_path() / "qs_version_fuzz_XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) Fail("no temporary folder");
+  WorkDir() = pattern;
+  std::atexit(RemoveWorkDir);
+  qs::Paths::SetAssetsDir(pattern);
+  qs::Log::SetPrintLevel(static_cast<qs::LogLevel>(3));
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::optional<qs::GameVersion> parsed = qs::GameVersionHelper::Parse(text);
+  if (parsed) {
+    const std::optional<qs::GameVersion> again =
+        qs::GameVersionHelper::Parse(qs::JsonFields::ToJson(*parsed));
+    if (!again || !(*again == *parsed)) Fail("a version does not survive a round trip");
+  }
+
+  std::ofstream(WorkDir() / qs::GameVersionHelper::fileName, std::ios::binary | std::ios::trunc)
+      << text;
+  qs::GameVersionHelper::ResetForTests();
+  const qs::GameVersion& loaded = qs::GameVersionHelper::instance().loadedData;
+  if (!(loaded == parsed.value_or(qs::GameVersion("0", "0")))) {
+    Fail("the helper disagrees with the parser");
+  }
+  return 0;
+}

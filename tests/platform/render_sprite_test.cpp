@@ -1,0 +1,182 @@
+// Sprites from SVG art: world size and pivot read from the root, rasterising at the pixels
+// per unit, straight alpha, the placeholder for art that cannot be used, names in JSON.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "platform/content/json_fields.h"
+#include "platform/content/paths.h"
+#include "platform/device/log.h"
+#include "platform/render/sprite.h"
+
+namespace qs {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCrate = R"SVG(<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" data-pivot="0.5 0">
+  <rect x="0" y="0" width="20" height="10" fill="#ff0000"/>
+</svg>)SVG";
+
+// viewBox only, no pivot; the right half is half-transparent blue.
+constexpr const char* kGlass = R"SVG(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 4">
+  <rect x="0" y="0" width="4" height="4" fill="#00ff00"/>
+  <rect x="4" y="0" width="4" height="4" fill="#0000ff" fill-opacity="0.5"/>
+</svg>)SVG";
+
+class SpriteLoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("qs_sprite_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "art" / "containers");
+    Paths::SetAssetsDir(dir_.string());
+    Sprites::ClearCache();
+    Sprites::SetPixelsPerUnit(4);
+    Write("containers/crate", kCrate);
+    Write("glass", kGlass);
+  }
+  void TearDown() override {
+    Sprites::ClearCache();
+    Paths::SetAssetsDir("");
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / "art" / (name + ".svg")) << text;
+  }
+  fs::path dir_;
+};
+
+TEST_F(SpriteLoadTest, SizeAndPivotComeFromTheRoot) {
+  SpriteRef s = Sprites::Load("containers/crate");
+  ASSERT_TRUE(s);
+  EXPECT_FALSE(s->placeholder);
+  EXPECT_EQ(s->name, "containers/crate");
+  EXPECT_FLOAT_EQ(s->size.x, 20);
+  EXPECT_FLOAT_EQ(s->size.y, 10);
+  EXPECT_FLOAT_EQ(s->pivot.x, 0.5f);
+  EXPECT_FLOAT_EQ(s->pivot.y, 0);
+  // 4 pixels per unit.
+  ASSERT_EQ(s->texture->width(), 80);
+  ASSERT_EQ(s->texture->height(), 40);
+  EXPECT_EQ(s->texture->image().at(40, 20), 0xFFFF0000u);
+  EXPECT_EQ(Sprites::Load("containers/crate"), s);  // cached
+}
+
+TEST_F(SpriteLoadTest, ViewBoxGivesTheSizeAndColoursStayStraightAlpha) {
+  SpriteRef s = Sprites::Load("glass");
+  ASSERT_FALSE(s->placeholder);
+  EXPECT_FLOAT_EQ(s->size.x, 8);
+  EXPECT_FLOAT_EQ(s->size.y, 4);
+  EXPECT_FLOAT_EQ(s->pivot.x, 0.5f);
+  EXPECT_FLOAT_EQ(s->pivot.y, 0.5f);
+  const Image& img = s->texture->image();
+  EXPECT_EQ(img.at(4, 8), 0xFF00FF00u);
+  uint32_t half = img.at(24, 8);
+  EXPECT_NEAR(static_cast<int>(half >> 24), 128, 1);
+  EXPECT_EQ(half & 0x00FFFFFFu, 0x0000FFu);  // full blue, not the premultiplied half
+}
+
+struct BadArt {
+  const char* what;
+  const char* name;
+  const char* text;  // null: no file
+  const char* logged;
+};
+
+class SpritePlaceholder : public SpriteLoadTest, public ::testing::WithParamInterface<BadArt> {};
+
+TEST_P(SpritePlaceholder, MagentaStandInAndOneError) {
+  const BadArt& c = GetParam();
+  if (c.text) Write(c.name, c.text);
+  LogCapture log;
+  SpriteRef s = Sprites::Load(c.name);
+  ASSERT_TRUE(s) << c.what;
+  EXPECT_TRUE(s->placeholder) << c.what;
+  EXPECT_EQ(s->name, c.name);
+  ASSERT_GT(s->texture->width(), 0);
+  EXPECT_EQ(s->texture->image().at(0, 0), 0xFFFF00FFu);
+  EXPECT_GT(s->size.x, 0);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1) << c.what;
+  EXPECT_TRUE(log.Contains(c.logged, LogLevel::Error)) << c.what;
+  EXPECT_EQ(Sprites::Load(c.name), s);  // not retried, not logged again
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpritePlaceholder,
+    ::testing::Values(BadArt{"missing file", "containers/none", nullptr, "cannot read"},
+                      BadArt{"not SVG", "junk", "this is no picture", "not usable SVG"},
+                      BadArt{"no size", "sizeless", R"(<svg xmlns="http://www.w3.org/2000/svg"><rect/></svg>)",
+                             "no usable width"},
+                      BadArt{"zero size", "flat", R"(<svg xmlns="http://www.w3.org/2000/svg" width="0" height="5"/>)",
+                             "not usable SVG"},
+                      BadArt{"escapes the art folder", "../outside", nullptr, "not a relative path"},
+                      BadArt{"absolute path", "/etc/passwd", nullptr, "not a relative path"}));
+
+TEST_F(SpriteLoadTest, BadPivotWarnsAndUsesTheCentre) {
+  Write("tilted", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4" data-pivot="left"/>)");
+  LogCapture log;
+  SpriteRef s = Sprites::Load("tilted");
+  EXPECT_FALSE(s->placeholder);
+  EXPECT_FLOAT_EQ(s->pivot.x, 0.5f);
+  EXPECT_FLOAT_EQ(s->pivot.y, 0.5f);
+  EXPECT_TRUE(log.Contains("data-pivot", LogLevel::Warning));
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(SpriteLoadTest, LargeScaleChangeRerasterisesSmallOneDoesNot) {
+  SpriteRef s = Sprites::Load("containers/crate");
+  const uint64_t v = s->texture->version();
+  Sprites::SetPixelsPerUnit(4.4f);  // +10%
+  EXPECT_EQ(s->texture->version(), v);
+  EXPECT_EQ(s->texture->width(), 80);
+  Sprites::SetPixelsPerUnit(8);
+  EXPECT_GT(s->texture->version(), v);
+  EXPECT_EQ(s->texture->width(), 160);
+  EXPECT_EQ(s->texture->height(), 80);
+  EXPECT_FLOAT_EQ(s->size.x, 20);  // the world size does not change
+}
+
+TEST_F(SpriteLoadTest, SolidAndImageSprites) {
+  SpriteRef solid = Sprites::Solid(Color(0, 0, 1, 0.5f));
+  EXPECT_EQ(solid->texture->image().at(0, 0), 0x800000FFu);
+  EXPECT_FLOAT_EQ(solid->size.x, 1);
+  Image img(2, 1, 0xFF112233u);
+  SpriteRef named = Sprites::FromImage(img, {3, 4}, {0, 1}, "generated/bar");
+  EXPECT_EQ(Sprites::Load("generated/bar"), named);
+}
+
+struct Badge {
+  SpriteRef icon;
+  SpriteRef none;
+  template <class V>
+  void VisitFields(V& v) {
+    v("icon", icon);
+    v("none", none);
+  }
+};
+
+TEST_F(SpriteLoadTest, JsonStoresTheSpriteName) {
+  Badge b;
+  b.icon = Sprites::Load("containers/crate");
+  EXPECT_EQ(JsonFields::ToJson(b), R"({"icon":"containers/crate","none":null})");
+
+  Badge read;
+  read.none = Sprites::White();
+  ASSERT_TRUE(JsonFields::FromJson(R"({"icon":"glass","none":null})", read));
+  ASSERT_TRUE(read.icon);
+  EXPECT_EQ(read.icon, Sprites::Load("glass"));
+  EXPECT_FALSE(read.none);
+
+  JsonReadResult bad = JsonFields::FromJson(R"({"icon":7})", read);
+  EXPECT_FALSE(bad.ok);
+  EXPECT_NE(bad.error.find("icon"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qs

@@ -1,0 +1,143 @@
+// The real window (needs a display: run under Xvfb with DISPLAY set; skipped otherwise):
+// opens portrait, screenshots its game area, letterboxes a wider window, toggles full screen.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "platform/input/input_system.h"
+#include "platform/loop/clock.h"
+#include "platform/loop/runtime.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_system.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/window_backend.h"
+#include "platform/scene/scene_object.h"
+
+namespace qs {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RenderWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    rs = &rt.AddSystem<RenderSystem>(RenderOutput::Window);
+    if (!rs->isWindow()) GTEST_SKIP() << "the display does not open windows";
+    auto& cam = NewObject("Camera").AddComponent<Camera>();
+    cam.orthographicSize = 480;
+    cam.backgroundColor = Color::blue;
+    auto& r = NewObject("dot").AddComponent<SpriteRenderer>();
+    r.sprite = Sprites::Solid(Color::red);
+    r.transform().SetLocalScale({100, 100, 1});
+  }
+  SDL_Window* window() { return static_cast<WindowBackend&>(rs->backend()).window(); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      rt.RunFrame(1.0 / 60);
+      SDL_Delay(5);
+    }
+  }
+
+  Runtime rt;
+  RenderSystem* rs = nullptr;
+};
+
+TEST_F(RenderWindowTest, OpensPortraitAndScreenshotsTheGameArea) {
+  EXPECT_STREQ(SDL_GetWindowTitle(window()), "Quayside");
+  EXPECT_NE(SDL_GetWindowFlags(window()) & SDL_WINDOW_RESIZABLE, 0u);
+  PixelRect area = rs->gameArea();
+  EXPECT_EQ(area.width * 16, area.height * 9);
+  EXPECT_EQ(Screen::width(), area.width);
+
+  const fs::path file = fs::temp_directory_path() / ("qs_window_shot_" + std::to_string(::getpid()) + ".png");
+  rs->RequestScreenshot(file.string(), 3);
+  Frames(3);
+  EXPECT_EQ(rs->drawnFrameCount(), 3u);  // a window draws every frame
+  SDL_Surface* png = IMG_Load(file.c_str());
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(png->w, area.width);
+  EXPECT_EQ(png->h, area.height);
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
+  auto* px = static_cast<uint32_t*>(argb->pixels);
+  EXPECT_EQ(px[(argb->h / 2) * (argb->pitch / 4) + argb->w / 2], 0xFFFF0000u);
+  EXPECT_EQ(px[5 * (argb->pitch / 4) + 5], 0xFF0000FFu);
+  SDL_FreeSurface(argb);
+  SDL_FreeSurface(png);
+  fs::remove(file);
+}
+
+TEST_F(RenderWindowTest, WiderWindowGetsSideBars) {
+  SDL_SetWindowSize(window(), 1000, 960);
+  Frames(5);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window(), &w, &h);
+  if (w != 1000) GTEST_SKIP() << "the window manager kept the size";
+  PixelRect area = rs->gameArea();
+  const float scale = rs->pixelScale();
+  EXPECT_EQ(area.height, static_cast<int>(960 * scale));
+  EXPECT_EQ(area.width, area.height * 9 / 16);
+  EXPECT_EQ(area.x, (static_cast<int>(1000 * scale) - area.width) / 2);
+  // The camera keeps its view: world to screen is unchanged in game-area terms.
+  Camera* cam = Camera::main();
+  glm::vec3 top = cam->WorldToScreenPoint({0, 480, 0});
+  EXPECT_NEAR(top.y, static_cast<float>(area.height), 1e-2);
+
+  // The screenshot is the game area alone, not the bars.
+  const fs::path file = fs::temp_directory_path() / ("qs_window_bars_" + std::to_string(::getpid()) + ".png");
+  rs->RequestScreenshot(file.string(), Time::frameCount() + 1);
+  Frames(1);
+  SDL_Surface* png = IMG_Load(file.c_str());
+  ASSERT_NE(png, nullptr);
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
+  auto* px = static_cast<uint32_t*>(argb->pixels);
+  const int stride = argb->pitch / 4;
+  EXPECT_EQ(argb->w, area.width);
+  EXPECT_EQ(px[10 * stride + 1], 0xFF0000FFu);                // left edge: background, no bar
+  EXPECT_EQ(px[10 * stride + argb->w - 2], 0xFF0000FFu);      // right edge
+  EXPECT_EQ(px[(argb->h / 2) * stride + argb->w / 2], 0xFFFF0000u);
+  SDL_FreeSurface(argb);
+  SDL_FreeSurface(png);
+  fs::remove(file);
+}
+
+void PushKey(Uint32 type, SDL_Keycode key, Uint16 mod = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = key;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+}
+
+// With no input system the render system reads the window's events itself; with one, it reads
+// the keys from the input state.
+TEST_F(RenderWindowTest, F11AndAltEnterToggleFullScreen) {
+  for (bool withInput : {false, true}) {
+    if (withInput) rt.AddSystem<InputSystem>();
+    ASSERT_FALSE(Screen::fullScreen());
+    PushKey(SDL_KEYDOWN, SDLK_F11);
+    PushKey(SDL_KEYUP, SDLK_F11);
+    Frames(3);
+    EXPECT_TRUE(Screen::fullScreen()) << "input system: " << withInput;
+    PushKey(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT);
+    Frames(1);
+    PushKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
+    PushKey(SDL_KEYUP, SDLK_RETURN, KMOD_LALT);
+    Frames(1);
+    PushKey(SDL_KEYUP, SDLK_LALT);
+    Frames(3);
+    EXPECT_FALSE(Screen::fullScreen()) << "input system: " << withInput;
+  }
+}
+
+}  // namespace
+}  // namespace qs
