@@ -29,7 +29,19 @@ std::string MakeTempDir(const std::string& prefix) {
 
 std::string ReadFile(const std::string& path) { return Slurp(path); }
 
-ProcessResult RunQuayside(const std::vector<std::string>& args) {
+ProcessResult RunQuayside(const std::vector<std::string>& args) { return RunQuayside(args, {}); }
+
+std::pair<int, int> PngSize(const std::string& path) {
+  std::string data = Slurp(path);
+  if (data.size() < 24 || data.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto be32 = [&](size_t at) {
+    return (static_cast<unsigned char>(data[at]) << 24) | (static_cast<unsigned char>(data[at + 1]) << 16) |
+           (static_cast<unsigned char>(data[at + 2]) << 8) | static_cast<unsigned char>(data[at + 3]);
+  };
+  return {static_cast<int>(be32(16)), static_cast<int>(be32(20))};
+}
+
+ProcessResult RunQuayside(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
   ProcessResult result;
   std::string dir = MakeTempDir("qs_run_");
   std::string outPath = dir + "/out.txt", errPath = dir + "/err.txt";
@@ -43,8 +55,18 @@ ProcessResult RunQuayside(const std::vector<std::string>& args) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> envStore;
+  for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+  for (const auto& extra : extraEnv) {
+    std::string name = extra.substr(0, extra.find('='));
+    std::erase_if(envStore, [&](const std::string& v) { return v.rfind(name + "=", 0) == 0; });
+    envStore.push_back(extra);
+  }
+  std::vector<char*> envp;
+  for (auto& e : envStore) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     result.err = "could not start " + argvStore[0];

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qs::test {
@@ -14,6 +15,10 @@ struct ProcessResult {
 
 // Runs the built program with these arguments (no shell involved).
 ProcessResult RunQuayside(const std::vector<std::string>& args);
+// The same with extra environment variables ("NAME=value") on top of this process's own.
+ProcessResult RunQuayside(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv);
+// Width and height of a PNG file from its header; {0, 0} if it is not a PNG.
+std::pair<int, int> PngSize(const std::string& path);
 // The last line of a text (the summary line of a run).
 std::string LastLine(const std::string& text);
 // A fresh empty folder under the system's temporary folder.
