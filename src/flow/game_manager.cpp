@@ -1,0 +1,387 @@
+#include "flow/game_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "core/event_bus.h"
+#include "core/game_events.h"
+#include "crane/in_game_score_particle.h"
+#include "effects/fx_extensions.h"
+#include "flow/game_score_so.h"
+#include "flow/game_status_so.h"
+#include "flow/player_profile_so.h"
+#include "flow/timetable_so.h"
+#include "flow/weather_so.h"
+#include "platform/audio/audio_source.h"
+#include "platform/content/localization.h"
+#include "platform/device/log.h"
+#include "platform/loop/clock.h"
+#include "platform/loop/random.h"
+#include "platform/loop/trace.h"
+#include "platform/scene/scene_object.h"
+#include "scenery/radio_messages.h"
+
+namespace qs {
+
+namespace {
+
+constexpr float kCampaignChance = 0.25f;
+constexpr float kLateStartChance = 0.1f;
+constexpr float kLateStartSeconds = 30.0f;
+constexpr float kUglyWeatherChance = 0.1f;
+constexpr float kUglyWeatherFrom = 0.75f;  // progress after which a gale ends the shift
+constexpr float kUnionFrom = 0.3f;         // progress after which the union chatter comes
+constexpr int kUnionMessages = 8;          // keys "union0" .. "union7"
+constexpr float kExpertStartSpeed = 1.5f;
+constexpr float kSpeedGainPerSecond = 0.001f;
+constexpr float kMinSpeed = 1.0f;
+constexpr float kMaxSpeed = 3.0f;
+constexpr float kDrainPerCompletedShip = 0.0025f;
+
+// The summary is printed at exit, when the scene (and this component) may be gone, and test
+// fixtures build their data assets on the stack: so the summary reads a copy of the values,
+// refreshed every frame, rather than the assets themselves.
+struct SummarySnapshot {
+  bool valid = false;
+  int normalDrops = 0;
+  int goodDrops = 0;
+  int perfectDrops = 0;
+  int hits = 0;
+  int total = 0;
+  float normalizedGameTime = 0;
+  bool expertMode = false;
+  int completedShips = 0;
+  float productivityLevel = 0;
+  float gameSpeed = 0;
+  std::string state;
+};
+
+SummarySnapshot& Snapshot() {
+  static SummarySnapshot s;
+  return s;
+}
+
+bool& GameOverFlag() {
+  static bool over = false;
+  return over;
+}
+
+// Three decimals keep the summary stable across runs and readable.
+double Rounded(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+
+void EnsureSummaryProvider() {
+  static const int id = RunSummary::AddProvider([](nlohmann::ordered_json& out) {
+    const SummarySnapshot& s = Snapshot();
+    if (!s.valid) return;
+    out["score"] = {{"normalDrops", s.normalDrops},
+                    {"goodDrops", s.goodDrops},
+                    {"perfectDrops", s.perfectDrops},
+                    {"hits", s.hits},
+                    {"total", s.total}};
+    out["gameStatus"] = {{"normalizedGameTime", Rounded(s.normalizedGameTime)},
+                         {"expertMode", s.expertMode},
+                         {"completedShips", s.completedShips},
+                         {"productivityLevel", Rounded(s.productivityLevel)},
+                         {"gameSpeed", Rounded(s.gameSpeed)}};
+    out["gameManagerState"] = s.state;
+  });
+  (void)id;
+}
+
+}  // namespace
+
+const FSMTable<GameManager, GameManager::state> GameManager::kStates = {
+    {state::intro, "intro", &GameManager::intro},
+    {state::ingame, "ingame", &GameManager::ingame},
+    {state::ingameExpertMode, "ingameExpertMode", &GameManager::ingameExpertMode},
+    {state::expertModeShipMoving, "expertModeShipMoving", nullptr},
+    {state::outgame, "outgame", &GameManager::outgame},
+    {state::gameover, "gameover", nullptr},
+};
+
+std::optional<Routine> GameManager::StateRoutine(state s) { return kStates.Make(this, s); }
+const char* GameManager::StateName(state s) const { return kStates.NameOf(s); }
+
+bool GameManager::IsGameOver() { return GameOverFlag(); }
+
+void GameManager::ResetRunState() {
+  GameOverFlag() = false;
+  Snapshot() = SummarySnapshot{};
+}
+
+bool GameManager::TutorialOn() const { return playerProfile && playerProfile->tutorialOn; }
+bool GameManager::ExpertTutorialOn() const { return playerProfile && playerProfile->expertTutorialOn; }
+
+void GameManager::Awake() {
+  EnsureSummaryProvider();
+  if (!gameStatus) {
+    Log::Error("GameManager has no gameStatus; the game cannot run");
+    return;
+  }
+  if (!playerProfile) Log::Error("GameManager has no playerProfile; playing without tutorial");
+  if (!radio) Log::Error("GameManager has no radio; its messages are skipped");
+
+  if (GameScoreSO* score = gameStatus->gameScore) {
+    score->Reset();
+  } else {
+    Log::Error("GameManager: gameStatus has no gameScore; landings are not counted");
+  }
+  SetCurrentTimeTable();
+  SetCurrentWeather();
+  SetONGCampaign();
+
+  if (auto* music = GetComponent<AudioSource>()) {
+    music->volume = playerProfile && playerProfile->muteMusic ? 0.0f : 1.0f;
+  }
+  UpdateSummary();
+}
+
+void GameManager::OnEnable() {
+  EventBus::AddListener(this, &GameManager::HandleScore);
+  EventBus::AddListener(this, &GameManager::HandleShipIsFull);
+  EventBus::AddListener(this, &GameManager::HandleShipDocked);
+}
+
+void GameManager::OnDisable() {
+  EventBus::RemoveListener(this, &GameManager::HandleScore);
+  EventBus::RemoveListener(this, &GameManager::HandleShipIsFull);
+  EventBus::RemoveListener(this, &GameManager::HandleShipDocked);
+  UpdateSummary();
+}
+
+void GameManager::Start() {
+  if (!gameStatus) return;
+  InitializeGame();
+  if (!skipGameCore) ChangeState(state::intro);
+}
+
+void GameManager::LateUpdate() { UpdateSummary(); }
+
+void GameManager::SetCurrentTimeTable() {
+  if (timetables.empty()) {
+    Log::Error("No timetables configured");
+    return;
+  }
+  const int index = Random::Range(0, static_cast<int>(timetables.size()));
+  gameStatus->timetableIndex = index;
+  gameStatus->timetable = timetables[static_cast<size_t>(index)];
+  Log::Info("Start at " + std::to_string(index));
+  gameStatus->SetRemainingGameTime(gameStatus->gameTime);
+  gameStatus->completedShips = 0;
+}
+
+void GameManager::SetCurrentWeather() {
+  if (weathers.empty()) {
+    Log::Error("No weathers configured");
+    return;
+  }
+  gameStatus->weather = weathers[static_cast<size_t>(Random::Range(0, static_cast<int>(weathers.size())))];
+}
+
+void GameManager::SetONGCampaign() {
+  gameStatus->isONGCampaign = false;
+  // A tutorial game is never a campaign game (and draws nothing for it).
+  if (!TutorialOn()) gameStatus->isONGCampaign = Random::value() < kCampaignChance;
+}
+
+void GameManager::InitializeGame() {
+  gameStatus->gameSpeed = 1;
+  const GameEvent_GameInitialized initialized(gameStatus, playerProfile);
+  EventBus::Raise(initialized);
+}
+
+void GameManager::ShiftChanges() {
+  if (timetables.empty()) {
+    // Nothing to walk; the shift goes on with the timetable it has.
+    Log::Error("No timetables configured");
+  } else {
+    const int count = static_cast<int>(timetables.size());
+    const int next = ((gameStatus->timetableIndex + 1) % count + count) % count;
+    gameStatus->timetableIndex = next;
+    gameStatus->timetable = timetables[static_cast<size_t>(next)];
+  }
+  gameStatus->SetRemainingGameTime(gameStatus->gameTime);
+  SetCurrentWeather();
+  SetONGCampaign();
+  const GameEvent_ExpertModeShiftChange change;
+  EventBus::Raise(change);
+}
+
+Routine GameManager::Say(std::string key) {
+  if (!radio) co_return;
+  // A named local: g++ 12 mishandles a temporary routine inside co_await.
+  Routine message = radio->MessageFromRadio(Localization::Text(key));
+  co_await message;
+}
+
+Routine GameManager::intro() {
+  Routine start = Say("StartShift");
+  co_await start;
+  if (TutorialOn()) {
+    Routine hint = Say("TutorialVertical");
+    co_await hint;
+  } else if (ExpertTutorialOn()) {
+    Routine first = Say("TutorialExpert1");
+    co_await first;
+    Routine second = Say("TutorialExpert2");
+    co_await second;
+    // Kept in memory only; the next save of the profile writes it.
+    playerProfile->expertTutorialOn = false;
+  } else {
+    if (gameStatus->isONGCampaign) {
+      Routine campaign = Say("ONGCampaign");
+      co_await campaign;
+    }
+    gameStatus->SetRemainingGameTime(gameStatus->gameTime);
+    if (Random::value() < kLateStartChance) {
+      gameStatus->SetRemainingGameTime(gameStatus->remainingGameTime() - kLateStartSeconds);
+      Routine late = Say("YouAreLate");
+      co_await late;
+    }
+  }
+  ChangeState(gameStatus->expertMode ? state::ingameExpertMode : state::ingame);
+}
+
+Routine GameManager::ingame() {
+  const GameEvent_GameStart started;
+  EventBus::Raise(started);
+  abortEarly = gameStatus->weather != nullptr && gameStatus->weather->normalizedWindSpeed() == 1.0f &&
+               Random::value() < kUglyWeatherChance;
+  unionMessage = false;
+  for (;;) {
+    if (!(gameStatus->normalizedGameTime() < 1.0f)) {
+      gameStatus->SetRemainingGameTime(0);
+      ChangeState(state::outgame);
+      co_return;
+    }
+    // Scaled time: a paused game stands still.
+    gameStatus->SetRemainingGameTime(gameStatus->remainingGameTime() - Time::deltaTime());
+    if (abortEarly && gameStatus->normalizedGameTime() > kUglyWeatherFrom) {
+      gameStatus->SetRemainingGameTime(0);
+      Routine ugly = Say("UglyTime");
+      co_await ugly;
+    }
+    if (gameStatus->normalizedGameTime() > kUnionFrom && !unionMessage) {
+      const int n = Random::Range(0, kUnionMessages);
+      // Chatter: the shift goes on while it is shown.
+      if (radio) StartRoutine(radio->MessageFromRadio(Localization::Text("union" + std::to_string(n))));
+      unionMessage = true;
+    }
+    co_await NextFrame{};
+  }
+}
+
+Routine GameManager::ingameExpertMode() {
+  const GameEvent_GameStart started;
+  EventBus::Raise(started);
+  gameStatus->productivityLevel = 1;
+  gameStatus->gameSpeed = kExpertStartSpeed;
+  for (;;) {
+    if (!(gameStatus->productivityLevel > 0)) {
+      ChangeState(state::outgame);
+      co_return;
+    }
+    const float dt = Time::deltaTime();
+    gameStatus->gameSpeed = std::clamp(gameStatus->gameSpeed + dt * kSpeedGainPerSecond, kMinSpeed, kMaxSpeed);
+    // A ship sailing out and the next one sailing in cost the player no productivity.
+    if (currentState() == state::ingameExpertMode) {
+      const float rate =
+          gameStatus->productivityDecreaseRate + static_cast<float>(gameStatus->completedShips) * kDrainPerCompletedShip;
+      // The gauge never reads below empty; the game ends at the next check.
+      gameStatus->productivityLevel = std::max(0.0f, gameStatus->productivityLevel - dt * rate);
+    }
+    gameStatus->SetRemainingGameTime(gameStatus->remainingGameTime() - dt);
+    if (gameStatus->normalizedGameTime() >= 1.0f) ShiftChanges();
+    co_await NextFrame{};
+  }
+}
+
+Routine GameManager::outgame() {
+  const GameEvent_GameOver over;
+  EventBus::Raise(over);
+  Routine timeIsUp = Say("TimeIsUp");
+  co_await timeIsUp;
+  OpenScoreView();
+  StopFSM();
+  GameOverFlag() = true;
+  UpdateSummary();
+}
+
+void GameManager::OpenScoreView() { Log::Info("Score view not available yet"); }
+
+void GameManager::HandleShipIsFull(const GameEvent_ShipIsFull&) {
+  if (currentState() == state::ingameExpertMode) SetCurrentState(state::expertModeShipMoving);
+}
+
+void GameManager::HandleShipDocked(const GameEvent_ShipDocked&) {
+  if (currentState() == state::expertModeShipMoving) SetCurrentState(state::ingameExpertMode);
+}
+
+void GameManager::ShowScoreLabel(const GameEvent_Score& e) {
+  if (!scoreTemplate) {
+    if (!reportedNoLabel_) Log::Warning("GameManager has no scoreTemplate; score labels are not shown");
+    reportedNoLabel_ = true;
+    return;
+  }
+  SceneObject* copy = ExtensionMethods::InstanceFromPool(scoreTemplate, SCORE_POOL_SIZE, &transform());
+  if (!copy) return;
+  copy->transform().SetPosition(e.position);
+  auto* label = copy->GetComponentInChildren<InGameScoreParticle>();
+  if (!label) {
+    if (!reportedNoLabel_) Log::Warning("GameManager: scoreTemplate has no InGameScoreParticle");
+    reportedNoLabel_ = true;
+    return;
+  }
+  const std::string text = (e.score > 0 ? "+" : "") + std::to_string(e.score);
+  label->FloatUp(e.tries, text);
+}
+
+void GameManager::HandleScore(const GameEvent_Score& e) {
+  ShowScoreLabel(e);
+  if (!gameStatus) return;
+
+  // Faster expert play earns less per landing (never below the base amounts).
+  const float m = std::max(1.0f, gameStatus->gameSpeed * 0.25f);
+  GameScoreSO* score = gameStatus->gameScore;
+  int* counter = nullptr;
+  float change = 0;
+  if (e.tries == 1) {
+    counter = score ? &score->perfectDrops : nullptr;
+    change = 0.15f / m;
+  } else if (e.tries == 2) {
+    counter = score ? &score->goodDrops : nullptr;
+    change = 0.1f / m;
+  } else if (e.tries >= 3) {
+    counter = score ? &score->normalDrops : nullptr;
+    change = 0.05f / m;
+  } else if (e.tries == -1) {
+    counter = score ? &score->hits : nullptr;
+    change = -0.2f / m;
+  }
+  if (counter) ++*counter;
+  gameStatus->productivityLevel = std::clamp(gameStatus->productivityLevel + change, 0.0f, 1.0f);
+}
+
+void GameManager::UpdateSummary() const {
+  if (!gameStatus) return;
+  SummarySnapshot& s = Snapshot();
+  s.valid = true;
+  if (const GameScoreSO* score = gameStatus->gameScore) {
+    s.normalDrops = score->normalDrops;
+    s.goodDrops = score->goodDrops;
+    s.perfectDrops = score->perfectDrops;
+    s.hits = score->hits;
+    s.total = score->SCORE_FOR_HIT * score->hits + score->SCORE_FOR_NORMAL_LANDING * score->normalDrops +
+              score->SCORE_FOR_GOOD_LANDING * score->goodDrops + score->SCORE_FOR_PERFECT_LANDING * score->perfectDrops;
+  }
+  s.normalizedGameTime = gameStatus->normalizedGameTime();
+  s.expertMode = gameStatus->expertMode;
+  s.completedShips = gameStatus->completedShips;
+  s.productivityLevel = gameStatus->productivityLevel;
+  s.gameSpeed = gameStatus->gameSpeed;
+  s.state = StateName(currentState());
+}
+
+}  // namespace qs

@@ -1,0 +1,118 @@
+// GameManager: runs one game in the game scene. It prepares the shift (timetable, weather,
+// campaign flag, counters), tells every actor the game is initialised, plays the intro on the
+// radio, runs the shift's clock (a timed shift, or endless expert shifts with a draining
+// productivity gauge), turns score events into counters, productivity and floating labels,
+// and at the end announces it on the radio and opens the score view.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/fsm.h"
+#include "platform/loop/routine.h"
+#include "platform/scene/object.h"
+#include "platform/scene/template.h"
+
+namespace qs {
+
+class GameEvent_Score;
+class GameEvent_ShipDocked;
+class GameEvent_ShipIsFull;
+class GameStatusSO;
+class PlayerProfileSO;
+class RadioMessages;
+class StateView;
+class TimetableSO;
+class WeatherSO;
+
+// The game manager's states; each one with a routine runs the member routine of its name.
+// expertModeShipMoving is a sub-state of the expert game written directly while
+// ingameExpertMode keeps running; gameover is never entered.
+enum class GameManagerState : int {
+  intro = 0,
+  ingame = 1,
+  ingameExpertMode = 2,
+  expertModeShipMoving = 3,
+  outgame = 4,
+  gameover = 5,
+};
+
+class GameManager : public FSM<GameManagerState> {
+ public:
+  using state = GameManagerState;
+
+  // Scene data, set when the scene is built; code never changes them.
+  std::vector<TimetableSO*> timetables;  // in the order expert mode walks them
+  std::vector<WeatherSO*> weathers;      // drawn from at random
+  ObjRef<RadioMessages> radio;
+  GameStatusSO* gameStatus = nullptr;
+  PlayerProfileSO* playerProfile = nullptr;
+  bool skipGameCore = false;  // initialise the game but never start the state machine
+  Template scoreTemplate;     // floating label per score event (an InGameScoreParticle on it)
+  ObjRef<StateView> scoreView;
+
+  // Copies of scoreTemplate the shared pool makes when first asked.
+  static constexpr int SCORE_POOL_SIZE = 5;
+
+  // Zeroes the counters, prepares the shift and sets the music volume from the profile.
+  void Awake() override;
+  void OnEnable() override;
+  // InitializeGame, then the intro unless skipGameCore.
+  void Start() override;
+  // Keeps the run summary's copy of the game's values current.
+  void LateUpdate() override;
+  void OnDisable() override;
+
+  // Creation steps, also used between expert shifts.
+  void SetCurrentTimeTable();
+  void SetCurrentWeather();
+  void SetONGCampaign();
+  // Game speed back to 1 and GameEvent_GameInitialized for every actor of the scene.
+  void InitializeGame();
+  // Expert mode, end of a shift: next timetable in list order, fresh time, new weather and
+  // campaign draw, GameEvent_ExpertModeShiftChange.
+  void ShiftChanges();
+
+  // Event handlers, registered while enabled.
+  void HandleScore(const GameEvent_Score& e);
+  void HandleShipIsFull(const GameEvent_ShipIsFull& e);
+  void HandleShipDocked(const GameEvent_ShipDocked& e);
+
+  // The end-of-game hook the score screen connects to; for now it only says so.
+  void OpenScoreView();
+
+  // True once a game manager of this run has stopped after outgame (a headless Game run
+  // ends there).
+  static bool IsGameOver();
+  // Tests: forgets the game-over flag and the summary values of earlier games.
+  static void ResetRunState();
+
+ protected:
+  std::optional<Routine> StateRoutine(state s) override;
+  const char* StateName(state s) const override;
+  const char* TraceName() const override { return "GameManager"; }
+
+ private:
+  // State routines, named like their states.
+  Routine intro();
+  Routine ingame();
+  Routine ingameExpertMode();
+  Routine outgame();
+
+  // Waits on the radio for the localised text of `key` (nothing without a radio).
+  Routine Say(std::string key);
+  bool TutorialOn() const;
+  bool ExpertTutorialOn() const;
+  void ShowScoreLabel(const GameEvent_Score& e);
+  // Copies the values the run summary prints.
+  void UpdateSummary() const;
+
+  static const FSMTable<GameManager, state> kStates;
+
+  bool abortEarly = false;    // this shift ends early in a gale
+  bool unionMessage = false;  // the union chatter of this shift has been sent
+  bool reportedNoLabel_ = false;
+};
+
+}  // namespace qs
