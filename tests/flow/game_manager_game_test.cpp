@@ -3,6 +3,7 @@
 // union chatter, the expert chain of shifts, productivity, the ship sub-state, score events
 // and the run summary. Frames are 1/32 s, exact in binary, so the clock's sums are exact.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -113,7 +114,9 @@ double RadioSeconds(const std::string& text) {
 
 class GameManagerTest : public test::RuntimeTest {
  protected:
-  GameManagerTest() : tracePath(::testing::TempDir() + "game_manager_trace.jsonl") {
+  // One file per process: ctest runs the cases side by side.
+  GameManagerTest()
+      : tracePath(::testing::TempDir() + "game_manager_trace_" + std::to_string(getpid()) + ".jsonl") {
     GameManager::ResetRunState();
     status.gameTime = 120;
     status.gameScore = &score;
