@@ -5,7 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/autopilot.h"
 #include "core/collections_extension_methods.h"
+#include "flow/game_manager.h"
+#include "flow/game_status_so.h"
+#include "platform/content/resources.h"
 #include "core/event_bus.h"
 #include "core/fsm.h"
 #include "platform/content/paths.h"
@@ -28,9 +32,7 @@ constexpr double kSafetyLimitSeconds = 3600.0;  // no headless run plays more th
 
 // Options whose subsystems are not part of this build yet: refuse them clearly.
 std::string UnavailableOption(const Options& o) {
-  if (o.autopilot) return "--autopilot";
   if (!o.replay.empty()) return "--replay";
-  if (!o.goal.empty()) return "--goal";
   if (o.timetable) return "--timetable";
   if (!o.weather.empty()) return "--weather";
   return "";
@@ -75,6 +77,7 @@ int RunApp(const Options& o) {
   Log::ResetCounts();
   Application::ClearQuit();
 
+  GameManager::ResetRunState();
   Runtime rt;
   rt.SetHeadless(o.headless);
   // Input first: it polls the window's events that the others react to.
@@ -84,10 +87,21 @@ int RunApp(const Options& o) {
     std::fprintf(stderr, "quayside: cannot use the input script %s (see the log above)\n", o.inputScript.c_str());
     return 2;
   }
+  if (o.autopilot) rt.AddSystem<AutopilotSystem>();
   rt.AddSystem<PhysicsSystem>();
   rt.AddSystem<AudioSystem>(o.headless);
   RenderSystem& render = rt.AddSystem<RenderSystem>(o.headless ? RenderOutput::Offscreen : RenderOutput::Window);
   if (!o.screenshot.empty()) render.RequestScreenshot(o.screenshot, static_cast<uint64_t>(*o.atFrame));
+  if (o.expert || !o.goal.empty()) {
+    // The shared game state outlives scenes: set it before the first one, as the menu would.
+    if (GameStatusSO* status = Resources::Load<GameStatusSO>("GameStatus")) {
+      if (o.expert) status->expertMode = true;
+      if (!o.goal.empty()) {
+        status->gameGoal = o.goal == "unloading" ? GameStatusSO::GameGoal::UnloadingCargo
+                                                 : GameStatusSO::GameGoal::LoadingCargo;
+      }
+    }
+  }
   std::string sceneName = o.scene.empty() ? DefaultSceneName() : o.scene;
   if (!rt.LoadSceneNow(sceneName)) {
     std::fprintf(stderr, "quayside: no scene named '%s'\n", sceneName.c_str());
@@ -101,6 +115,8 @@ int RunApp(const Options& o) {
     if (o.frames && static_cast<int64_t>(rt.clock().frameCount) >= *o.frames) break;
     if (o.seconds && rt.clock().time >= *o.seconds - 1e-9) break;
     if (Application::IsQuitRequested()) break;
+    // A headless game without a limit ends with the game: its manager has stopped after outgame.
+    if (o.headless && !o.frames && !o.seconds && o.screenshot.empty() && GameManager::IsGameOver()) break;
     if (o.headless && rt.clock().time >= kSafetyLimitSeconds) {
       Log::Error("The run reached the safety limit of one hour of game time");
       failed = true;
