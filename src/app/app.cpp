@@ -33,8 +33,6 @@ constexpr double kSafetyLimitSeconds = 3600.0;  // no headless run plays more th
 // Options whose subsystems are not part of this build yet: refuse them clearly.
 std::string UnavailableOption(const Options& o) {
   if (!o.replay.empty()) return "--replay";
-  if (o.timetable) return "--timetable";
-  if (!o.weather.empty()) return "--weather";
   return "";
 }
 
@@ -78,6 +76,7 @@ int RunApp(const Options& o) {
   Application::ClearQuit();
 
   GameManager::ResetRunState();
+  GameManager::SetShiftChoice({o.timetable, o.weather});
   Runtime rt;
   rt.SetHeadless(o.headless);
   // Input first: it polls the window's events that the others react to.

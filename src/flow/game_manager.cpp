@@ -1,6 +1,7 @@
 #include "flow/game_manager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 #include "flow/player_profile_so.h"
 #include "flow/timetable_so.h"
 #include "flow/weather_so.h"
+#include "platform/content/resources.h"
 #include "platform/audio/audio_source.h"
 #include "platform/content/localization.h"
 #include "platform/device/log.h"
@@ -159,12 +161,35 @@ void GameManager::Start() {
 
 void GameManager::LateUpdate() { UpdateSummary(); }
 
+namespace {
+GameManager::ShiftChoice& Choice() {
+  static GameManager::ShiftChoice choice;
+  return choice;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+}  // namespace
+
+void GameManager::SetShiftChoice(ShiftChoice choice) { Choice() = std::move(choice); }
+
 void GameManager::SetCurrentTimeTable() {
   if (timetables.empty()) {
     Log::Error("No timetables configured");
     return;
   }
-  const int index = Random::Range(0, static_cast<int>(timetables.size()));
+  int index = Random::Range(0, static_cast<int>(timetables.size()));
+  if (Choice().timetable) {
+    if (*Choice().timetable < static_cast<int>(timetables.size())) {
+      index = *Choice().timetable;
+    } else {
+      Log::Error("There is no timetable " + std::to_string(*Choice().timetable) + " (there are " +
+                 std::to_string(timetables.size()) + ")");
+    }
+    Choice().timetable.reset();  // expert mode walks on from it
+  }
   gameStatus->timetableIndex = index;
   gameStatus->timetable = timetables[static_cast<size_t>(index)];
   Log::Info("Start at " + std::to_string(index));
@@ -178,6 +203,20 @@ void GameManager::SetCurrentWeather() {
     return;
   }
   gameStatus->weather = weathers[static_cast<size_t>(Random::Range(0, static_cast<int>(weathers.size())))];
+  if (!Choice().weather.empty()) {
+    const std::string wanted = Lower(Choice().weather);
+    std::string known;
+    for (WeatherSO* w : weathers) {
+      std::string name = Lower(Resources::NameOf(w));
+      std::string last = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
+      if (name == wanted || last == wanted) {
+        gameStatus->weather = w;
+        return;
+      }
+      known += (known.empty() ? "" : ", ") + last;
+    }
+    Log::Error("There is no weather preset '" + Choice().weather + "' (there are: " + known + ")");
+  }
 }
 
 void GameManager::SetONGCampaign() {

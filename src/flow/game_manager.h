@@ -88,6 +88,14 @@ class GameManager : public FSM<GameManagerState> {
   // Tests: forgets the game-over flag and the summary values of earlier games.
   static void ResetRunState();
 
+  // The shift a run asked for on the command line (--timetable, --weather): the draws are
+  // still made, so the rest of a seeded run follows the seed, and then replaced.
+  struct ShiftChoice {
+    std::optional<int> timetable;  // index into `timetables`, for the first shift
+    std::string weather;           // a preset's resource name or its last part ("Overcast")
+  };
+  static void SetShiftChoice(ShiftChoice choice);
+
  protected:
   std::optional<Routine> StateRoutine(state s) override;
   const char* StateName(state s) const override;

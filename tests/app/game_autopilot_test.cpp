@@ -60,3 +60,24 @@ TEST(GameWithAutopilot, TheSameSeedGivesTheSameTrace) {
 
 }  // namespace
 }  // namespace qs
+
+namespace qs {
+namespace {
+
+TEST(GameShiftChoice, TimetableAndWeatherFromTheCommandLine) {
+  std::string dir = test::MakeTempDir("qs_choice_");
+  test::ProcessResult r = test::RunQuayside({"--headless", "--scene", "Game", "--seed", "5", "--timetable", "3",
+                                             "--weather", "overcast", "--frames", "5", "--data-dir", dir, "--trace",
+                                             dir + "/t.jsonl"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("Start at 3"), std::string::npos) << r.err;
+  std::string trace = test::ReadFile(dir + "/t.jsonl");
+  EXPECT_NE(trace.find("\"weather\":{\"cloudCoverage\":3"), std::string::npos) << trace.substr(0, 400);
+
+  test::ProcessResult bad = test::RunQuayside({"--headless", "--scene", "Game", "--weather", "monsoon", "--frames",
+                                               "5", "--data-dir", dir, "--summary"});
+  EXPECT_NE(bad.err.find("no weather preset 'monsoon'"), std::string::npos) << bad.err;
+}
+
+}  // namespace
+}  // namespace qs
