@@ -7,6 +7,7 @@
 
 #include "content/autopilot.h"
 #include "core/collections_extension_methods.h"
+#include "crane/spreader.h"
 #include "flow/game_manager.h"
 #include "flow/game_status_so.h"
 #include "platform/content/resources.h"
@@ -143,6 +144,10 @@ int RunApp(const Options& o) {
     s["gameTime"] = Trace::RoundedTime(rt.clock().time);
     s["scene"] = rt.scene().name();
     RunSummary::Fill(s);
+    if (Spreader* spreader = FindObjectOfType<Spreader>()) {
+      glm::vec3 p = spreader->transform().position();
+      s["spreader"] = {{"x", Trace::RoundedTime(p.x)}, {"y", Trace::RoundedTime(p.y)}};
+    }
     s["status"] = status;
     s["errors"] = Log::ErrorCount();
     std::printf("%s\n", s.dump().c_str());
