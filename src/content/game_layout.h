@@ -41,4 +41,56 @@ inline constexpr glm::vec3 kMuffiLeave{170.0f, kQuayTopY, 0.0f};
 inline constexpr glm::vec2 kQuayWalkMin{-100.0f, -84.0f};
 inline constexpr glm::vec2 kQuayWalkMax{100.0f, -46.0f};
 
+// --- The backdrop ----------------------------------------------------------------------------
+// The horizon: the sky pictures stand on it and the sea hangs from it down to the quay edge.
+inline constexpr float kHorizonY = 40.0f;
+// Sky dome (sun and moon turn about this point) and the bands the weather and animals use.
+inline constexpr glm::vec3 kDomePivot{0.0f, 30.0f, 0.0f};
+inline constexpr float kDomeRadius = 175.0f;  // the sun's path clears the load gauge
+inline constexpr glm::vec2 kCloudBandMin{-110.0f, 150.0f};
+inline constexpr glm::vec2 kCloudBandMax{110.0f, 270.0f};
+inline constexpr glm::vec2 kWaveBandMin{-105.0f, -34.0f};  // the open water between quay and horizon
+inline constexpr glm::vec2 kWaveBandMax{105.0f, 34.0f};
+inline constexpr glm::vec2 kFogBandMin{-110.0f, 30.0f};
+inline constexpr glm::vec2 kFogBandMax{110.0f, 80.0f};
+inline constexpr glm::vec2 kSeagullBandMin{-115.0f, 110.0f};
+inline constexpr glm::vec2 kSeagullBandMax{115.0f, 230.0f};
+inline constexpr glm::vec2 kWhaleBandMin{-95.0f, 16.0f};  // far out, behind the ship
+inline constexpr glm::vec2 kWhaleBandMax{95.0f, 36.0f};
+
+// --- The ship (local to the ship object, like the numbers above) -----------------------------
+inline constexpr float kHullY = kDeckTopY - 37.0f;  // the hull's picture hangs 37 below the deck edge
+inline constexpr glm::vec2 kBalanceScreen{-46.0f, 14.0f};  // on the stern plate, clear of the trailer
+inline constexpr float kBalanceNeedleHubY = -4.8f;         // below the screen's centre
+inline constexpr glm::vec2 kBalanceAlarm{-30.0f, 19.0f};
+// The deck's walking area for the captain and the ship's docker (just in front of the stacks).
+inline constexpr glm::vec2 kDeckWalkMin{-66.0f, kDeckTopY - 1.0f};
+inline constexpr glm::vec2 kDeckWalkMax{66.0f, kDeckTopY + 1.0f};
+
+// --- The crane --------------------------------------------------------------------------------
+inline constexpr float kCraneRailY = kQuayTopY - 34.0f;  // the legs stand on the rail in the quay
+inline constexpr float kCraneLegX = 88.0f;               // legs at -88 and 88, clear of the bays
+inline constexpr float kBoomRailY = kCraneRailY + 336.0f;  // the legs' tops carry the boom
+inline constexpr float kTrolleyBottomY = kBoomRailY - 12.0f;
+// The spreader's trigger: its lower edge, a little narrower than the small container.
+inline constexpr glm::vec2 kSpreaderTriggerSize{14.0f, 1.0f};
+inline constexpr glm::vec2 kSpreaderTriggerOffset{0.0f, 0.5f};
+
+// --- Quay and trailer -------------------------------------------------------------------------
+// Local to the trailer (its object stands on the quay edge at the reference positions): the
+// cargo holder sits where a resting container's centre is, the bed right under it.
+inline constexpr float kTrailerHolderY = kTrailerBedTopY + kMuffiContainerSize.y / 2.0f - kQuayTopY;
+inline constexpr glm::vec2 kTrailerBedSize{40.0f, 6.0f};
+// The trailer's zone overlaps the top of its bed: a container standing on the bed is inside it.
+inline constexpr float kTrailerZoneRise = 1.0f;
+
+// --- The HUD (world units, drawn over everything) ----------------------------------------------
+inline constexpr glm::vec2 kClock{-80.0f, 251.0f};
+inline constexpr glm::vec2 kProductivityBar{4.0f, 265.0f};
+inline constexpr glm::vec2 kSpeaker{88.0f, 258.0f};
+inline constexpr float kSpeakerScale = 1.5f;
+inline constexpr glm::vec2 kBubbleTip{79.0f, 247.0f};  // the bubbles' tails point at the speaker
+inline constexpr glm::vec2 kWeightGauge{-76.0f, 160.0f};  // beside the rest heights, clear of the bays
+inline constexpr float kWeightGaugeScale = 1.4f;
+
 }  // namespace qs::layout

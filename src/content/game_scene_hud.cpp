@@ -1,0 +1,172 @@
+// The HUD and the game itself: the shift clock with its ring, the expert productivity bar, the
+// radio speaker with its two bubbles, and the game manager with the music. The HUD lives in
+// the world (world-space canvases in world units), so it is drawn crisp at the camera's scale
+// and letterboxes with the harbour.
+#include <string>
+
+#include "content/game_layout.h"
+#include "content/game_scene.h"
+#include "content/game_scene_art.h"
+#include "content/game_scene_quit_key.h"
+#include "crane/clock.h"
+#include "crane/productivity_bar.h"
+#include "flow/game_manager.h"
+#include "platform/audio/audio_clips.h"
+#include "platform/audio/audio_source.h"
+#include "platform/loop/runtime.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/template.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image_fill.h"
+#include "platform/ui/text_label.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "scenery/radio_messages.h"
+
+namespace qs::game_scene {
+namespace {
+
+namespace L = layout;
+
+constexpr Color kInk{0.11f, 0.15f, 0.19f, 1.0f};
+constexpr Color kHarbourDeep{0.12f, 0.25f, 0.40f, 1.0f};
+
+UiRect& NewRect(const char* name, Transform* parent) {
+  SceneObject& o = Runtime::Current().scene().CreateObject<UiRect>(name, parent);
+  return static_cast<UiRect&>(o.transform());
+}
+
+// A canvas drawn in the world, its rectangle in world units, placed by its pivot.
+UiRect& WorldCanvas(const char* name, Transform* parent, glm::vec2 at, glm::vec2 size, int order,
+                    glm::vec2 pivot = {0.5f, 0.5f}) {
+  UiRect& r = NewRect(name, parent);
+  r.SetPivot(pivot);
+  r.SetSizeDelta(size);
+  r.SetPosition({at.x, at.y, 0.0f});
+  auto& canvas = r.sceneObject().AddComponent<Canvas>();
+  canvas.SetRenderMode(RenderMode::WorldSpace);
+  canvas.SetSortingLayerName("UI");
+  canvas.sortingOrder = order;
+  return r;
+}
+
+UiImage& Image(const char* name, UiRect& parent, const std::string& art) {
+  UiRect& r = NewRect(name, &parent);
+  r.StretchToParent();
+  auto& image = r.sceneObject().AddComponent<UiImage>();
+  image.sprite = Art(art);
+  image.raycastTarget = false;
+  return image;
+}
+
+// A text box given by its corner and size in the parent's rectangle (from its bottom-left).
+TextLabel& Text(const char* name, UiRect& parent, glm::vec2 corner, glm::vec2 size, float fontSize) {
+  UiRect& r = NewRect(name, &parent);
+  r.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+  r.SetPivot({0.0f, 0.0f});
+  r.SetSizeDelta(size);
+  r.SetAnchoredPosition(corner);
+  auto& label = r.sceneObject().AddComponent<TextLabel>();
+  label.fontSize = fontSize;
+  label.alignment = TextAnchor::MiddleCenter;
+  label.raycastTarget = false;
+  return label;
+}
+
+void BuildClock(GameSceneRefs& refs) {
+  UiRect& root = WorldCanvas("Clock", nullptr, L::kClock, {30.0f, 30.0f}, 0);
+  Image("Face", root, "hud/clock_face");
+  UiImage& ring = Image("Ring", root, "hud/clock_ring");
+  ring.type = UiImage::Type::Filled;
+  ring.fillMethod = FillMethod::Radial360;
+  ring.fillOrigin = static_cast<int>(Origin360::Top);
+  ring.fillClockwise = true;
+  ring.fillAmount = 0.0f;
+  TextLabel& time = Text("Time", root, {5.0f, 9.5f}, {20.0f, 11.0f}, 6.6f);
+  time.bold = true;
+  time.wordWrap = false;
+  time.color = kHarbourDeep;
+  time.text = "00:00";
+  auto& clock = root.sceneObject().AddComponent<Clock>();
+  clock.clock = &time;
+  clock.filler = &ring;
+  clock.gameStatus = refs.data.status;
+}
+
+void BuildProductivityBar(GameSceneRefs& refs) {
+  UiRect& root = WorldCanvas("ProductivityBar", nullptr, L::kProductivityBar, {120.0f, 10.0f}, 0);
+  Image("Frame", root, "hud/productivity_frame");
+  UiImage& fill = Image("Fill", root, "hud/productivity_fill");
+  fill.type = UiImage::Type::Filled;
+  fill.fillMethod = FillMethod::Horizontal;
+  fill.fillOrigin = static_cast<int>(OriginHorizontal::Left);
+  fill.color = ProductivityBar::NORMAL_COLOR;
+  auto& bar = root.sceneObject().AddComponent<ProductivityBar>();  // hides itself outside expert mode
+  bar.filler = &fill;
+  bar.gameStatus = refs.data.status;
+}
+
+// A speech bubble hanging from its tail's tip under the speaker: the picture is turned half a
+// circle so the tail points up at the speaker, and the text box turns with it.
+Transform& Bubble(const char* name, Transform& radio, const std::string& art, glm::vec2 size, glm::vec2 textCorner,
+                  glm::vec2 textSize, float fontSize) {
+  UiRect& root = WorldCanvas(name, &radio, L::kBubbleTip, size, 10, {1.0f, 1.0f});
+  UiImage& picture = Image("Picture", root, art);
+  picture.transform().SetLocalEulerAngles({0.0f, 0.0f, 180.0f});
+  TextLabel& text = Text("Text", root, textCorner, textSize, fontSize);
+  text.color = kInk;
+  root.sceneObject().SetActive(false);
+  return root;
+}
+
+void BuildRadio(GameSceneRefs& refs) {
+  SceneObject& o = NewObject("Radio");
+  o.transform().SetPosition({L::kSpeaker.x, L::kSpeaker.y, 0.0f});
+  auto& radio = o.AddComponent<RadioMessages>();
+  // The radio's own scale stays 1 (it wobbles about it); its mount makes it big enough to read.
+  SceneObject& mount = NewObject("SpeakerMount", &o.transform());
+  mount.transform().SetLocalScale(glm::vec3(L::kSpeakerScale));
+  SceneObject& speaker = NewObject("Speaker", &mount.transform());
+  auto& sprite = speaker.AddComponent<SpriteRenderer>();
+  sprite.sprite = Art("radio/speaker");
+  sprite.SetSortingLayerName("UI");
+  sprite.sortingOrder = 11;
+  radio.speaker = &speaker.transform();
+  // Text boxes of the pictures (palette.md), turned with them: x' = width - x, y' = height - y.
+  radio.radiobubbleSmall = &Bubble("BubbleSmall", o.transform(), "radio/bubble_small", {60.0f, 22.0f}, {2.0f, 0.4f},
+                                   {51.6f, 13.8f}, 5.0f);
+  radio.radiobubbleBig = &Bubble("BubbleBig", o.transform(), "radio/bubble_big", {90.0f, 40.0f}, {2.5f, 0.5f},
+                                 {79.0f, 30.4f}, 5.0f);
+  radio.radioMessage = refs.data.radioMessage;
+  refs.radio = &radio;
+}
+
+void BuildGameManager(GameSceneRefs& refs) {
+  SceneObject& o = NewObject("GameManager");
+  // The music: the manager turns it down to nothing when the profile mutes it.
+  auto& music = o.AddComponent<AudioSource>();
+  music.clip = AudioClips::Load("music_harbour");
+  music.loop = true;
+  music.playOnAwake = true;
+  music.outputAudioMixerGroup = "Music";
+  auto& manager = o.AddComponent<GameManager>();
+  manager.timetables = refs.data.timetables;
+  manager.weathers = refs.data.weathers;
+  manager.radio = refs.radio;
+  manager.gameStatus = refs.data.status;
+  manager.playerProfile = refs.profile;
+  manager.scoreTemplate = Templates::Get(kScoreLabelTemplate);
+  o.AddComponent<QuitOnEscape>();
+}
+
+}  // namespace
+
+void BuildHud(GameSceneRefs& refs) {
+  BuildClock(refs);
+  BuildProductivityBar(refs);
+  BuildRadio(refs);
+  BuildGameManager(refs);
+}
+
+}  // namespace qs::game_scene

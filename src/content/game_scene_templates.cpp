@@ -1,0 +1,466 @@
+// The scene's template objects: the two container looks, the effect visuals the presets name,
+// the weather's clouds, waves and fog, the animals, the figures and the floating score label.
+// Registered by name, so presets (Effects/*.json) and pools find them.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/game_layout.h"
+#include "content/game_scene.h"
+#include "content/game_scene_art.h"
+#include "content/game_scene_deck_bob.h"
+#include "content/game_scene_weight_mark.h"
+#include "crane/container.h"
+#include "crane/in_game_score_particle.h"
+#include "effects/visual_fx.h"
+#include "platform/loop/runtime.h"
+#include "platform/physics/box_collider_2d.h"
+#include "platform/physics/layers.h"
+#include "platform/physics/rigidbody_2d.h"
+#include "platform/render/animation_clip.h"
+#include "platform/render/animator.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/template.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/text_label.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "scenery/captain.h"
+#include "scenery/docker.h"
+#include "scenery/ship_docker.h"
+
+namespace qs::game_scene {
+namespace {
+
+namespace L = layout;
+
+// Weight classes read as traffic lights (Light, Medium, Heavy); the bars say it without colour.
+const std::vector<Color> kWeightColors{Color(0.56f, 0.80f, 0.45f), Color(0.98f, 0.78f, 0.30f),
+                                       Color(0.90f, 0.38f, 0.28f)};
+
+SpriteRenderer& AddSprite(SceneObject& o, const std::string& art, const char* sortingLayer, int order) {
+  auto& r = o.AddComponent<SpriteRenderer>();
+  r.sprite = Art(art);
+  r.SetSortingLayerName(sortingLayer);
+  r.sortingOrder = order;
+  return r;
+}
+
+// --- Containers --------------------------------------------------------------------------------
+
+struct ContainerLook {
+  const char* name;
+  const char* art;
+  glm::vec2 size;
+  const char* layer;         // collision layer
+  const char* sortingLayer;
+  glm::vec3 logoAt;          // the campaign logo (first child) and the weight bars
+  float logoScale;
+  glm::vec3 markAt;
+  float markScale;
+};
+
+SceneObject& BuildContainer(const ContainerLook& look, Transform* parent) {
+  SceneObject& o = NewObject(look.name, parent);
+  o.SetTag(kCargoTag);
+  o.SetLayer(LayerIndex(look.layer));
+  AddSprite(o, look.art, look.sortingLayer, 0);
+  o.AddComponent<BoxCollider2D>().size = look.size;
+  // Children sit a hair nearer than their container, so they draw right after it.
+  SceneObject& logo = NewObject("Logo", &o.transform());
+  logo.transform().SetLocalPosition(look.logoAt);
+  logo.transform().SetLocalScale(glm::vec3(look.logoScale));
+  AddSprite(logo, "containers/ong_logo", look.sortingLayer, 0).SetEnabled(false);
+  SceneObject& mark = NewObject("Weight", &o.transform());
+  mark.transform().SetLocalPosition(look.markAt);
+  mark.transform().SetLocalScale(glm::vec3(look.markScale));
+  auto& bars = AddSprite(mark, "containers/weight_light", look.sortingLayer, 0);
+  auto& container = o.AddComponent<Container>();
+  container.weightColors = kWeightColors;
+  auto& weightMark = o.AddComponent<WeightMark>();
+  weightMark.container = &container;
+  weightMark.mark = &bars;
+  weightMark.light = Art("containers/weight_light");
+  weightMark.medium = Art("containers/weight_medium");
+  weightMark.heavy = Art("containers/weight_heavy");
+  return o;
+}
+
+const ContainerLook kShipLook{kShipContainerTemplate, "containers/ship_container", L::kShipContainerSize, kShipLayer,
+                              "Cargo", {-2.5f, 1.0f, -0.01f}, 0.7f, {4.6f, -3.6f, -0.01f}, 0.55f};
+const ContainerLook kMuffiLook{kMuffiContainerTemplate, "containers/muffi_container", L::kMuffiContainerSize, kDockLayer,
+                               "Quay", {-6.0f, 1.0f, -0.01f}, 1.2f, {9.0f, -5.0f, -0.01f}, 1.0f};
+
+// --- Effect visuals ----------------------------------------------------------------------------
+
+struct Burst {
+  const char* name;
+  const char* art;
+  int count;
+  MinMax speed;
+  MinMax size;
+  MinMax lifetime;
+  MinMax gravity;
+  glm::vec3 offset;  // from the raise point (the trailer's exhaust sits on the truck)
+  Color color;
+};
+
+// A one-shot burst of particles that returns to its pool once the last particle is gone.
+SceneObject& BuildBurst(const Burst& b, Transform* parent) {
+  SceneObject& root = NewObject(b.name, parent);
+  SceneObject& o = NewObject("Particles", &root.transform());
+  o.transform().SetLocalPosition(b.offset);
+  auto& ps = o.AddComponent<ParticleSystem>();
+  ps.sprite = Art(b.art);
+  ps.SetSortingLayerName("Foreground");
+  ps.sortingOrder = 10;
+  ps.main().loop = false;
+  ps.main().playOnAwake = false;
+  ps.main().duration = 0.2f;
+  ps.main().startSpeed = b.speed;
+  ps.main().startSize = b.size;
+  ps.main().startLifetime = b.lifetime;
+  ps.main().gravityModifier = b.gravity;
+  ps.main().startRotation = MinMax(0.0f, 6.28f);
+  ps.main().startColor = b.color;
+  ps.emission().rateOverTime = 0.0f;
+  ps.emission().bursts = {{0.0f, b.count}};
+  ps.shape().shapeType = ParticleSystem::ShapeType::Circle;
+  ps.shape().radius = 2.0f;
+  ps.shape().angle = 180.0f;
+  ps.colorOverLifetime().enabled = true;
+  ps.colorOverLifetime().color = Gradient({{Color::white, 0.0f}}, {{1.0f, 0.0f}, {1.0f, 0.6f}, {0.0f, 1.0f}});
+  ps.sizeOverLifetime().enabled = true;
+  ps.sizeOverLifetime().size = AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.4f);
+  auto& fx = root.AddComponent<VisualFX>();
+  fx.fxType = VisualFX::FXType::Particles;
+  fx.ps = &ps;
+  return root;
+}
+
+const Burst kBursts[] = {
+    {"LandingPerfectFX", "fx/landing_perfect", 14, MinMax(25, 45), MinMax(3, 5), MinMax(0.5f, 0.9f), MinMax(0, 0),
+     {0, 0, 0}, Color::white},
+    {"LandingGoodFX", "fx/landing_good", 9, MinMax(18, 30), MinMax(2.5f, 4), MinMax(0.4f, 0.7f), MinMax(0, 0),
+     {0, 0, 0}, Color::white},
+    {"LandingDustFX", "fx/dust", 6, MinMax(6, 12), MinMax(3, 5), MinMax(0.4f, 0.7f), MinMax(0, 0), {0, 0, 0},
+     Color::white},
+    {"HitSparkFX", "fx/hit", 10, MinMax(30, 50), MinMax(2.5f, 4), MinMax(0.3f, 0.5f), MinMax(4, 6), {0, 0, 0},
+     Color::white},
+    // The trailer's presets are raised at its cargo holder; the exhaust is on the truck's cab.
+    {"MuffiExhaustFX", "fx/dust", 7, MinMax(4, 9), MinMax(3, 6), MinMax(0.8f, 1.3f), MinMax(-0.6f, -0.3f),
+     {25, -6, 0}, Color(0.62f, 0.64f, 0.68f, 0.9f)},
+};
+
+// The lightning's white-out over the whole view, for a moment.
+SceneObject& BuildLightningFlash(Transform* parent) {
+  SceneObject& o = NewObject("LightningFlashFX", parent);
+  SceneObject& sheet = NewObject("Flash", &o.transform());
+  sheet.transform().SetLocalScale({260.0f, 420.0f, 1.0f});
+  auto& r = sheet.AddComponent<SpriteRenderer>();
+  r.sprite = Sprites::White();
+  r.color = Color(1.0f, 1.0f, 0.96f, 0.45f);
+  r.SetSortingLayerName("Foreground");
+  r.sortingOrder = 40;
+  auto& fx = o.AddComponent<VisualFX>();
+  fx.fxType = VisualFX::FXType::Sprite;
+  fx.displayTime = 0.12f;
+  return o;
+}
+
+// --- Weather -----------------------------------------------------------------------------------
+
+SceneObject& BuildCloud(const std::string& name, const std::string& art, Transform* parent) {
+  SceneObject& o = NewObject(name, parent);
+  AddSprite(o, art, "Sky", 20);
+  return o;
+}
+
+std::shared_ptr<AnimatorController> WaveController() {
+  static const std::shared_ptr<AnimatorController> controller = [] {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "wave";
+    c->AddState("wave", AnimationClip::FromFrames("wave", {Art("sea/wave_1"), Art("sea/wave_2"), Art("sea/wave_3"),
+                                                            Art("sea/wave_4")},
+                                                  3.2f, false));
+    return c;
+  }();
+  return controller;
+}
+
+// A wave crest; its clip's length is how long it lives.
+SceneObject& BuildWave(const std::string& name, float scale, Transform* parent) {
+  SceneObject& root = NewObject(name, parent);
+  SceneObject& o = NewObject("Crest", &root.transform());
+  o.transform().SetLocalScale(glm::vec3(scale));
+  AddSprite(o, "sea/wave_1", "Sea", 5);
+  o.AddComponent<Animator>().SetController(WaveController());
+  return root;
+}
+
+SceneObject& BuildFog(Transform* parent) {
+  SceneObject& o = NewObject("Fog", parent);
+  AddSprite(o, "sky/fog", "Sea", 20).color = Color(1, 1, 1, 0);
+  return o;
+}
+
+// --- Animals -----------------------------------------------------------------------------------
+
+std::shared_ptr<AnimatorController> SeagullController() {
+  static const std::shared_ptr<AnimatorController> controller = [] {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "seagull";
+    const SpriteRef glide = Art("wildlife/seagull_glide"), up = Art("wildlife/seagull_up"),
+                    down = Art("wildlife/seagull_down");
+    c->AddState("seagull-idle", AnimationClip::FromFrames("seagull-idle", {glide, glide, glide, up}, 2.0f));
+    c->AddState("seagull-fly", AnimationClip::FromFrames("seagull-fly", {up, glide, down, glide}, 0.7f));
+    c->AddState("seagull-flutter", AnimationClip::FromFrames("seagull-flutter", {up, down}, 0.24f));
+    return c;
+  }();
+  return controller;
+}
+
+SceneObject& BuildSeagull(Transform* parent) {
+  SceneObject& o = NewObject("Seagull", parent);
+  AddSprite(o, "wildlife/seagull_glide", "Sky", 30);
+  o.AddComponent<Animator>().SetController(SeagullController());
+  return o;
+}
+
+std::shared_ptr<AnimatorController> WhaleController() {
+  static const std::shared_ptr<AnimatorController> controller = [] {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "whale";
+    const SpriteRef b1 = Art("wildlife/whale_back_1"), b2 = Art("wildlife/whale_back_2"),
+                    b3 = Art("wildlife/whale_back_3"), blow = Art("wildlife/whale_blow"),
+                    tail = Art("wildlife/whale_tail");
+    c->AddState("whale-swim", AnimationClip::FromFrames("whale-swim", {b1, b2, b2, b3, b1}, 4.0f, false));
+    c->AddState("whale-tailblow", AnimationClip::FromFrames("whale-tailblow", {b1, blow, b2, b3, tail, b1}, 5.0f, false));
+    return c;
+  }();
+  return controller;
+}
+
+SceneObject& BuildWhale(Transform* parent) {
+  SceneObject& o = NewObject("Whale", parent);
+  AddSprite(o, "wildlife/whale_back_1", "Sea", 3);
+  o.AddComponent<Animator>().SetController(WhaleController());
+  return o;
+}
+
+// --- Figures -----------------------------------------------------------------------------------
+
+// The animator states a figure's code plays by name, from its pose pictures.
+std::shared_ptr<AnimatorController> FigureController(const std::string& figure, bool dockWorker, bool captain) {
+  auto pose = [&figure](const char* p) { return Art(figure + "_" + p); };
+  auto c = std::make_shared<AnimatorController>();
+  c->name = figure;
+  const SpriteRef stand = pose("stand"), walk1 = pose("walk_1"), walk2 = pose("walk_2");
+  c->AddState("walk", AnimationClip::FromFrames("walk", {walk1, stand, walk2, stand}, 0.6f));
+  c->AddState("idle", AnimationClip::FromFrames("idle", {stand}, 1.0f));
+  if (dockWorker) {
+    c->AddState("greet", AnimationClip::FromFrames("greet", {pose("greet"), stand, pose("greet"), stand}, 1.0f, false));
+    c->AddState("laugh", AnimationClip::FromFrames("laugh", {pose("laugh"), stand, pose("laugh"), stand}, 1.2f, false));
+  }
+  if (captain) {
+    c->AddState("angry", AnimationClip::FromFrames("angry", {pose("angry"), stand, pose("angry"), stand}, 1.0f, false));
+  } else {
+    c->AddState("cheer", AnimationClip::FromFrames("cheer", {pose("cheer"), stand, pose("cheer"), stand}, 1.2f, false));
+  }
+  c->SetDefaultState("idle");
+  return c;
+}
+
+std::shared_ptr<AnimatorController> CachedController(const std::string& figure, bool dockWorker, bool captain) {
+  static std::map<std::string, std::shared_ptr<AnimatorController>> cache;
+  auto& c = cache[figure];
+  if (!c) c = FigureController(figure, dockWorker, captain);
+  return c;
+}
+
+SceneObject& BuildDocker(const std::string& name, const std::string& figure, Transform* parent) {
+  SceneObject& o = NewObject(name, parent);
+  o.SetLayer(LayerIndex(kCrowdLayer));
+  auto& sprite = AddSprite(o, figure + "_stand", "Figures", 1);
+  auto& animator = o.AddComponent<Animator>();
+  animator.SetController(CachedController(figure, true, false));
+  auto& body = o.AddComponent<Rigidbody2D>();
+  body.bodyType = RigidbodyType2D::Kinematic;
+  // Workers meet when their feet's boxes touch.
+  auto& feet = o.AddComponent<BoxCollider2D>();
+  feet.isTrigger = true;
+  feet.size = {6.0f, 4.0f};
+  feet.offset = {0.0f, 2.0f};
+  auto& docker = o.AddComponent<Docker>();
+  docker.spriteRenderer = &sprite;
+  docker.animator = &animator;
+  docker.body = &body;
+  return o;
+}
+
+// A deck figure: the root walks at the berth's height, its picture (a child) rides the ship.
+struct DeckFigure {
+  SpriteRenderer* sprite;
+  Animator* animator;
+};
+
+DeckFigure BuildDeckBody(SceneObject& root, const std::string& figure, bool captain, int order) {
+  SceneObject& body = NewObject("Body", &root.transform());
+  auto& sprite = AddSprite(body, figure + "_stand", "Cargo", order);
+  auto& animator = body.AddComponent<Animator>();
+  animator.SetController(CachedController(figure, false, captain));
+  auto& bob = body.AddComponent<DeckBob>();
+  bob.picture = &sprite;
+  bob.hullHalfWidth = L::kHullHalfWidth;
+  return {&sprite, &animator};
+}
+
+SceneObject& BuildCaptain(Transform* parent) {
+  SceneObject& o = NewObject("Captain", parent);
+  const DeckFigure body = BuildDeckBody(o, "figures/captain", true, 20);
+  auto& captain = o.AddComponent<Captain>();
+  captain.spriteRenderer = body.sprite;
+  captain.animator = body.animator;
+  return o;
+}
+
+SceneObject& BuildShipDocker(Transform* parent) {
+  SceneObject& o = NewObject("ShipDocker", parent);
+  const DeckFigure body = BuildDeckBody(o, "figures/ship_docker", false, 21);
+  auto& docker = o.AddComponent<ShipDocker>();
+  docker.spriteRenderer = body.sprite;
+  docker.animator = body.animator;
+  return o;
+}
+
+// --- Score label -------------------------------------------------------------------------------
+
+std::shared_ptr<AnimatorController> CoinController() {
+  static const std::shared_ptr<AnimatorController> controller = [] {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "coin";
+    // A little hop: a coin that stops mid-hop (a hit switches the animator off) still reads.
+    auto hop = AnimationClip::Motion("coin-hop", 0.6f);
+    hop->positionY = AnimationCurve({{0.0f, 0.0f}, {0.3f, 2.0f}, {0.6f, 0.0f}});
+    c->AddState("hop", hop);
+    return c;
+  }();
+  return controller;
+}
+
+UiRect& UiChild(const char* name, Transform& parent, glm::vec2 position, glm::vec2 size) {
+  SceneObject& o = Runtime::Current().scene().CreateObject<UiRect>(name, &parent);
+  auto& r = static_cast<UiRect&>(o.transform());
+  r.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  r.SetAnchoredPosition(position);
+  r.SetSizeDelta(size);
+  return r;
+}
+
+// The floating "+25" with its coin: the root carries the InGameScoreParticle the pool hands out.
+SceneObject& BuildScoreLabel(Transform* parent) {
+  SceneObject& root = NewObject(kScoreLabelTemplate, parent);
+  auto& label = root.AddComponent<InGameScoreParticle>();
+
+  SceneObject& canvasObject = Runtime::Current().scene().CreateObject<UiRect>("Canvas", &root.transform());
+  auto& canvasRect = static_cast<UiRect&>(canvasObject.transform());
+  canvasRect.SetSizeDelta({44.0f, 14.0f});
+  auto& canvas = canvasObject.AddComponent<Canvas>();
+  canvas.SetRenderMode(RenderMode::WorldSpace);
+  canvas.SetSortingLayerName("UI");
+  canvas.sortingOrder = 20;
+
+  UiRect& medalRect = UiChild("Medal", canvasRect, {-9.0f, -0.5f}, {10.0f, 12.0f});
+  auto& medal = medalRect.sceneObject().AddComponent<UiImage>();
+  medal.sprite = Art("hud/medal");
+  medal.raycastTarget = false;
+  for (const char* part : {"Shadow", "Text"}) {
+    const bool shadow = std::string(part) == "Shadow";
+    UiRect& r = UiChild(part, canvasRect, shadow ? glm::vec2(11.6f, -0.6f) : glm::vec2(11.0f, 0.0f), {30.0f, 12.0f});
+    auto& t = r.sceneObject().AddComponent<TextLabel>();
+    t.fontSize = 9.0f;
+    t.bold = true;
+    t.alignment = TextAnchor::MiddleLeft;
+    t.wordWrap = false;
+    t.raycastTarget = false;
+    t.color = shadow ? Color(0.11f, 0.15f, 0.19f, 0.7f) : Color::white;
+    if (shadow) {
+      label.textShadow = &t;
+    } else {
+      t.effect = TextEffect::Outline;
+      t.effectColor = Color(0.11f, 0.15f, 0.19f, 0.9f);
+      t.effectDistance = {0.5f, -0.5f};
+      label.text = &t;
+    }
+  }
+  label.medal = &medal;
+
+  SceneObject& coin = NewObject("Coin", &root.transform());
+  coin.transform().SetLocalPosition({-9.0f, 0.0f, -0.1f});
+  auto& coinSprite = AddSprite(coin, "hud/coin", "UI", 21);
+  auto& coinAnimator = coin.AddComponent<Animator>();
+  coinAnimator.SetController(CoinController());
+  label.coin = &coinSprite;
+  label.animator = &coinAnimator;
+  label.coinSprite = Art("hud/coin");
+  label.noCoinSprite = Art("hud/no_coin");
+  // Pops in past full size, settles, and shrinks away at the end of the float.
+  label.growCurve = AnimationCurve({{0.0f, 0.2f}, {0.12f, 1.25f}, {0.25f, 1.0f}, {0.8f, 1.0f}, {1.0f, 0.0f}});
+  label.colorCode = {Color::white, Color(1.0f, 0.86f, 0.36f), Color(0.80f, 0.90f, 1.0f), Color(0.92f, 0.72f, 0.52f)};
+  return root;
+}
+
+struct Named {
+  std::string name;
+  Template::Builder builder;
+};
+
+std::vector<Named> AllTemplates() {
+  std::vector<Named> all;
+  all.push_back({kShipContainerTemplate, [](Transform* p) -> SceneObject& { return BuildContainer(kShipLook, p); }});
+  all.push_back({kMuffiContainerTemplate, [](Transform* p) -> SceneObject& { return BuildContainer(kMuffiLook, p); }});
+  for (const Burst& b : kBursts) {
+    all.push_back({b.name, [&b](Transform* p) -> SceneObject& { return BuildBurst(b, p); }});
+  }
+  all.push_back({"LightningFlashFX", BuildLightningFlash});
+  for (int i = 1; i <= 3; ++i) {
+    const std::string name = "Cloud" + std::to_string(i);
+    const std::string art = "sky/cloud_" + std::to_string(i);
+    all.push_back({name, [name, art](Transform* p) -> SceneObject& { return BuildCloud(name, art, p); }});
+  }
+  const float waveScales[] = {0.8f, 1.1f, 1.5f};
+  for (int i = 1; i <= 3; ++i) {
+    const std::string name = "Wave" + std::to_string(i);
+    const float scale = waveScales[i - 1];
+    all.push_back({name, [name, scale](Transform* p) -> SceneObject& { return BuildWave(name, scale, p); }});
+  }
+  all.push_back({"Fog", BuildFog});
+  all.push_back({"Seagull", BuildSeagull});
+  all.push_back({"Whale", BuildWhale});
+  all.push_back({"DockerA", [](Transform* p) -> SceneObject& { return BuildDocker("DockerA", "figures/docker_a", p); }});
+  all.push_back({"DockerB", [](Transform* p) -> SceneObject& { return BuildDocker("DockerB", "figures/docker_b", p); }});
+  all.push_back({"Captain", BuildCaptain});
+  all.push_back({"ShipDocker", BuildShipDocker});
+  all.push_back({kScoreLabelTemplate, BuildScoreLabel});
+  return all;
+}
+
+}  // namespace
+
+void RegisterTemplates() {
+  for (Named& t : AllTemplates()) Templates::Register(Template(t.name, std::move(t.builder)));
+}
+
+const std::vector<std::string>& TemplateNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const Named& t : AllTemplates()) n.push_back(t.name);
+    return n;
+  }();
+  return names;
+}
+
+}  // namespace qs::game_scene
