@@ -2,9 +2,7 @@
 // spreader, and its picture matches the headless one.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+
 #include <unistd.h>
 
 #include <fstream>
@@ -12,44 +10,14 @@
 #include <nlohmann/json.hpp>
 
 #include "support/process.h"
-
-extern char** environ;
+#include "support/virtual_display.h"
 
 namespace qs {
 namespace {
 
-class Xvfb {
- public:
-  Xvfb() {
-    if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-    display_ = ":" + std::to_string(1000 + getpid() % 900);
-    std::vector<std::string> args{"/usr/bin/Xvfb", display_, "-screen", "0", "1080x1920x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
-    std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
-    for (int i = 0; i < 100 && pid_ && access(socket.c_str(), F_OK) != 0; ++i) usleep(50000);
-    if (access(socket.c_str(), F_OK) != 0) Stop();
-  }
-  ~Xvfb() { Stop(); }
-  bool ok() const { return pid_ != 0; }
-  std::vector<std::string> env() const { return {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11"}; }
-
- private:
-  void Stop() {
-    if (pid_) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      pid_ = 0;
-    }
-  }
-  pid_t pid_ = 0;
-  std::string display_;
-};
 
 TEST(GameWindow, OpensAndAScriptedKeyMovesTheSpreader) {
-  Xvfb x;
+  test::VirtualDisplay x;
   if (!x.ok()) GTEST_SKIP() << "no Xvfb on this machine";
   std::string dir = test::MakeTempDir("qs_gamewin_");
   // The game starts after the radio intro (about 10 s); then both arrows in turn are held,
@@ -72,7 +40,7 @@ TEST(GameWindow, OpensAndAScriptedKeyMovesTheSpreader) {
 }
 
 TEST(GameWindow, TheWindowShowsWhatTheHeadlessRenderShows) {
-  Xvfb x;
+  test::VirtualDisplay x;
   if (!x.ok()) GTEST_SKIP() << "no Xvfb on this machine";
   if (access("/usr/bin/compare", X_OK) != 0) GTEST_SKIP() << "no ImageMagick compare";
   std::string dir = test::MakeTempDir("qs_gamecmp_");
