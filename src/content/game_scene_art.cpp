@@ -39,7 +39,8 @@ std::string Fmt(const char* format, ...) {
 
 // An SVG of a world size with a viewBox twice as fine, pivot given as fractions.
 std::string Svg(float w, float h, float vbw, float vbh, const char* pivot, const std::string& body) {
-  return Fmt(R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="%g" height="%g" viewBox="0 0 %g %g" data-pivot="%s">)SVG",
+  return Fmt(R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="%g" height="%g" )SVG"
+             R"SVG(viewBox="0 0 %g %g" data-pivot="%s">)SVG",
              w, h, vbw, vbh, pivot) +
          body + "</svg>";
 }
@@ -49,7 +50,8 @@ std::string Svg(float w, float h, float vbw, float vbh, const char* pivot, const
 std::string Sun() {
   return Svg(18, 18, 36, 36, "0.5 0.5",
              Fmt(R"(<circle cx="18" cy="18" r="17" fill="%s" opacity="0.3"/>)"
-                 R"(<circle cx="18" cy="18" r="11" fill="%s"/><circle cx="15" cy="15" r="5" fill="%s" opacity="0.45"/>)",
+                 R"(<circle cx="18" cy="18" r="11" fill="%s"/>)"
+                 R"(<circle cx="15" cy="15" r="5" fill="%s" opacity="0.45"/>)",
                  kGold, kGold, kWhite));
 }
 
@@ -61,7 +63,8 @@ std::string Moon() {
 }
 
 std::string Star() {
-  return Svg(2, 2, 4, 4, "0.5 0.5", Fmt(R"(<path d="M2 0 L2.6 1.4 L4 2 L2.6 2.6 L2 4 L1.4 2.6 L0 2 L1.4 1.4 Z" fill="%s"/>)", kWhite));
+  return Svg(2, 2, 4, 4, "0.5 0.5",
+             Fmt(R"(<path d="M2 0 L2.6 1.4 L4 2 L2.6 2.6 L2 4 L1.4 2.6 L0 2 L1.4 1.4 Z" fill="%s"/>)", kWhite));
 }
 
 // A cloud of round bumps over a flat, greyer belly; drawn light so daylight tints it.
@@ -73,7 +76,8 @@ std::string Cloud(float w, float h, const std::vector<std::array<float, 3>>& bum
     body += Fmt(R"(<circle cx="%g" cy="%g" r="%g"/>)", b[0], b[1], b[2]);
   }
   return Svg(w, h, vbw, vbh, "0.5 0.5",
-             Fmt(R"SVG(<defs><clipPath id="c"><rect width="%g" height="%g"/></clipPath></defs><g clip-path="url(#c)">)SVG", vbw,
+             Fmt(R"SVG(<defs><clipPath id="c"><rect width="%g" height="%g"/></clipPath></defs>)SVG"
+                 R"SVG(<g clip-path="url(#c)">)SVG", vbw,
                  vbh - 1) +
                  Fmt(R"(<g fill="%s">)", kSteelLight) + belly + "</g>" + Fmt(R"(<g fill="%s">)", kWhite) + body +
                  "</g></g>");
@@ -82,21 +86,26 @@ std::string Cloud(float w, float h, const std::vector<std::array<float, 3>>& bum
 std::string Fog() {
   return Svg(90, 18, 180, 36, "0.5 0.5",
              Fmt(R"(<defs><radialGradient id="f"><stop offset="0" stop-color="%s" stop-opacity="0.9"/>)"
-                 R"(<stop offset="0.6" stop-color="%s" stop-opacity="0.5"/><stop offset="1" stop-color="%s" stop-opacity="0"/>)"
+                 R"(<stop offset="0.6" stop-color="%s" stop-opacity="0.5"/>)"
+                 R"(<stop offset="1" stop-color="%s" stop-opacity="0"/>)"
                  R"SVG(</radialGradient></defs><ellipse cx="90" cy="18" rx="90" ry="18" fill="url(#f)"/>)SVG",
                  kWhite, kWhite, kWhite));
 }
 
 std::string RainStreak() {
-  return Svg(0.5f, 9, 1, 18, "0.5 0.5", Fmt(R"(<rect width="1" height="18" rx="0.5" fill="%s" opacity="0.6"/>)", kMist));
+  return Svg(0.5f, 9, 1, 18, "0.5 0.5",
+             Fmt(R"(<rect width="1" height="18" rx="0.5" fill="%s" opacity="0.6"/>)", kMist));
 }
 std::string RainDrop() {
-  return Svg(1.2f, 1.6f, 12, 16, "0.5 0.5", Fmt(R"(<path d="M6 0 C9 6 12 9 12 11 A6 5 0 0 1 0 11 C0 9 3 6 6 0 Z" fill="%s"/>)", kSeaLight));
+  return Svg(1.2f, 1.6f, 12, 16, "0.5 0.5",
+             Fmt(R"(<path d="M6 0 C9 6 12 9 12 11 A6 5 0 0 1 0 11 C0 9 3 6 6 0 Z" fill="%s"/>)", kSeaLight));
 }
 std::string RainTail() {
   return Svg(0.7f, 6, 2, 18, "0.5 0.5",
-             Fmt(R"(<defs><linearGradient id="t" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="%s" stop-opacity="0"/>)"
-                 R"SVG(<stop offset="1" stop-color="%s"/></linearGradient></defs><rect width="2" height="18" rx="1" fill="url(#t)"/>)SVG",
+             Fmt(R"(<defs><linearGradient id="t" x1="0" y1="0" x2="0" y2="1">)"
+                 R"(<stop offset="0" stop-color="%s" stop-opacity="0"/>)"
+                 R"SVG(<stop offset="1" stop-color="%s"/></linearGradient></defs>)SVG"
+                 R"SVG(<rect width="2" height="18" rx="1" fill="url(#t)"/>)SVG",
                  kMist, kWhite));
 }
 
@@ -107,10 +116,12 @@ std::string RainTail() {
 std::string Wave(int stage) {
   const float crest[] = {5.0f, 2.0f, 1.5f, 6.0f};
   const float width[] = {1.4f, 1.8f, 1.8f, 1.2f};
-  std::string body = Fmt(R"(<path d="M1 7 Q 10 7 16 %g Q 22 7 31 7" fill="none" stroke="%s" stroke-width="%g" stroke-linecap="round"/>)",
+  std::string body = Fmt(R"(<path d="M1 7 Q 10 7 16 %g Q 22 7 31 7" fill="none" stroke="%s" )"
+                         R"(stroke-width="%g" stroke-linecap="round"/>)",
                          crest[stage], kWhite, width[stage]);
   if (stage == 2) {
-    body += Fmt(R"(<circle cx="19" cy="2.4" r="1" fill="%s"/><circle cx="21.5" cy="3.8" r="0.8" fill="%s"/>)", kWhite, kWhite);
+    body += Fmt(R"(<circle cx="19" cy="2.4" r="1" fill="%s"/>)"
+                R"(<circle cx="21.5" cy="3.8" r="0.8" fill="%s"/>)", kWhite, kWhite);
   }
   return Svg(16, 4, 32, 8, "0.5 0", body);
 }
@@ -131,21 +142,26 @@ std::string Seagull(int beat) {
 // A whale seen at the surface, facing right; the water line is the picture's bottom edge.
 std::string Whale(const std::string& shape) {
   return Svg(30, 10, 60, 20, "0.5 0",
-             std::string(R"SVG(<defs><clipPath id="w"><rect width="60" height="20"/></clipPath></defs><g clip-path="url(#w)">)SVG") + shape +
+             std::string(R"SVG(<defs><clipPath id="w"><rect width="60" height="20"/></clipPath></defs>)SVG"
+                         R"SVG(<g clip-path="url(#w)">)SVG") + shape +
                  "</g>");
 }
 std::string WhaleBack(float rx, float ry, bool fin) {
   std::string s = Fmt(R"(<ellipse cx="30" cy="20" rx="%g" ry="%g" fill="%s"/>)", rx, ry, kSteel);
-  if (fin) s += Fmt(R"(<path d="M24 %g L21 %g L30 %g Z" fill="%s"/>)", 20 - ry + 1, 20 - ry - 4, 20 - ry + 1, kSteelDark);
+  if (fin) {
+    s += Fmt(R"(<path d="M24 %g L21 %g L30 %g Z" fill="%s"/>)", 20 - ry + 1, 20 - ry - 4, 20 - ry + 1, kSteelDark);
+  }
   return Whale(s);
 }
 std::string WhaleBlow() {
   return Whale(Fmt(R"(<ellipse cx="30" cy="20" rx="22" ry="5" fill="%s"/>)"
-                   R"(<path d="M44 15 Q 42 6 38 2 M44 15 Q 44 5 44 0 M44 15 Q 46 6 50 2" fill="none" stroke="%s" stroke-width="1.6" stroke-linecap="round"/>)",
+                   R"(<path d="M44 15 Q 42 6 38 2 M44 15 Q 44 5 44 0 M44 15 Q 46 6 50 2" fill="none" stroke="%s" )"
+                   R"(stroke-width="1.6" stroke-linecap="round"/>)",
                    kSteel, kWhite));
 }
 std::string WhaleTail() {
-  return Whale(Fmt(R"(<path d="M30 20 L30 10 C24 9 18 5 15 2 C22 3 27 5 30 7 C33 5 38 3 45 2 C42 5 36 9 30 10 Z" fill="%s"/>)"
+  return Whale(Fmt(R"(<path d="M30 20 L30 10 C24 9 18 5 15 2 C22 3 27 5 30 7 C33 5 38 3 45 2 C42 5 36 9 30 10 Z" )"
+                   R"(fill="%s"/>)"
                    R"(<rect x="28" y="9" width="4" height="11" fill="%s"/>)",
                    kSteel, kSteel));
 }
@@ -197,29 +213,38 @@ std::string Person(float w, float h, const Outfit& o, const std::string& pose) {
     handR[1] = 8.0f;
   }
   std::string s;
-  s += Fmt(R"(<path d="M8 19 L%g 31 M8 19 L%g 31" fill="none" stroke="%s" stroke-width="2.6" stroke-linecap="round"/>)", legL,
+  s += Fmt(R"(<path d="M8 19 L%g 31 M8 19 L%g 31" fill="none" stroke="%s" stroke-width="2.6" )"
+           R"(stroke-linecap="round"/>)",
+           legL,
            legR, o.trousers);
-  s += Fmt(R"(<path d="M6 12 L%g %g M10 12 L%g %g" fill="none" stroke="%s" stroke-width="2" stroke-linecap="round"/>)", handL[0],
+  s += Fmt(R"(<path d="M6 12 L%g %g M10 12 L%g %g" fill="none" stroke="%s" stroke-width="2" )"
+           R"(stroke-linecap="round"/>)",
+           handL[0],
            handL[1], handR[0], handR[1], o.top);
-  s += Fmt(R"(<circle cx="%g" cy="%g" r="1.1" fill="%s"/><circle cx="%g" cy="%g" r="1.1" fill="%s"/>)", handL[0], handL[1], kPeach,
+  s += Fmt(R"(<circle cx="%g" cy="%g" r="1.1" fill="%s"/>)"
+           R"(<circle cx="%g" cy="%g" r="1.1" fill="%s"/>)", handL[0], handL[1], kPeach,
            handR[0], handR[1], kPeach);
   s += Fmt(R"(<rect x="5" y="10" width="6" height="10.5" rx="2" fill="%s"/>)", o.top);
   if (!o.cap) s += Fmt(R"(<rect x="5" y="15" width="6" height="1.3" fill="%s" opacity="0.85"/>)", kWhite);
   const float headY = pose == "laugh" ? 7.0f : 6.5f;
   s += Fmt(R"(<circle cx="8" cy="%g" r="3.2" fill="%s"/>)", headY, kPeach);
   if (o.cap) {
-    s += Fmt(R"(<rect x="4.4" y="%g" width="7.2" height="2.4" rx="1" fill="%s"/><rect x="4" y="%g" width="8" height="1" fill="%s"/>)",
+    s += Fmt(R"(<rect x="4.4" y="%g" width="7.2" height="2.4" rx="1" fill="%s"/>)"
+             R"(<rect x="4" y="%g" width="8" height="1" fill="%s"/>)",
              headY - 4.6f, o.hat, headY - 2.4f, kHarbourDeep);
   } else {
-    s += Fmt(R"(<path d="M4.5 %g A3.5 3.5 0 0 1 11.5 %g Z" fill="%s"/><rect x="3.8" y="%g" width="8.4" height="0.9" fill="%s"/>)",
+    s += Fmt(R"(<path d="M4.5 %g A3.5 3.5 0 0 1 11.5 %g Z" fill="%s"/>)"
+             R"(<rect x="3.8" y="%g" width="8.4" height="0.9" fill="%s"/>)",
              headY - 0.6f, headY - 0.6f, o.hat, headY - 0.9f, o.hat);
   }
-  s += Fmt(R"(<circle cx="6.9" cy="%g" r="0.45" fill="%s"/><circle cx="9.1" cy="%g" r="0.45" fill="%s"/>)", headY + 0.3f, kInk,
+  s += Fmt(R"(<circle cx="6.9" cy="%g" r="0.45" fill="%s"/>)"
+           R"(<circle cx="9.1" cy="%g" r="0.45" fill="%s"/>)", headY + 0.3f, kInk,
            headY + 0.3f, kInk);
   if (pose == "laugh" || pose == "cheer") {
     s += Fmt(R"(<ellipse cx="8" cy="%g" rx="1.1" ry="0.8" fill="%s"/>)", headY + 1.7f, kRustRed);
   } else if (pose == "angry") {
-    s += Fmt(R"(<path d="M6.6 %g L9.4 %g" stroke="%s" stroke-width="0.6"/><path d="M6 %g L7.6 %g M10 %g L8.4 %g" stroke="%s" stroke-width="0.5"/>)",
+    s += Fmt(R"(<path d="M6.6 %g L9.4 %g" stroke="%s" stroke-width="0.6"/>)"
+             R"(<path d="M6 %g L7.6 %g M10 %g L8.4 %g" stroke="%s" stroke-width="0.5"/>)",
              headY + 2.0f, headY + 2.0f, kInk, headY - 1.2f, headY - 0.6f, headY - 1.2f, headY - 0.6f, kInk);
   }
   return Svg(w, h, 16, 32, "0.5 0", s);
@@ -239,7 +264,9 @@ const std::map<std::string, Maker>& StandIns() {
     t["sky/moon"] = Moon;
     t["sky/star"] = Star;
     t["sky/cloud_1"] = [] { return Cloud(36, 14, {{14, 18, 10}, {30, 12, 12}, {48, 15, 11}, {60, 20, 8}}); };
-    t["sky/cloud_2"] = [] { return Cloud(56, 20, {{16, 28, 12}, {36, 18, 15}, {60, 14, 17}, {82, 22, 14}, {98, 30, 10}}); };
+    t["sky/cloud_2"] = [] {
+      return Cloud(56, 20, {{16, 28, 12}, {36, 18, 15}, {60, 14, 17}, {82, 22, 14}, {98, 30, 10}});
+    };
     t["sky/cloud_3"] = [] {
       return Cloud(78, 26, {{18, 38, 14}, {40, 26, 18}, {70, 18, 22}, {100, 24, 18}, {124, 32, 16}, {142, 40, 10}});
     };

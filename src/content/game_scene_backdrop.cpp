@@ -82,7 +82,9 @@ void BuildFirmament(Transform* sky) {
   firmament.sun = &sun.transform();
   firmament.moon = &moon.transform();
   firmament.apexCurve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
-  firmament.starsCurve = AnimationCurve({{0.0f, 1.0f}, {0.2f, 1.0f}, {0.27f, 0.0f}, {0.77f, 0.0f}, {0.85f, 1.0f}, {1.0f, 1.0f}});
+  // Stars out before dawn and after dusk (normalised day time: 0.25 is six o'clock).
+  firmament.starsCurve =
+      AnimationCurve({{0.0f, 1.0f}, {0.2f, 1.0f}, {0.27f, 0.0f}, {0.77f, 0.0f}, {0.85f, 1.0f}, {1.0f, 1.0f}});
 
   ParticleSystem& stars = Particles("Stars", sky, {0.0f, 185.0f, 0.0f}, "sky/star", "Sky", 2);
   stars.main().duration = 5.0f;
@@ -93,7 +95,8 @@ void BuildFirmament(Transform* sky) {
   stars.shape().shapeType = ParticleSystem::ShapeType::Box;
   stars.shape().boxSize = {230.0f, 180.0f};
   stars.colorOverLifetime().enabled = true;
-  stars.colorOverLifetime().color = Gradient({{Color::white, 0.0f}}, {{0.0f, 0.0f}, {1.0f, 0.2f}, {1.0f, 0.8f}, {0.0f, 1.0f}});
+  stars.colorOverLifetime().color =
+      Gradient({{Color::white, 0.0f}}, {{0.0f, 0.0f}, {1.0f, 0.2f}, {1.0f, 0.8f}, {0.0f, 1.0f}});
   firmament.starsPS = &stars;
 }
 

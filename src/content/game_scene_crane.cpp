@@ -83,7 +83,8 @@ void BuildStructure(Transform*& trolley, Transform*& cable) {
   Picture("LegLeft", "crane/leg_left", &crane.transform(), {-L::kCraneLegX, L::kCraneRailY, 0.0f}, "Crane", 0);
   Picture("LegRight", "crane/leg_right", &crane.transform(), {L::kCraneLegX, L::kCraneRailY, 0.0f}, "Crane", 0);
   Picture("Boom", "crane/boom", &crane.transform(), {0.0f, L::kBoomRailY, 0.0f}, "Crane", 1);
-  trolley = &Picture("Trolley", "crane/trolley", &crane.transform(), {18.0f, L::kBoomRailY, 0.0f}, "Crane", 3).transform();
+  trolley =
+      &Picture("Trolley", "crane/trolley", &crane.transform(), {18.0f, L::kBoomRailY, 0.0f}, "Crane", 3).transform();
   cable = &Picture("Cable", "crane/cable", &crane.transform(), {18.0f, 0.0f, 0.0f}, "Crane", 2).transform();
 }
 

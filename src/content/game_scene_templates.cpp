@@ -90,9 +90,10 @@ SceneObject& BuildContainer(const ContainerLook& look, Transform* parent) {
 }
 
 const ContainerLook kShipLook{kShipContainerTemplate, "containers/ship_container", L::kShipContainerSize, kShipLayer,
-                              "Cargo", {-2.5f, 1.0f, -0.01f}, 0.7f, {4.6f, -3.6f, -0.01f}, 0.55f};
-const ContainerLook kMuffiLook{kMuffiContainerTemplate, "containers/muffi_container", L::kMuffiContainerSize, kDockLayer,
-                               "Quay", {-6.0f, 1.0f, -0.01f}, 1.2f, {9.0f, -5.0f, -0.01f}, 1.0f};
+                              "Cargo", {-3.0f, 1.5f, -0.01f}, 0.7f, {4.0f, -3.0f, -0.01f}, 0.8f};
+const ContainerLook kMuffiLook{kMuffiContainerTemplate, "containers/muffi_container", L::kMuffiContainerSize,
+                               kDockLayer,
+                               "Quay", {-6.0f, 1.0f, -0.01f}, 1.2f, {8.5f, -4.5f, -0.01f}, 1.3f};
 
 // --- Effect visuals ----------------------------------------------------------------------------
 
@@ -238,7 +239,8 @@ std::shared_ptr<AnimatorController> WhaleController() {
                     b3 = Art("wildlife/whale_back_3"), blow = Art("wildlife/whale_blow"),
                     tail = Art("wildlife/whale_tail");
     c->AddState("whale-swim", AnimationClip::FromFrames("whale-swim", {b1, b2, b2, b3, b1}, 4.0f, false));
-    c->AddState("whale-tailblow", AnimationClip::FromFrames("whale-tailblow", {b1, blow, b2, b3, tail, b1}, 5.0f, false));
+    c->AddState("whale-tailblow",
+                AnimationClip::FromFrames("whale-tailblow", {b1, blow, b2, b3, tail, b1}, 5.0f, false));
     return c;
   }();
   return controller;
@@ -440,8 +442,11 @@ std::vector<Named> AllTemplates() {
   all.push_back({"Fog", BuildFog});
   all.push_back({"Seagull", BuildSeagull});
   all.push_back({"Whale", BuildWhale});
-  all.push_back({"DockerA", [](Transform* p) -> SceneObject& { return BuildDocker("DockerA", "figures/docker_a", p); }});
-  all.push_back({"DockerB", [](Transform* p) -> SceneObject& { return BuildDocker("DockerB", "figures/docker_b", p); }});
+  for (const auto& [templateName, art] : {std::pair<const char*, const char*>{"DockerA", "figures/docker_a"},
+                                          std::pair<const char*, const char*>{"DockerB", "figures/docker_b"}}) {
+    const std::string name = templateName, figure = art;
+    all.push_back({name, [name, figure](Transform* p) -> SceneObject& { return BuildDocker(name, figure, p); }});
+  }
   all.push_back({"Captain", BuildCaptain});
   all.push_back({"ShipDocker", BuildShipDocker});
   all.push_back({kScoreLabelTemplate, BuildScoreLabel});
