@@ -692,13 +692,13 @@ SOUNDS = {
 }
 
 
-def level(samples, spec):
+def level(samples, target):
     peak = max(1e-9, max(abs(s) for s in samples))
-    if spec[0] == "peak":
-        gain = db(spec[1]) / peak
+    if target[0] == "peak":
+        gain = db(target[1]) / peak
     else:
         rms = math.sqrt(sum(s * s for s in samples) / len(samples))
-        gain = min(db(spec[1]) / max(rms, 1e-9), db(spec[2]) / peak)
+        gain = min(db(target[1]) / max(rms, 1e-9), db(target[2]) / peak)
     return [s * gain for s in samples]
 
 
@@ -729,11 +729,11 @@ def main():
     unknown = [n for n in (args.only or []) if n not in SOUNDS]
     if unknown:
         parser.error("unknown sound(s): " + ", ".join(unknown))
-    for name, (make, spec) in SOUNDS.items():
+    for name, (make, target) in SOUNDS.items():
         if args.only and name not in args.only:
             continue
         rng = random.Random("%d:%s" % (SEED, name))
-        write(name, level(make(rng), spec))
+        write(name, level(make(rng), target))
     return 0
 
 
