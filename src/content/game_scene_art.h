@@ -1,21 +1,20 @@
-// The scene's pictures by art name. A name with a file under assets/art is that file; the
-// few pictures the artist has not drawn yet (clouds, waves, fog, sun and moon, rain, animals,
-// figures) have stand-ins drawn here in the palette's colours, kept under the same names, so a
-// file of that name replaces its stand-in without a change to the scene.
+// The scene's pictures by art name: each name is a file under assets/art (a name without its
+// file loads as the placeholder, with an error).
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/sprite.h"
 
 namespace qs::game_scene {
 
-// The picture of an art name: the file if there is one, else the stand-in (an error and the
-// placeholder when neither exists).
+// The picture of an art name.
 SpriteRef Art(const std::string& name);
-// Whether the name is drawn here until the artist's file exists.
-bool HasStandIn(const std::string& name);
+// The frames of one animation: the stem followed by "_" and each frame letter, in order,
+// e.g. Frames("wildlife/seagull_fly", "abcb") plays the wings up, level, down, level.
+std::vector<SpriteRef> Frames(const std::string& stem, std::string_view letters);
 // Every art name the scene and its templates use.
 const std::vector<std::string>& ArtNames();
 

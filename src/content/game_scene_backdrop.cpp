@@ -77,8 +77,8 @@ void BuildFirmament(Transform* sky) {
   SceneObject& dome = NewObject("Firmament");
   dome.transform().SetPosition(L::kDomePivot);
   auto& firmament = dome.AddComponent<Firmament>();
-  SpriteRenderer& sun = Picture("Sun", "sky/sun", &dome.transform(), {0.0f, -L::kDomeRadius, 0.0f}, "Sky", 3);
-  SpriteRenderer& moon = Picture("Moon", "sky/moon", &dome.transform(), {0.0f, L::kDomeRadius, 0.0f}, "Sky", 3);
+  SpriteRenderer& sun = Picture("Sun", "sky_bodies/sun", &dome.transform(), {0.0f, -L::kDomeRadius, 0.0f}, "Sky", 3);
+  SpriteRenderer& moon = Picture("Moon", "sky_bodies/moon", &dome.transform(), {0.0f, L::kDomeRadius, 0.0f}, "Sky", 3);
   firmament.sun = &sun.transform();
   firmament.moon = &moon.transform();
   firmament.apexCurve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
@@ -86,7 +86,7 @@ void BuildFirmament(Transform* sky) {
   firmament.starsCurve =
       AnimationCurve({{0.0f, 1.0f}, {0.2f, 1.0f}, {0.27f, 0.0f}, {0.77f, 0.0f}, {0.85f, 1.0f}, {1.0f, 1.0f}});
 
-  ParticleSystem& stars = Particles("Stars", sky, {0.0f, 185.0f, 0.0f}, "sky/star", "Sky", 2);
+  ParticleSystem& stars = Particles("Stars", sky, {0.0f, 185.0f, 0.0f}, "sky_bodies/star", "Sky", 2);
   stars.main().duration = 5.0f;
   stars.main().startLifetime = MinMax(5.0f, 9.0f);
   stars.main().startSpeed = 0.0f;
@@ -103,17 +103,17 @@ void BuildFirmament(Transform* sky) {
 // Rain: long streaks slanted by the wind, drops, and drops with tails that flutter.
 void BuildRain(Weather& weather, Transform* parent) {
   const glm::vec3 top{0.0f, 290.0f, 0.0f};
-  ParticleSystem& rain = Particles("Rain", parent, top, "sky/rain_streak", "Foreground", 30);
+  ParticleSystem& rain = Particles("Rain", parent, top, "weather/rain_streak", "Foreground", 30);
   rain.main().duration = 2.0f;
   rain.main().startLifetime = 2.4f;
   rain.main().startSpeed = MinMax(150.0f, 180.0f);
-  rain.main().startSize = MinMax(0.5f, 0.8f);
+  rain.main().startSize = MinMax(0.9f, 1.3f);
   rain.shape().shapeType = ParticleSystem::ShapeType::Box;
   rain.shape().boxSize = {300.0f, 4.0f};
   rain.shape().direction = {0.0f, -1.0f};
   rain.velocityOverLifetime().enabled = true;
 
-  ParticleSystem& drops = Particles("RainDrops", parent, top, "sky/rain_drop", "Foreground", 31);
+  ParticleSystem& drops = Particles("RainDrops", parent, top, "weather/rain_drop", "Foreground", 31);
   drops.main().duration = 2.0f;
   drops.main().startLifetime = 3.0f;
   drops.main().startSpeed = MinMax(110.0f, 140.0f);
@@ -122,11 +122,11 @@ void BuildRain(Weather& weather, Transform* parent) {
   drops.shape().boxSize = {240.0f, 4.0f};
   drops.shape().direction = {0.0f, -1.0f};
 
-  ParticleSystem& tails = Particles("RainTails", parent, top, "sky/rain_tail", "Foreground", 32);
+  ParticleSystem& tails = Particles("RainTails", parent, top, "weather/rain_drop_tail", "Foreground", 32);
   tails.main().duration = 2.0f;
   tails.main().startLifetime = 3.0f;
   tails.main().startSpeed = MinMax(50.0f, 100.0f);
-  tails.main().startSize = MinMax(0.6f, 0.9f);
+  tails.main().startSize = MinMax(1.0f, 1.4f);
   tails.shape().shapeType = ParticleSystem::ShapeType::Box;
   tails.shape().boxSize = {240.0f, 4.0f};
   tails.shape().direction = {0.0f, -1.0f};
@@ -160,7 +160,7 @@ void BuildWeather(GameSceneRefs& refs) {
   weather.fogHolder = holder("FogBanks", L::kFogBandMin, L::kFogBandMax);
   for (const char* name : {"Cloud1", "Cloud2", "Cloud3"}) weather.cloudTemplate.push_back(Templates::Get(name));
   for (const char* name : {"Wave1", "Wave2", "Wave3"}) weather.waveTemplate.push_back(Templates::Get(name));
-  weather.fogTemplate.push_back(Templates::Get("Fog"));
+  for (const char* name : {"Fog1", "Fog2", "Fog3"}) weather.fogTemplate.push_back(Templates::Get(name));
   weather.thunder = refs.data.thunder;
   BuildRain(weather, &o.transform());
 }

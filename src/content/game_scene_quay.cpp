@@ -121,7 +121,7 @@ void BuildCrowd(GameSceneRefs& refs) {
 
   SceneObject& o = NewObject("Crowd");
   auto& crowd = o.AddComponent<CrowdController>();
-  crowd.dockerTemplates = {Templates::Get("DockerA"), Templates::Get("DockerB")};
+  crowd.dockerTemplates = {Templates::Get("DockerA"), Templates::Get("DockerB"), Templates::Get("DockerC")};
   crowd.captainTemplate = Templates::Get("Captain");
   crowd.shipDockerTemplates = {Templates::Get("ShipDocker")};
   crowd.dockBoundsHolder = &area.transform();

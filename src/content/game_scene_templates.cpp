@@ -1,5 +1,6 @@
 // The scene's template objects: the two container looks, the effect visuals the presets name,
 // the weather's clouds, waves and fog, the animals, the figures and the floating score label.
+// Pictures face right as drawn (the seagull left); the game mirrors them by their heading.
 // Registered by name, so presets (Effects/*.json) and pools find them.
 #include <map>
 #include <memory>
@@ -156,9 +157,16 @@ const Burst kBursts[] = {
      {25, -6, 0}, Color(0.62f, 0.64f, 0.68f, 0.9f)},
 };
 
-// The lightning's white-out over the whole view, for a moment.
+// The lightning's white-out over the whole view, for a moment, with a bolt hanging from the
+// cloud band; each pooled copy strikes at its own spot along the band.
 SceneObject& BuildLightningFlash(Transform* parent) {
+  static int copies = 0;
+  const float strikeX[] = {-58.0f, 34.0f, -14.0f, 72.0f, 8.0f};
   SceneObject& o = NewObject("LightningFlashFX", parent);
+  SceneObject& bolt = NewObject("Bolt", &o.transform());
+  bolt.transform().SetLocalPosition({strikeX[copies++ % 5], L::kCloudBandMin.y + 25.0f, 0.0f});
+  bolt.transform().SetLocalScale(glm::vec3(2.0f));
+  AddSprite(bolt, "weather/lightning_flash", "Sky", 25);
   SceneObject& sheet = NewObject("Flash", &o.transform());
   sheet.transform().SetLocalScale({260.0f, 420.0f, 1.0f});
   auto& r = sheet.AddComponent<SpriteRenderer>();
@@ -180,31 +188,31 @@ SceneObject& BuildCloud(const std::string& name, const std::string& art, Transfo
   return o;
 }
 
-std::shared_ptr<AnimatorController> WaveController() {
-  static const std::shared_ptr<AnimatorController> controller = [] {
-    auto c = std::make_shared<AnimatorController>();
+// A wave's life: swell, crest curling over, breaking into foam (frames of weather/wave_N).
+std::shared_ptr<AnimatorController> WaveController(const std::string& wave) {
+  static std::map<std::string, std::shared_ptr<AnimatorController>> cache;
+  auto& c = cache[wave];
+  if (!c) {
+    c = std::make_shared<AnimatorController>();
     c->name = "wave";
-    c->AddState("wave", AnimationClip::FromFrames("wave", {Art("sea/wave_1"), Art("sea/wave_2"), Art("sea/wave_3"),
-                                                            Art("sea/wave_4")},
-                                                  3.2f, false));
-    return c;
-  }();
-  return controller;
+    c->AddState("wave", AnimationClip::FromFrames("wave", Frames(wave, "abc"), 3.2f, false));
+  }
+  return c;
 }
 
 // A wave crest; its clip's length is how long it lives.
-SceneObject& BuildWave(const std::string& name, float scale, Transform* parent) {
+SceneObject& BuildWave(const std::string& name, const std::string& wave, float scale, Transform* parent) {
   SceneObject& root = NewObject(name, parent);
   SceneObject& o = NewObject("Crest", &root.transform());
   o.transform().SetLocalScale(glm::vec3(scale));
-  AddSprite(o, "sea/wave_1", "Sea", 5);
-  o.AddComponent<Animator>().SetController(WaveController());
+  AddSprite(o, wave + "_a", "Sea", 5);
+  o.AddComponent<Animator>().SetController(WaveController(wave));
   return root;
 }
 
-SceneObject& BuildFog(Transform* parent) {
-  SceneObject& o = NewObject("Fog", parent);
-  AddSprite(o, "sky/fog", "Sea", 20).color = Color(1, 1, 1, 0);
+SceneObject& BuildFog(const std::string& name, const std::string& art, Transform* parent) {
+  SceneObject& o = NewObject(name, parent);
+  AddSprite(o, art, "Sea", 20).color = Color(1, 1, 1, 0);
   return o;
 }
 
@@ -214,11 +222,11 @@ std::shared_ptr<AnimatorController> SeagullController() {
   static const std::shared_ptr<AnimatorController> controller = [] {
     auto c = std::make_shared<AnimatorController>();
     c->name = "seagull";
-    const SpriteRef glide = Art("wildlife/seagull_glide"), up = Art("wildlife/seagull_up"),
-                    down = Art("wildlife/seagull_down");
-    c->AddState("seagull-idle", AnimationClip::FromFrames("seagull-idle", {glide, glide, glide, up}, 2.0f));
-    c->AddState("seagull-fly", AnimationClip::FromFrames("seagull-fly", {up, glide, down, glide}, 0.7f));
-    c->AddState("seagull-flutter", AnimationClip::FromFrames("seagull-flutter", {up, down}, 0.24f));
+    // Gliding with a slow sway; wings up, level, down, level; a harder, quicker beat.
+    c->AddState("seagull-idle", AnimationClip::FromFrames("seagull-idle", Frames("wildlife/seagull_idle", "ab"), 1.6f));
+    c->AddState("seagull-fly", AnimationClip::FromFrames("seagull-fly", Frames("wildlife/seagull_fly", "abcb"), 0.7f));
+    c->AddState("seagull-flutter",
+                AnimationClip::FromFrames("seagull-flutter", Frames("wildlife/seagull_flutter", "abcb"), 0.32f));
     return c;
   }();
   return controller;
@@ -226,7 +234,7 @@ std::shared_ptr<AnimatorController> SeagullController() {
 
 SceneObject& BuildSeagull(Transform* parent) {
   SceneObject& o = NewObject("Seagull", parent);
-  AddSprite(o, "wildlife/seagull_glide", "Sky", 30);
+  AddSprite(o, "wildlife/seagull_idle_a", "Sky", 30);
   o.AddComponent<Animator>().SetController(SeagullController());
   return o;
 }
@@ -235,12 +243,10 @@ std::shared_ptr<AnimatorController> WhaleController() {
   static const std::shared_ptr<AnimatorController> controller = [] {
     auto c = std::make_shared<AnimatorController>();
     c->name = "whale";
-    const SpriteRef b1 = Art("wildlife/whale_back_1"), b2 = Art("wildlife/whale_back_2"),
-                    b3 = Art("wildlife/whale_back_3"), blow = Art("wildlife/whale_blow"),
-                    tail = Art("wildlife/whale_tail");
-    c->AddState("whale-swim", AnimationClip::FromFrames("whale-swim", {b1, b2, b2, b3, b1}, 4.0f, false));
+    // Back surfaces, fin up, sinks; spout starts, spout high, dives as the tail rises, flukes up.
+    c->AddState("whale-swim", AnimationClip::FromFrames("whale-swim", Frames("wildlife/whale_swim", "abbc"), 4.0f, false));
     c->AddState("whale-tailblow",
-                AnimationClip::FromFrames("whale-tailblow", {b1, blow, b2, b3, tail, b1}, 5.0f, false));
+                AnimationClip::FromFrames("whale-tailblow", Frames("wildlife/whale_tailblow", "abbcdd"), 5.0f, false));
     return c;
   }();
   return controller;
@@ -248,47 +254,58 @@ std::shared_ptr<AnimatorController> WhaleController() {
 
 SceneObject& BuildWhale(Transform* parent) {
   SceneObject& o = NewObject("Whale", parent);
-  AddSprite(o, "wildlife/whale_back_1", "Sea", 3);
+  AddSprite(o, "wildlife/whale_swim_a", "Sea", 3);
   o.AddComponent<Animator>().SetController(WhaleController());
   return o;
 }
 
 // --- Figures -----------------------------------------------------------------------------------
 
-// The animator states a figure's code plays by name, from its pose pictures.
-std::shared_ptr<AnimatorController> FigureController(const std::string& figure, bool dockWorker, bool captain) {
-  auto pose = [&figure](const char* p) { return Art(figure + "_" + p); };
+// The animator states a figure's code plays by name, from its frames (people/<figure>_<state>_a ...):
+// a dock worker walks, idles, greets, laughs and cheers; the captain walks and gets angry; the
+// ship's docker walks, idles and cheers. A figure without idle frames stands in its passing frame.
+struct FigureKind {
+  bool idles, greets, laughs, cheers, angers;
+};
+constexpr FigureKind kDockWorker{true, true, true, true, false};
+constexpr FigureKind kCaptainKind{false, false, false, false, true};
+constexpr FigureKind kShipDockerKind{true, false, false, true, false};
+
+std::shared_ptr<AnimatorController> FigureController(const std::string& figure, const FigureKind& kind) {
+  auto frames = [&figure](const char* state, std::string_view letters) {
+    return Frames(figure + "_" + state, letters);
+  };
   auto c = std::make_shared<AnimatorController>();
   c->name = figure;
-  const SpriteRef stand = pose("stand"), walk1 = pose("walk_1"), walk2 = pose("walk_2");
-  c->AddState("walk", AnimationClip::FromFrames("walk", {walk1, stand, walk2, stand}, 0.6f));
-  c->AddState("idle", AnimationClip::FromFrames("idle", {stand}, 1.0f));
-  if (dockWorker) {
-    c->AddState("greet", AnimationClip::FromFrames("greet", {pose("greet"), stand, pose("greet"), stand}, 1.0f, false));
-    c->AddState("laugh", AnimationClip::FromFrames("laugh", {pose("laugh"), stand, pose("laugh"), stand}, 1.2f, false));
-  }
-  if (captain) {
-    c->AddState("angry", AnimationClip::FromFrames("angry", {pose("angry"), stand, pose("angry"), stand}, 1.0f, false));
-  } else {
-    c->AddState("cheer", AnimationClip::FromFrames("cheer", {pose("cheer"), stand, pose("cheer"), stand}, 1.2f, false));
-  }
+  c->AddState("walk", AnimationClip::FromFrames("walk", frames("walk", "abcd"), 0.6f));
+  c->AddState("idle", kind.idles ? AnimationClip::FromFrames("idle", frames("idle", "ab"), 1.6f)
+                                 : AnimationClip::FromFrames("idle", frames("walk", "b"), 1.0f));
+  if (kind.greets) c->AddState("greet", AnimationClip::FromFrames("greet", frames("greet", "abab"), 1.0f, false));
+  if (kind.laughs) c->AddState("laugh", AnimationClip::FromFrames("laugh", frames("laugh", "abab"), 1.2f, false));
+  if (kind.cheers) c->AddState("cheer", AnimationClip::FromFrames("cheer", frames("cheer", "abab"), 1.2f, false));
+  if (kind.angers) c->AddState("angry", AnimationClip::FromFrames("angry", frames("angry", "abab"), 1.0f, false));
   c->SetDefaultState("idle");
   return c;
 }
 
-std::shared_ptr<AnimatorController> CachedController(const std::string& figure, bool dockWorker, bool captain) {
+std::shared_ptr<AnimatorController> CachedController(const std::string& figure, const FigureKind& kind) {
   static std::map<std::string, std::shared_ptr<AnimatorController>> cache;
   auto& c = cache[figure];
-  if (!c) c = FigureController(figure, dockWorker, captain);
+  if (!c) c = FigureController(figure, kind);
   return c;
+}
+
+// The picture a figure shows before its animator first runs.
+std::string FirstFrame(const std::string& figure, const FigureKind& kind) {
+  return figure + (kind.idles ? "_idle_a" : "_walk_b");
 }
 
 SceneObject& BuildDocker(const std::string& name, const std::string& figure, Transform* parent) {
   SceneObject& o = NewObject(name, parent);
   o.SetLayer(LayerIndex(kCrowdLayer));
-  auto& sprite = AddSprite(o, figure + "_stand", "Figures", 1);
+  auto& sprite = AddSprite(o, FirstFrame(figure, kDockWorker), "Figures", 1);
   auto& animator = o.AddComponent<Animator>();
-  animator.SetController(CachedController(figure, true, false));
+  animator.SetController(CachedController(figure, kDockWorker));
   auto& body = o.AddComponent<Rigidbody2D>();
   body.bodyType = RigidbodyType2D::Kinematic;
   // Workers meet when their feet's boxes touch.
@@ -309,11 +326,11 @@ struct DeckFigure {
   Animator* animator;
 };
 
-DeckFigure BuildDeckBody(SceneObject& root, const std::string& figure, bool captain, int order) {
+DeckFigure BuildDeckBody(SceneObject& root, const std::string& figure, const FigureKind& kind, int order) {
   SceneObject& body = NewObject("Body", &root.transform());
-  auto& sprite = AddSprite(body, figure + "_stand", "Cargo", order);
+  auto& sprite = AddSprite(body, FirstFrame(figure, kind), "Cargo", order);
   auto& animator = body.AddComponent<Animator>();
-  animator.SetController(CachedController(figure, false, captain));
+  animator.SetController(CachedController(figure, kind));
   auto& bob = body.AddComponent<DeckBob>();
   bob.picture = &sprite;
   bob.hullHalfWidth = L::kHullHalfWidth;
@@ -322,7 +339,7 @@ DeckFigure BuildDeckBody(SceneObject& root, const std::string& figure, bool capt
 
 SceneObject& BuildCaptain(Transform* parent) {
   SceneObject& o = NewObject("Captain", parent);
-  const DeckFigure body = BuildDeckBody(o, "figures/captain", true, 20);
+  const DeckFigure body = BuildDeckBody(o, "people/captain", kCaptainKind, 20);
   auto& captain = o.AddComponent<Captain>();
   captain.spriteRenderer = body.sprite;
   captain.animator = body.animator;
@@ -331,7 +348,7 @@ SceneObject& BuildCaptain(Transform* parent) {
 
 SceneObject& BuildShipDocker(Transform* parent) {
   SceneObject& o = NewObject("ShipDocker", parent);
-  const DeckFigure body = BuildDeckBody(o, "figures/ship_docker", false, 21);
+  const DeckFigure body = BuildDeckBody(o, "people/shipdocker", kShipDockerKind, 21);
   auto& docker = o.AddComponent<ShipDocker>();
   docker.spriteRenderer = body.sprite;
   docker.animator = body.animator;
@@ -428,22 +445,32 @@ std::vector<Named> AllTemplates() {
     all.push_back({b.name, [&b](Transform* p) -> SceneObject& { return BuildBurst(b, p); }});
   }
   all.push_back({"LightningFlashFX", BuildLightningFlash});
+  // The weather draws clouds from the first templates only, more of them the heavier the cover:
+  // the heaviest cover's template alternates the two biggest pictures, so all four are seen.
   for (int i = 1; i <= 3; ++i) {
     const std::string name = "Cloud" + std::to_string(i);
-    const std::string art = "sky/cloud_" + std::to_string(i);
-    all.push_back({name, [name, art](Transform* p) -> SceneObject& { return BuildCloud(name, art, p); }});
+    std::vector<std::string> arts = {"weather/cloud_" + std::to_string(i)};
+    if (i == 3) arts.push_back("weather/cloud_4");
+    all.push_back({name, [name, arts](Transform* p) -> SceneObject& {
+                     static std::map<std::string, size_t> copies;
+                     return BuildCloud(name, arts[copies[name]++ % arts.size()], p);
+                   }});
   }
   const float waveScales[] = {0.8f, 1.1f, 1.5f};
   for (int i = 1; i <= 3; ++i) {
-    const std::string name = "Wave" + std::to_string(i);
+    const std::string name = "Wave" + std::to_string(i), wave = "weather/wave_" + std::to_string(i);
     const float scale = waveScales[i - 1];
-    all.push_back({name, [name, scale](Transform* p) -> SceneObject& { return BuildWave(name, scale, p); }});
+    all.push_back({name, [name, wave, scale](Transform* p) -> SceneObject& { return BuildWave(name, wave, scale, p); }});
   }
-  all.push_back({"Fog", BuildFog});
+  for (int i = 1; i <= 3; ++i) {
+    const std::string name = "Fog" + std::to_string(i), art = "weather/fog_" + std::to_string(i);
+    all.push_back({name, [name, art](Transform* p) -> SceneObject& { return BuildFog(name, art, p); }});
+  }
   all.push_back({"Seagull", BuildSeagull});
   all.push_back({"Whale", BuildWhale});
-  for (const auto& [templateName, art] : {std::pair<const char*, const char*>{"DockerA", "figures/docker_a"},
-                                          std::pair<const char*, const char*>{"DockerB", "figures/docker_b"}}) {
+  for (const auto& [templateName, art] : {std::pair<const char*, const char*>{"DockerA", "people/docker_1"},
+                                          std::pair<const char*, const char*>{"DockerB", "people/docker_2"},
+                                          std::pair<const char*, const char*>{"DockerC", "people/docker_3"}}) {
     const std::string name = templateName, figure = art;
     all.push_back({name, [name, figure](Transform* p) -> SceneObject& { return BuildDocker(name, figure, p); }});
   }

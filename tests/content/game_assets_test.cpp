@@ -183,8 +183,8 @@ TEST_F(GameAssetsTest, EveryPictureTheSceneNamesDraws) {
   LogCapture log;
   for (const std::string& name : GS::ArtNames()) {
     SCOPED_TRACE(name);
-    // A name is either the artist's file or a stand-in drawn by the scene until it exists.
-    EXPECT_TRUE(Files::Exists(Sprites::PathOf(name)) || GS::HasStandIn(name));
+    // Every name is the artist's file: a missing one would draw as the placeholder.
+    EXPECT_TRUE(Files::Exists(Sprites::PathOf(name)));
     SpriteRef s = GS::Art(name);
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(s->placeholder);
@@ -199,11 +199,20 @@ TEST_F(GameAssetsTest, EveryPictureTheSceneNamesDraws) {
 
 TEST_F(GameAssetsTest, EveryTemplateBuildsWithoutComplaint) {
   LogCapture log;
+  const std::set<std::string> named(GS::ArtNames().begin(), GS::ArtNames().end());
   for (const std::string& name : GS::TemplateNames()) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(Templates::Has(name));
     SceneObject& copy = Templates::Get(name).Instantiate();
     EXPECT_EQ(copy.name(), name);
+    // Every picture a template shows is one of the scene's named pictures.
+    std::vector<SpriteRenderer*> renderers;
+    copy.GetComponentsInChildren(renderers, true);
+    for (SpriteRenderer* r : renderers) {
+      if (!r->sprite || r->sprite == Sprites::White()) continue;
+      EXPECT_FALSE(r->sprite->placeholder) << r->sprite->name;
+      EXPECT_TRUE(named.count(r->sprite->name)) << r->sprite->name;
+    }
   }
   RunFrames(3);
   EXPECT_EQ(log.Count(LogLevel::Error), 0) << Errors(log);
@@ -289,17 +298,30 @@ TEST_F(GameAssetsTest, FiguresAndAnimalsHaveTheStatesTheirCodePlays) {
   const Case cases[] = {
       {"DockerA", {"walk", "idle", "greet", "laugh", "cheer"}},
       {"DockerB", {"walk", "idle", "greet", "laugh", "cheer"}},
+      {"DockerC", {"walk", "idle", "greet", "laugh", "cheer"}},
       {"Captain", {"walk", "angry"}},
       {"ShipDocker", {"walk", "idle", "cheer"}},
       {"Seagull", {"seagull-idle", "seagull-fly", "seagull-flutter"}},
       {"Whale", {"whale-swim", "whale-tailblow"}},
   };
+  const std::set<std::string> named(GS::ArtNames().begin(), GS::ArtNames().end());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.templateName);
     SceneObject& o = Templates::Get(c.templateName).Instantiate();
     Animator* animator = o.GetComponentInChildren<Animator>(true);
     ASSERT_NE(animator, nullptr);
     for (const char* state : c.states) EXPECT_TRUE(animator->HasState(state)) << state;
+    // Every frame the states flip through is one of the scene's pictures, drawn by the artist.
+    ASSERT_NE(animator->controller(), nullptr);
+    for (const AnimatorState& state : animator->controller()->states()) {
+      ASSERT_NE(state.clip, nullptr) << state.name;
+      EXPECT_FALSE(state.clip->spriteKeys.empty()) << state.name;
+      for (const SpriteKey& key : state.clip->spriteKeys) {
+        ASSERT_NE(key.sprite, nullptr) << state.name;
+        EXPECT_FALSE(key.sprite->placeholder) << state.name << ": " << key.sprite->name;
+        EXPECT_TRUE(named.count(key.sprite->name)) << state.name << ": " << key.sprite->name;
+      }
+    }
   }
   // A wave lives for its clip's length and goes once the clip is nearly over: it needs a clip
   // that has a length and comes to an end.
