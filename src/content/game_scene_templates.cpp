@@ -212,7 +212,9 @@ SceneObject& BuildWave(const std::string& name, const std::string& wave, float s
 
 SceneObject& BuildFog(const std::string& name, const std::string& art, Transform* parent) {
   SceneObject& o = NewObject(name, parent);
-  AddSprite(o, art, "Sea", 20).color = Color(1, 1, 1, 0);
+  // In front of the ship and its stacks, behind the crane and the quay figures: a veil
+  // over the harbour, not a smudge behind the hull.
+  AddSprite(o, art, "Quay", 50).color = Color(1, 1, 1, 0);
   return o;
 }
 
