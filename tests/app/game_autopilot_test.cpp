@@ -35,6 +35,11 @@ TEST(GameWithAutopilot, PlaysANormalUnloadingShiftToTheEnd) {
 }
 
 TEST(GameWithAutopilot, ATwentyMinuteExpertGameCompletesShips) {
+#ifdef QS_SANITIZER_BUILD
+  // Twenty minutes of play take minutes under the sanitizers; the shorter games above already
+  // run the same code there, and the plain build plays this one.
+  GTEST_SKIP() << "played by the plain build";
+#endif
   nlohmann::json s = Play({"--seed", "7", "--expert", "--seconds", "1200"});
   EXPECT_TRUE(s["gameStatus"]["expertMode"].get<bool>());
   EXPECT_GE(s["gameStatus"]["completedShips"].get<int>(), 2) << s.dump();
