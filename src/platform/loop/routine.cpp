@@ -243,14 +243,6 @@ RoutineHandle Scheduler::Start(Component* host, Routine routine) {
   return handle;
 }
 
-void Scheduler::StopAll(Component* host) {
-  // Copy: finishing a routine can start or stop others.
-  auto active = impl_->active;
-  for (auto& s : active) {
-    if (s->host == host && !s->finished) s->Finish();
-  }
-}
-
 void Scheduler::Invoke(Component* host, std::function<void()> fn, float delay) {
   impl_->delayed.push_back(
       {host, host ? host->LifeToken() : std::weak_ptr<char>(), std::move(fn), Clk().time + delay, Clk().frameCount});

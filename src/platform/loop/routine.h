@@ -181,7 +181,6 @@ class Scheduler {
   ~Scheduler();
 
   RoutineHandle Start(Component* host, Routine routine);
-  void StopAll(Component* host);
 
   // Calls fn after `delay` seconds of scaled game time, unless the host is destroyed first.
   void Invoke(Component* host, std::function<void()> fn, float delay);
