@@ -1,5 +1,7 @@
 #include "content/game_scene_art.h"
 
+#include "platform/loop/runtime.h"
+
 #include "platform/render/sprite.h"
 
 namespace qs::game_scene {
@@ -13,6 +15,17 @@ void AddFrames(std::vector<std::string>& names, const std::string& stem, std::st
 }  // namespace
 
 SpriteRef Art(const std::string& name) { return Sprites::Load(name); }
+
+SpriteRenderer& Picture(const char* name, const std::string& art, Transform* parent, glm::vec3 at,
+                        const char* layer, int order) {
+  SceneObject& o = NewObject(name, parent);
+  o.transform().SetLocalPosition(at);
+  auto& r = o.AddComponent<SpriteRenderer>();
+  r.sprite = Art(art);
+  r.SetSortingLayerName(layer);
+  r.sortingOrder = order;
+  return r;
+}
 
 std::vector<SpriteRef> Frames(const std::string& stem, std::string_view letters) {
   std::vector<SpriteRef> frames;

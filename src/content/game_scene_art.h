@@ -6,7 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/transform.h"
 
 namespace qs::game_scene {
 
@@ -17,5 +21,8 @@ SpriteRef Art(const std::string& name);
 std::vector<SpriteRef> Frames(const std::string& stem, std::string_view letters);
 // Every art name the scene and its templates use.
 const std::vector<std::string>& ArtNames();
+// A new object under `parent` at local position `at`, showing the art on a sorting layer.
+SpriteRenderer& Picture(const char* name, const std::string& art, Transform* parent, glm::vec3 at,
+                        const char* layer, int order);
 
 }  // namespace qs::game_scene

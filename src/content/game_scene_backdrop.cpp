@@ -27,17 +27,6 @@ namespace {
 
 namespace L = layout;
 
-SpriteRenderer& Picture(const char* name, const std::string& art, Transform* parent, glm::vec3 at, const char* layer,
-                        int order) {
-  SceneObject& o = NewObject(name, parent);
-  o.transform().SetLocalPosition(at);
-  auto& r = o.AddComponent<SpriteRenderer>();
-  r.sprite = Art(art);
-  r.SetSortingLayerName(layer);
-  r.sortingOrder = order;
-  return r;
-}
-
 // A band guide: an invisible box whose sprite renderer's world box is the band.
 SpriteRenderer& Band(const char* name, Transform* parent, glm::vec2 min, glm::vec2 max) {
   SceneObject& o = NewObject(name, parent);

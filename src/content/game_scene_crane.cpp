@@ -25,17 +25,6 @@ namespace {
 
 namespace L = layout;
 
-SpriteRenderer& Picture(const char* name, const std::string& art, Transform* parent, glm::vec3 at, const char* layer,
-                        int order) {
-  SceneObject& o = NewObject(name, parent);
-  o.transform().SetLocalPosition(at);
-  auto& r = o.AddComponent<SpriteRenderer>();
-  r.sprite = Art(art);
-  r.SetSortingLayerName(layer);
-  r.sortingOrder = order;
-  return r;
-}
-
 struct Landing {
   const char* name;
   const char* art;

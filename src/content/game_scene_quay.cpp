@@ -20,21 +20,15 @@ namespace {
 
 namespace L = layout;
 
-SpriteRenderer& Picture(const char* name, const std::string& art, Transform* parent, glm::vec3 at, int order) {
-  SceneObject& o = NewObject(name, parent);
-  o.transform().SetLocalPosition(at);
-  auto& r = o.AddComponent<SpriteRenderer>();
-  r.sprite = Art(art);
-  r.SetSortingLayerName("Quay");
-  r.sortingOrder = order;
-  return r;
+SpriteRenderer& QuayPicture(const char* name, const std::string& art, Transform* parent, glm::vec3 at, int order) {
+  return Picture(name, art, parent, at, "Quay", order);
 }
 
 void BuildApron() {
   SceneObject& quay = NewObject("Quay");
   quay.transform().SetPosition({0.0f, L::kQuayTopY, 0.0f});
-  Picture("Apron", "quay/quay", &quay.transform(), {}, 0);
-  for (float x : {-97.0f, 97.0f}) Picture("Bollard", "quay/bollard", &quay.transform(), {x, -1.0f, 0.0f}, 1);
+  QuayPicture("Apron", "quay/quay", &quay.transform(), {}, 0);
+  for (float x : {-97.0f, 97.0f}) QuayPicture("Bollard", "quay/bollard", &quay.transform(), {x, -1.0f, 0.0f}, 1);
   // The ground under the lane: an empty spreader that misses the trailer stops here instead
   // of sinking out of the picture.
   quay.SetLayer(LayerIndex(kDockLayer));
@@ -57,8 +51,8 @@ void BuildTrailer(GameSceneRefs& refs) {
   // The trailer stands on the quay edge; it waits out of the picture until the game starts.
   SceneObject& muffi = NewObject("Muffi");
   muffi.transform().SetPosition(L::kMuffiEnter);
-  Picture("Truck", "trailer/truck", &muffi.transform(), {34.0f, 0.0f, 0.0f}, 1);
-  Picture("Trailer", "trailer/trailer", &muffi.transform(), {}, 2);
+  QuayPicture("Truck", "trailer/truck", &muffi.transform(), {34.0f, 0.0f, 0.0f}, 1);
+  QuayPicture("Trailer", "trailer/trailer", &muffi.transform(), {}, 2);
 
   ParticleSystem& dust = [&]() -> ParticleSystem& {
     SceneObject& o = NewObject("WheelDust", &muffi.transform());

@@ -23,15 +23,9 @@ namespace L = layout;
 const std::vector<Color> kAlarmColors{Color(0.55f, 0.86f, 0.58f), Color(0.98f, 0.86f, 0.40f),
                                       Color(0.98f, 0.60f, 0.30f), Color(0.95f, 0.30f, 0.25f)};
 
-SpriteRenderer& Picture(const char* name, const std::string& art, Transform* parent, glm::vec2 at, const char* layer,
-                        int order) {
-  SceneObject& o = NewObject(name, parent);
-  o.transform().SetLocalPosition({at.x, at.y, 0.0f});
-  auto& r = o.AddComponent<SpriteRenderer>();
-  r.sprite = Art(art);
-  r.SetSortingLayerName(layer);
-  r.sortingOrder = order;
-  return r;
+SpriteRenderer& ShipPicture(const char* name, const std::string& art, Transform* parent, glm::vec2 at,
+                            const char* layer, int order) {
+  return Picture(name, art, parent, {at.x, at.y, 0.0f}, layer, order);
 }
 
 }  // namespace
@@ -42,7 +36,7 @@ void BuildShip(GameSceneRefs& refs) {
   Transform& root = o.transform();
 
   // The hull is switched on when the game is set up, as the ship starts sailing in.
-  SpriteRenderer& hull = Picture("Hull", "ship/hull", &root, {0.0f, L::kHullY}, "Ship", 0);
+  SpriteRenderer& hull = ShipPicture("Hull", "ship/hull", &root, {0.0f, L::kHullY}, "Ship", 0);
   hull.SetEnabled(false);
 
   // The deck is a collider on the cargo holder itself: a container put on the deck joins the
@@ -63,11 +57,11 @@ void BuildShip(GameSceneRefs& refs) {
 
   // The balance display rides the hull but is drawn over the water in front of it: in a gale
   // the hull dips far into the waves, and the player must still read the balance.
-  SpriteRenderer& screen = Picture("BalanceScreen", "ship/balance_screen", &root, L::kBalanceScreen, "Cargo", 1);
+  SpriteRenderer& screen = ShipPicture("BalanceScreen", "ship/balance_screen", &root, L::kBalanceScreen, "Cargo", 1);
   screen.color = kAlarmColors[0];
-  SpriteRenderer& needle = Picture("BalanceNeedle", "ship/balance_needle", &root,
+  SpriteRenderer& needle = ShipPicture("BalanceNeedle", "ship/balance_needle", &root,
                                    L::kBalanceScreen + glm::vec2(0.0f, L::kBalanceNeedleHubY), "Cargo", 2);
-  SpriteRenderer& alarm = Picture("BalanceAlarm", "ship/balance_alarm", &root, L::kBalanceAlarm, "Cargo", 3);
+  SpriteRenderer& alarm = ShipPicture("BalanceAlarm", "ship/balance_alarm", &root, L::kBalanceAlarm, "Cargo", 3);
   alarm.transform().SetLocalScale(glm::vec3(0.0f));
 
   auto& alarmSound = o.AddComponent<AudioSource>();
