@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -60,20 +61,19 @@ namespace fsm_detail {
 // The loop shared by both machines; `waitFirst` is the one-frame start of a component machine.
 template <class Machine>
 Routine Loop(Machine* m, bool waitFirst) {
+  // A callback may end the machine that runs it; the loop must not touch it afterwards.
+  const std::weak_ptr<char> alive = m->LifeToken();
   if (waitFirst) co_await NextFrame{};
   for (;;) {
-    std::optional<Routine> r = m->MakeStateRoutine(m->currentState());
-    if (r) {
-      RoutineHandle h = m->Host()->StartRoutine(std::move(*r));
-      // Waiting on a routine costs at least one frame, even if it ended at once.
-      co_await h;
-    } else {
-      co_await NextFrame{};  // a pure waiting state
-    }
+    // Waiting on a routine costs at least one frame, even if it ended at once; a state
+    // without a routine gives an empty handle, which waits one frame too.
+    RoutineHandle h = m->StartStateRoutine(m->currentState());
+    co_await h;
     if (m->callback) {
       auto cb = std::move(m->callback);
       m->callback = nullptr;
       cb();
+      if (alive.expired()) co_return;
     }
   }
 }
@@ -95,9 +95,11 @@ class FSM : public Component {
     }
   }
 
-  // For the loop.
-  std::optional<Routine> MakeStateRoutine(T state) { return StateRoutine(state); }
-  Component* Host() { return this; }
+  // For the loop: starts the state's routine on this component (an empty handle for none).
+  RoutineHandle StartStateRoutine(T state) {
+    std::optional<Routine> r = StateRoutine(state);
+    return r ? StartRoutine(std::move(*r)) : RoutineHandle();
+  }
   std::function<void()> callback;
 
  protected:
@@ -130,24 +132,39 @@ class FSM : public Component {
   bool traced_ = false;
 };
 
-// The same machine held by a plain object and run on an owning component.
+// The same machine held by a plain object and run on an owning component. The loop and the
+// state routine it started point at this object, so they end when it is destroyed.
 template <class T>
 class FSMObject {
  public:
   explicit FSMObject(Component* owner) : owner_(owner) {}
-  virtual ~FSMObject() = default;
+  FSMObject(const FSMObject&) = delete;
+  FSMObject& operator=(const FSMObject&) = delete;
+  virtual ~FSMObject() {
+    life_.reset();
+    // The loop first: stopping the state routine would otherwise wake the loop it waits in.
+    fsm.Stop();
+    stateRoutine_.Stop();
+  }
 
   T currentState() const { return currentState_; }
   virtual void ChangeState(T nextState) {
     currentState_ = nextState;
-    if (!fsmSet_) {
-      fsm = owner_->StartRoutine(fsm_detail::Loop(this, false));
-      fsmSet_ = fsm.IsRunning();
-    }
+    if (fsmSet_) return;
+    // Marked before the start: the loop runs its first state routine inside this call, and a
+    // ChangeState in that routine's first step must not start a second loop.
+    fsmSet_ = true;
+    fsm = owner_->StartRoutine(fsm_detail::Loop(this, false));
+    fsmSet_ = fsm.IsRunning();
   }
 
-  std::optional<Routine> MakeStateRoutine(T state) { return StateRoutine(state); }
-  Component* Host() { return owner_; }
+  // For the loop.
+  RoutineHandle StartStateRoutine(T state) {
+    std::optional<Routine> r = StateRoutine(state);
+    stateRoutine_ = r ? owner_->StartRoutine(std::move(*r)) : RoutineHandle();
+    return stateRoutine_;
+  }
+  std::weak_ptr<char> LifeToken() const { return life_; }
   std::function<void()> callback;
 
  protected:
@@ -160,6 +177,8 @@ class FSMObject {
   Component* owner_;
   T currentState_{};
   bool fsmSet_ = false;
+  RoutineHandle stateRoutine_;
+  std::shared_ptr<char> life_ = std::make_shared<char>(0);
 };
 
 }  // namespace qs

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -131,32 +134,150 @@ TEST_F(FSMTest, DeactivationEndsTheLoopButLeavesItSet) {
   EXPECT_EQ(actor.log, (Log{"A@1", "B@6", "B@7"}));
 }
 
-class Owner;
 class HeldMachine : public FSMObject<S> {
  public:
   explicit HeldMachine(Component* owner) : FSMObject<S>(owner) {}
   Log log;
+  std::function<void()> inB;  // run inside B's step (before it ends)
+  using FSMObject<S>::SetCurrentState;
+
   Routine A() {
     log.push_back(At("held-A"));
     while (currentState() == S::A) co_await NextFrame{};
+    log.push_back(At("held-A-end"));
+  }
+  Routine B() {
+    log.push_back(At("held-B"));
+    if (inB) {
+      auto run = inB;  // a copy: it may destroy this machine, and with it inB
+      run();
+    }
+    co_return;
+  }
+  // Picks the next state in its first step and ends.
+  Routine D() {
+    log.push_back(At("held-D"));
+    ChangeState(S::B);
+    co_return;
   }
 
  protected:
   std::optional<Routine> StateRoutine(S s) override {
-    if (s == S::A) return A();
-    return std::nullopt;
+    switch (s) {
+      case S::A: return A();
+      case S::B: return B();
+      case S::D: return D();
+      default: return std::nullopt;
+    }
   }
 };
 
 class Owner : public Component {};
 
-TEST_F(FSMTest, AHeldMachineStartsItsFirstRoutineWithinTheCall) {
-  RunFrames(1);
-  auto& owner = NewObject("owner").AddComponent<Owner>();
+class HeldMachineTest : public FSMTest {
+ protected:
+  HeldMachineTest() { RunFrames(1); }
+  Owner& owner = NewObject("owner").AddComponent<Owner>();
+};
+
+TEST_F(HeldMachineTest, AHeldMachineStartsItsFirstRoutineWithinTheCall) {
   HeldMachine m(&owner);
   m.ChangeState(S::A);
   EXPECT_EQ(m.log, (Log{"held-A@1"}));
 }
+
+// One loop, one routine at a time, whatever the first routine does in its first step.
+struct HeldCase {
+  const char* name;
+  S first;
+  Log expected;  // after the call and three frames
+};
+
+class HeldMachineRunsTest : public HeldMachineTest, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldMachineRunsTest, OneRoutineAtATime) {
+  HeldMachine m(&owner);
+  m.ChangeState(GetParam().first);
+  RunFrames(3);
+  EXPECT_EQ(m.log, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstStep, HeldMachineRunsTest,
+    ::testing::Values(HeldCase{"RoutineThatLasts", S::A, {"held-A@1"}},
+                      HeldCase{"RoutineThatEndsAtOnceRestartsEveryFrame", S::B,
+                               {"held-B@1", "held-B@2", "held-B@3", "held-B@4"}},
+                      HeldCase{"ChangeOfStateInTheFirstStep", S::D,
+                               {"held-D@1", "held-B@2", "held-B@3", "held-B@4"}}),
+    [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HeldMachineTest, CallbackRunsOnceBetweenRoutines) {
+  HeldMachine m(&owner);
+  m.ChangeState(S::A);
+  RunFrames(1);
+  m.callback = [&] { m.log.push_back(At("callback")); };
+  m.ChangeState(S::B);
+  RunFrames(2);
+  EXPECT_EQ(m.log, (Log{"held-A@1", "held-A-end@3", "callback@3", "held-B@3", "held-B@4"}));
+}
+
+// Destroying the machine ends its loop and its routine: nothing runs on with a pointer to it
+// (the sanitizer build reports any use after the free).
+enum class End { WhileARoutineRuns, InAStateWithoutRoutine, FromItsOwnCallback, FromInsideItsRoutine };
+
+class HeldMachineEndTest : public HeldMachineTest, public ::testing::WithParamInterface<End> {};
+
+TEST_P(HeldMachineEndTest, NothingOutlivesTheMachine) {
+  auto m = std::make_unique<HeldMachine>(&owner);
+  switch (GetParam()) {
+    case End::WhileARoutineRuns:
+      m->ChangeState(S::A);
+      RunFrames(2);
+      m.reset();
+      break;
+    case End::InAStateWithoutRoutine:
+      m->ChangeState(S::Idle);
+      RunFrames(2);
+      m.reset();
+      break;
+    case End::FromItsOwnCallback:
+      m->ChangeState(S::A);
+      RunFrames(1);
+      m->callback = [&] { m.reset(); };
+      m->SetCurrentState(S::B);
+      RunFrames(1);
+      EXPECT_EQ(m, nullptr);
+      break;
+    case End::FromInsideItsRoutine:
+      m->ChangeState(S::A);
+      RunFrames(1);
+      m->inB = [&] { m.reset(); };
+      m->SetCurrentState(S::B);
+      RunFrames(1);
+      EXPECT_EQ(m, nullptr);
+      break;
+  }
+  RunFrames(3);
+  EXPECT_EQ(rt.scheduler().ActiveCount(), 0u);
+  // The owner goes on hosting routines.
+  HeldMachine next(&owner);
+  next.ChangeState(S::B);
+  RunFrames(1);
+  EXPECT_EQ(next.log.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Destroyed, HeldMachineEndTest,
+                         ::testing::Values(End::WhileARoutineRuns, End::InAStateWithoutRoutine,
+                                           End::FromItsOwnCallback, End::FromInsideItsRoutine),
+                         [](const ::testing::TestParamInfo<End>& info) {
+                           switch (info.param) {
+                             case End::WhileARoutineRuns: return "WhileARoutineRuns";
+                             case End::InAStateWithoutRoutine: return "InAStateWithoutRoutine";
+                             case End::FromItsOwnCallback: return "FromItsOwnCallback";
+                             case End::FromInsideItsRoutine: return "FromInsideItsRoutine";
+                           }
+                           return "";
+                         });
 
 TEST_F(FSMTest, StateChangesReachTheTraceObserver) {
   struct TracedActor : Actor {
