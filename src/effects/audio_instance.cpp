@@ -23,7 +23,9 @@ AudioSource* AudioInstance::PlayClipAtPoint(const std::shared_ptr<AudioClip>& cl
                                             const std::string& outputMixer, float pitchRange) {
   if (!clip) return nullptr;
   AudioInstance* self = instance();
-  const double now = Time::timeAsDouble();
+  // Real time: while the game is paused its clock stands still, and a guard on it would keep
+  // every clip that played once quiet until play resumes (the pause panel's own clicks).
+  const double now = Runtime::Current().clock().unscaledTime;
   auto it = self->playerClipAtPointStamp.find(clip->name());
   const double last = it == self->playerClipAtPointStamp.end() ? -1.0 : it->second;
   if (now - last < kRepeatGuard) return nullptr;
@@ -39,7 +41,8 @@ AudioSource* AudioInstance::PlayClipAtPoint(const std::shared_ptr<AudioClip>& cl
   source.rolloffMode = AudioRolloffMode::Logarithmic;
   source.outputAudioMixerGroup = outputMixer;
   source.Play();
-  Destroy(&o, clip->length());
+  // The clip lasts its length at pitch 1; slower playback lasts longer.
+  Destroy(&o, source.pitch > 0 ? clip->length() / source.pitch : clip->length());
   return &source;
 }
 

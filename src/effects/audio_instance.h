@@ -1,6 +1,7 @@
 // AudioInstance: the scene's one-shot sound player. Each sound at a point is a short-lived
-// "TempAudio" object removed after its clip's length; a clip name started less than 0.025 s
-// of game time ago is not started again, so raises in one frame do not stack one sound.
+// "TempAudio" object removed once its clip has played (its length divided by the pitch); a
+// clip name started less than 0.025 s of real time ago is not started again, so raises in
+// one frame do not stack one sound, and sounds still play while the game is paused.
 // Found in the scene or created as "AudioInstance" on first use; it dies with its scene.
 #pragma once
 
@@ -20,7 +21,7 @@ class AudioSource;
 
 class AudioInstance : public Component {
  public:
-  // The shortest game time between two starts of clips with the same name.
+  // The shortest real (unscaled) time between two starts of clips with the same name.
   static constexpr double kRepeatGuard = 0.025;
 
   // The scene's player, created on first use (with an audio source of its own for
@@ -38,7 +39,7 @@ class AudioInstance : public Component {
   static void PlayOneShot(const std::shared_ptr<AudioClip>& clip, const glm::vec3& position);
 
   ObjRef<AudioSource> aSource;
-  // Game time (seconds) at which a clip of each name was last started.
+  // Unscaled time (seconds) at which a clip of each name was last started.
   std::map<std::string, double> playerClipAtPointStamp;
 
  private:

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/content/json_fields.h"
@@ -17,6 +18,16 @@ template <>
 struct JsonTraits<std::shared_ptr<AudioClip>> {
   static void Write(OrderedJson& j, const std::shared_ptr<AudioClip>& v);
   static bool Read(const OrderedJson& j, std::shared_ptr<AudioClip>& v, std::string& error);
+};
+
+// A preset's candidate clips (FXSO::sfxList): every entry must be a clip that loads. A null
+// entry, or a name whose clip cannot be loaded, rejects the whole preset with the entry's
+// index, instead of leaving a silent draw among its sounds. (Declared here, before FXSO uses
+// it, so it takes the place of the general vector reader.)
+template <>
+struct JsonTraits<std::vector<std::shared_ptr<AudioClip>>> {
+  static void Write(OrderedJson& j, const std::vector<std::shared_ptr<AudioClip>>& v);
+  static bool Read(const OrderedJson& j, std::vector<std::shared_ptr<AudioClip>>& v, std::string& error);
 };
 
 // A template is saved as its registered name (null for none). An unknown name reads as an

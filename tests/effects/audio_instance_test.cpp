@@ -1,7 +1,8 @@
-// One-shot sounds at a point: the 0.025 s guard by clip name on game time, the short-lived
-// "TempAudio" objects and their settings, and the player's own source.
+// One-shot sounds at a point: the 0.025 s guard by clip name on real time, the short-lived
+// "TempAudio" objects (their settings and how long they live), and the player's own source.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/loop/clock.h"
+#include "platform/loop/random.h"
 #include "support/runtime_fixture.h"
 
 namespace qs {
@@ -112,18 +114,59 @@ TEST_F(AudioInstanceTest, TwoRaisesInOneFramePlayOneSoundAndPlaceBothVisuals) {
   EXPECT_EQ(ActiveCount("dust"), 2u);
 }
 
-TEST_F(AudioInstanceTest, WhilePausedAStartedClipDoesNotStartAgainUntilTimeMoves) {
+TEST_F(AudioInstanceTest, WhilePausedTheGuardRunsOnRealTime) {
   RunFrames(1);
-  auto alarm = Clip("alarm");
-  ASSERT_NE(AudioInstance::PlayClipAtPoint(alarm, at), nullptr);
-  Time::SetTimeScale(0);
-  for (int i = 0; i < 30; ++i) {
-    RunFrames(1);
-    EXPECT_EQ(AudioInstance::PlayClipAtPoint(alarm, at), nullptr) << "paused frame " << i;
+  auto click = Clip("click");
+  const double pausedAt = Time::timeAsDouble();
+  Time::SetTimeScale(0);  // the pause panel's clicks play while game time stands still
+  ASSERT_NE(AudioInstance::PlayClipAtPoint(click, at), nullptr);
+  EXPECT_EQ(AudioInstance::PlayClipAtPoint(click, at), nullptr);  // the same frame: one sound
+  RunFrames(1, 0.02);
+  EXPECT_EQ(AudioInstance::PlayClipAtPoint(click, at), nullptr);  // 0.02 s later: still guarded
+  for (int i = 0; i < 5; ++i) {
+    RunFrames(1, 0.2);
+    EXPECT_NE(AudioInstance::PlayClipAtPoint(click, at), nullptr) << "paused click " << i;
   }
-  Time::SetTimeScale(1);
-  RunFrames(2);
-  EXPECT_NE(AudioInstance::PlayClipAtPoint(alarm, at), nullptr);
+  EXPECT_EQ(Time::timeAsDouble(), pausedAt);
+}
+
+// The "TempAudio" object lives until its clip has played at its pitch: slower is longer.
+TEST_F(AudioInstanceTest, TempAudioLivesForTheClipsLengthAtItsPitch) {
+  Random::Seed(5);
+  RunFrames(1);
+  struct Heard {
+    AudioSource* source;  // compared only: it is freed when its object goes
+    float pitch;
+    double until;  // game time at which the clip has played out
+    bool goneInTime = false;
+    bool cutEarly = false;
+  };
+  std::vector<Heard> heard;
+  const double start = Time::timeAsDouble();
+  for (int i = 0; i < 8; ++i) {
+    AudioSource* s = AudioInstance::PlayClipAtPoint(Clip("wave" + std::to_string(i), 0.4f), at, "", 0.5f);
+    ASSERT_NE(s, nullptr);
+    heard.push_back({s, s->pitch, start + 0.4 / s->pitch});
+  }
+  ASSERT_TRUE(std::any_of(heard.begin(), heard.end(), [](const Heard& h) { return h.pitch < 0.8f; }));
+  ASSERT_TRUE(std::any_of(heard.begin(), heard.end(), [](const Heard& h) { return h.pitch > 1.2f; }));
+  for (int f = 0; f < 100; ++f) {
+    const std::vector<AudioSource*> alive = Sounds();
+    RunFrames(1, 0.01);
+    const std::vector<AudioSource*> after = Sounds();
+    for (Heard& h : heard) {
+      const bool was = std::find(alive.begin(), alive.end(), h.source) != alive.end();
+      const bool is = std::find(after.begin(), after.end(), h.source) != after.end();
+      if (was && !is) {
+        h.cutEarly = Time::timeAsDouble() < h.until - 1e-6;
+        h.goneInTime = Time::timeAsDouble() < h.until + 0.01 + 1e-6;
+      }
+    }
+  }
+  for (const Heard& h : heard) {
+    EXPECT_FALSE(h.cutEarly) << "pitch " << h.pitch;
+    EXPECT_TRUE(h.goneInTime) << "pitch " << h.pitch;
+  }
 }
 
 TEST_F(AudioInstanceTest, FirstSoundAtGameTimeZeroIsHeard) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/content/json_fields.h"
+#include "platform/content/paths.h"
+#include "platform/content/resources.h"
 #include "platform/device/log.h"
 #include "support/runtime_fixture.h"
 
@@ -180,27 +184,80 @@ TEST_F(FxsoTest, PresetReadsFromItsDataFileByNames) {
   FXSO fx;
   const JsonReadResult read = JsonFields::FromJson(
       R"({"visualFX":["fxso_test_spark"],"poolSize":3,"outputMixer":"Effects",)"
-      R"("sfxList":["fxso_test_click",null],"pitchRange":0.1})",
+      R"("sfxList":["fxso_test_click"],"pitchRange":0.1})",
       fx);
   ASSERT_TRUE(read.ok) << read.error;
   ASSERT_EQ(fx.visualFX.size(), 1u);
   EXPECT_EQ(fx.visualFX[0].name(), "fxso_test_spark");
   EXPECT_EQ(fx.poolSize, 3);
   EXPECT_EQ(fx.outputMixer, "Effects");
-  ASSERT_EQ(fx.sfxList.size(), 2u);
+  ASSERT_EQ(fx.sfxList.size(), 1u);
   EXPECT_EQ(fx.sfxList[0]->name(), "fxso_test_click");
-  EXPECT_EQ(fx.sfxList[1], nullptr);
   EXPECT_FLOAT_EQ(fx.pitchRange, 0.1f);
   EXPECT_EQ(fx.lastSfxIndex, -1);
   EXPECT_EQ(capture.Count(LogLevel::Error), 0);
 
   EXPECT_EQ(JsonFields::ToJson(fx),
             R"({"visualFX":["fxso_test_spark"],"poolSize":3,"outputMixer":"Effects",)"
-            R"("sfxList":["fxso_test_click",null],"pitchRange":0.1})");
+            R"("sfxList":["fxso_test_click"],"pitchRange":0.1})");
 
   EXPECT_FALSE(JsonFields::FromJson(R"({"sfxList":[3]})", fx).ok);
   EXPECT_FALSE(JsonFields::FromJson(R"({"visualFX":[true]})", fx).ok);
 }
+
+// An entry of sfxList that is no clip would be a silent draw among the sounds: the preset is
+// refused when its file is loaded, and the log names the file and the entry.
+struct BadClipListCase {
+  const char* name;
+  const char* sfxList;
+  const char* reason;
+};
+
+class FxsoClipListTest : public FxsoTest, public ::testing::WithParamInterface<BadClipListCase> {
+ protected:
+  void SetUp() override {
+    Resources::Clear();
+    AudioClips::Register(Clip("fxso_test_click"));
+    dir = std::filesystem::path(::testing::TempDir()) / "fxso_clip_list";
+    std::filesystem::create_directories(dir / "data" / "Effects");
+    Paths::SetAssetsDir(dir.string());
+  }
+  void TearDown() override {
+    Resources::Clear();
+    Paths::SetAssetsDir("");
+    std::filesystem::remove_all(dir);
+  }
+  void WritePreset(const std::string& name, const std::string& sfxList) {
+    std::ofstream(dir / "data" / "Effects" / (name + ".json"))
+        << R"({"visualFX":[],"poolSize":0,"outputMixer":"Effects","sfxList":)" << sfxList
+        << R"(,"pitchRange":0.05})";
+  }
+  std::filesystem::path dir;
+};
+
+TEST_P(FxsoClipListTest, APresetWithAnEntryThatIsNoClipIsRefusedWhenLoaded) {
+  WritePreset("Good", R"(["fxso_test_click"])");
+  WritePreset("Bad", GetParam().sfxList);
+  LogCapture capture;
+  FXSO* good = Resources::Load<FXSO>("Effects/Good");
+  ASSERT_NE(good, nullptr);
+  EXPECT_EQ(good->sfxList.size(), 1u);
+  EXPECT_EQ(capture.Count(LogLevel::Error), 0);
+
+  EXPECT_EQ(Resources::Load<FXSO>("Effects/Bad"), nullptr);
+  EXPECT_TRUE(capture.Contains("Bad.json", LogLevel::Error));
+  EXPECT_TRUE(capture.Contains(GetParam().reason, LogLevel::Error));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, FxsoClipListTest,
+    ::testing::Values(BadClipListCase{"Null", R"(["fxso_test_click",null])", "'sfxList[1]': expected a clip name, got null"},
+                      BadClipListCase{"OnlyNull", "[null]", "'sfxList[0]': expected a clip name, got null"},
+                      BadClipListCase{"ClipThatDoesNotLoad", R"(["fxso_test_click","fxso_test_nowhere"])",
+                                      "'sfxList[1]': the clip 'fxso_test_nowhere' cannot be loaded"},
+                      BadClipListCase{"Number", "[3]", "'sfxList[0]': expected a clip name, got an integer"},
+                      BadClipListCase{"NotAList", R"("fxso_test_click")", "'sfxList': expected an array of clip names, got a string"}),
+    [](const ::testing::TestParamInfo<BadClipListCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FxsoTest, UnknownNamesReadAsNoneAndAreLogged) {
   LogCapture capture;
