@@ -58,17 +58,32 @@ std::size_t RadioMessages::MessageLength(std::string_view utf8) {
 Routine RadioMessages::MessageFromRadio(std::string message) {
   messageQueue.push(std::move(message));
   if (showingMessage) co_return;
-  if (!sceneObject().activeInHierarchy()) {
-    // Nothing can run the display here; the text is shown after the next one sent when active.
-    Log::Warning("RadioMessages is inactive; the message waits in the queue");
+  if (!isActiveAndEnabled()) {
+    Log::Warning("RadioMessages is off; the message waits in the queue until it is back");
     co_return;
   }
   showingMessage = true;
-  RoutineHandle display = StartRoutine(ShowMessage());
+  display_ = StartRoutine(ShowMessage());
+  RoutineHandle display = display_;
   co_await display;
 }
 
-void RadioMessages::OnDisable() { showingMessage = false; }
+void RadioMessages::OnEnable() {
+  if (showingMessage || messageQueue.empty()) return;
+  showingMessage = true;
+  display_ = StartRoutine(ShowMessage());
+}
+
+void RadioMessages::OnDisable() {
+  showingMessage = false;
+  // Deactivation ends the run anyway; disabling only the component does not.
+  display_.Stop();
+  if (Transform* bubble = shownBubble_.get()) {
+    if (!bubble->sceneObject().destroyRequested()) bubble->sceneObject().SetActive(false);
+    if (speaker) speaker->SetLocalScale(glm::vec3(1));
+  }
+  shownBubble_.reset();
+}
 
 void RadioMessages::SetBubbleActive(const ObjRef<Transform>& bubble, bool active) {
   if (bubble) bubble->sceneObject().SetActive(active);
@@ -97,6 +112,7 @@ Routine RadioMessages::ShowMessage() {
     if (auto* label = bubble->sceneObject().GetComponentInChildren<TextLabel>(true)) label->text = text;
     bubble->sceneObject().SetActive(true);
     bubble->SetLocalScale(glm::vec3(0));
+    shownBubble_ = bubble;
     Trace::Write({{"radio", text}});
 
     // The tweens are made into locals before they are awaited: g++ 12 destroys a lambda
@@ -127,6 +143,7 @@ Routine RadioMessages::ShowMessage() {
     co_await shrink;
 
     SetBubbleActive(bubble, false);
+    shownBubble_.reset();
   }
 }
 

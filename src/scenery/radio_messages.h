@@ -43,12 +43,18 @@ class RadioMessages : public Component {
   // Length of a text as the bubbles count it: UTF-16 code units of the UTF-8 text.
   static std::size_t MessageLength(std::string_view utf8);
 
-  // The display run dies with this object; the flag must not outlive it.
+  // Texts queued while the radio was off are shown once it is back.
+  void OnEnable() override;
+  // The display run ends with the radio; a bubble it was growing or shrinking is hidden and
+  // the speaker set still, so neither stays at a partial size. The interrupted text is dropped.
   void OnDisable() override;
 
  private:
   Routine ShowMessage();
   void SetBubbleActive(const ObjRef<Transform>& bubble, bool active);
+
+  RoutineHandle display_;
+  ObjRef<Transform> shownBubble_;  // the bubble the display run has up, if any
 };
 
 }  // namespace qs

@@ -3,6 +3,7 @@
 // shrink path of the bubble, and the trace line of each text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -320,6 +321,71 @@ TEST_F(RadioTest, ADeactivatedRadioPicksUpItsQueueWhenActiveAgain) {
   }
   EXPECT_EQ(order, (std::vector<std::string>{"two", "three", "four"}));
 }
+
+// The radio goes off (its object deactivated, or only the component disabled) in the middle
+// of a message and comes back.
+enum class Off { Deactivated, Disabled };
+
+class RadioOffTest : public RadioTest, public ::testing::WithParamInterface<Off> {
+ protected:
+  void SetOn(bool on) {
+    if (GetParam() == Off::Deactivated) {
+      radio->sceneObject().SetActive(on);
+    } else {
+      radio->SetEnabled(on);
+    }
+  }
+};
+
+TEST_P(RadioOffTest, BackOnItShowsWhatWasQueuedWithoutANewSender) {
+  Send("one");
+  Send("two");
+  RunFrames(5, kDt);
+  SetOn(false);
+  Send("three");
+  RunFrames(20, kDt);
+  EXPECT_FALSE(radio->showingMessage);
+  EXPECT_EQ(Snap().bubble, "");  // nothing on air while off
+  const int effects = CountingFX::plays;
+
+  SetOn(true);
+  EXPECT_TRUE(radio->showingMessage);
+  std::vector<std::string> order = {Snap().text};
+  for (const Shot& s : RunUntilIdle()) {
+    if (!s.text.empty() && s.text != order.back()) order.push_back(s.text);
+  }
+  // The interrupted "one" is dropped; the rest is shown in order, each with its effect.
+  EXPECT_EQ(order, (std::vector<std::string>{"two", "three"}));
+  EXPECT_EQ(CountingFX::plays, effects + 2);
+  EXPECT_FALSE(radio->showingMessage);
+}
+
+TEST_P(RadioOffTest, AnInterruptedBubbleDoesNotStayAtAPartialSize) {
+  Send("Okay");
+  RunFrames(5, kDt);
+  ASSERT_EQ(Snap().bubble, "small");
+  ASSERT_GT(Snap().scale, 0.0f);
+  ASSERT_LT(Snap().scale, 1.0f);
+  SetOn(false);
+  RunFrames(3, kDt);
+  SetOn(true);
+  RunFrames(3, kDt);
+  const Shot idle = Snap();
+  EXPECT_EQ(idle.bubble, "");
+  EXPECT_EQ(idle.speaker, glm::vec3(1));
+  EXPECT_FALSE(idle.showing);
+
+  // The next message grows from nothing again, to its full size.
+  std::vector<Shot> shots = ShowOne("Okay again");
+  EXPECT_EQ(shots.front().scale, 0.0f);
+  EXPECT_TRUE(std::any_of(shots.begin(), shots.end(), [](const Shot& s) { return s.scale == 1.0f; }));
+  EXPECT_EQ(shots.back().bubble, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Radio, RadioOffTest, ::testing::Values(Off::Deactivated, Off::Disabled),
+                         [](const ::testing::TestParamInfo<Off>& info) {
+                           return info.param == Off::Deactivated ? "Deactivated" : "Disabled";
+                         });
 
 TEST_F(RadioTest, MissingEffectAndSpeakerStillShowTheText) {
   radio->radioMessage = nullptr;
