@@ -7,6 +7,7 @@
 
 #include "content/autopilot.h"
 #include "core/collections_extension_methods.h"
+#include "core/dev_keys.h"
 #include "crane/spreader.h"
 #include "flow/game_manager.h"
 #include "flow/game_status_so.h"
@@ -88,6 +89,7 @@ int RunApp(const Options& o) {
     return 2;
   }
   if (o.autopilot) rt.AddSystem<AutopilotSystem>();
+  if (o.devKeys) rt.AddSystem<DevKeys>();
   rt.AddSystem<PhysicsSystem>();
   rt.AddSystem<AudioSystem>(o.headless);
   RenderSystem& render = rt.AddSystem<RenderSystem>(o.headless ? RenderOutput::Offscreen : RenderOutput::Window);

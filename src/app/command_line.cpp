@@ -38,6 +38,9 @@ std::string UsageText() {
   --screenshot FILE       write the rendered frame given by --at-frame as PNG
   --at-frame N            the frame for --screenshot
   --summary               print one JSON object at exit
+  --dev-keys              development shortcuts: S sends the ship out, B angers the
+                          captain, L makes the dock workers cheer (off by default: S is
+                          also "down")
   --help                  this text
   --version               the game's version
 )";
@@ -69,6 +72,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.autopilot = true;
     } else if (a == "--summary") {
       o.summary = true;
+    } else if (a == "--dev-keys") {
+      o.devKeys = true;
     } else if (a == "--scene") {
       if (!value(o.scene)) return r;
     } else if (a == "--data-dir") {

@@ -6,6 +6,7 @@
 #include <glm/common.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "core/dev_keys.h"
 #include "core/event_bus.h"
 #include "core/game_events.h"
 #include "core/penner_animation.h"
@@ -16,7 +17,6 @@
 #include "flow/weather_so.h"
 #include "platform/audio/audio_source.h"
 #include "platform/device/log.h"
-#include "platform/input/input.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/random.h"
 #include "platform/loop/runtime.h"
@@ -83,7 +83,7 @@ void Ship::Update() {
   }
 
   // Before the game is set up there is no ship to send out.
-  if (currentState() != ShipStates::NotReady && Input::GetKeyDown(KeyCode::S)) SendOutAsFull();
+  if (currentState() != ShipStates::NotReady && DevKeys::Pressed(KeyCode::S)) SendOutAsFull();
 }
 
 void Ship::SendOutAsFull() {

@@ -2,9 +2,9 @@
 
 #include <glm/geometric.hpp>
 
+#include "core/dev_keys.h"
 #include "core/event_bus.h"
 #include "core/game_events.h"
-#include "platform/input/input.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/random.h"
 #include "platform/render/animator.h"
@@ -48,7 +48,7 @@ void Captain::Update() {
     sceneObject().SetActive(false);
     return;
   }
-  if (Input::GetKeyDown(KeyCode::B)) ChangeState(states::angry);
+  if (DevKeys::Pressed(KeyCode::B)) ChangeState(states::angry);
 }
 
 void Captain::OnBadLanding(const GameEvent_BadLanding& /*e*/) { ChangeState(states::angry); }

@@ -6,9 +6,9 @@
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
+#include "core/dev_keys.h"
 #include "core/event_bus.h"
 #include "core/game_events.h"
-#include "platform/input/input.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/random.h"
 #include "platform/physics/collider_2d.h"
@@ -73,7 +73,7 @@ void Docker::Update() {
     sceneObject().SetActive(false);
     return;
   }
-  if (Input::GetKeyDown(KeyCode::L)) ChangeState(states::cheer);
+  if (DevKeys::Pressed(KeyCode::L)) ChangeState(states::cheer);
 }
 
 void Docker::OnTriggerEnter2D(Collider2D& other) {

@@ -12,7 +12,8 @@ namespace {
 TEST(CommandLine, ReadsEveryOption) {
   ParseResult r = ParseCommandLine({"--scene", "Game", "--expert", "--headless", "--frames", "600", "--seconds", "2.5",
                                     "--seed", "7", "--data-dir", "/tmp/d", "--trace", "t.jsonl", "--screenshot",
-                                    "s.png", "--at-frame", "120", "--summary", "--input-script", "in.json"});
+                                    "s.png", "--at-frame", "120", "--summary", "--input-script", "in.json",
+                                    "--dev-keys"});
   ASSERT_EQ(r.error, "");
   const Options& o = r.options;
   EXPECT_EQ(o.scene, "Game");
@@ -25,6 +26,8 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.screenshot, "s.png");
   EXPECT_EQ(*o.atFrame, 120);
   EXPECT_EQ(o.inputScript, "in.json");
+  EXPECT_TRUE(o.devKeys);
+  EXPECT_FALSE(ParseCommandLine({"--headless"}).options.devKeys);  // off unless asked for
 }
 
 TEST(CommandLine, RejectsBadInputWithAClearMessage) {
@@ -69,6 +72,7 @@ TEST(Program, HelpVersionAndBadOptions) {
   test::ProcessResult help = test::RunQuayside({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("--headless"), std::string::npos);
+  EXPECT_NE(help.out.find("--dev-keys"), std::string::npos);
   test::ProcessResult version = test::RunQuayside({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out.rfind("Quayside ", 0), 0u);

@@ -223,39 +223,27 @@ TEST_F(HeldMachineTest, CallbackRunsOnceBetweenRoutines) {
 
 // Destroying the machine ends its loop and its routine: nothing runs on with a pointer to it
 // (the sanitizer build reports any use after the free).
-enum class End { WhileARoutineRuns, InAStateWithoutRoutine, FromItsOwnCallback, FromInsideItsRoutine };
+enum class By { Outside, ItsOwnCallback, ItsStateRoutine };
+struct EndCase {
+  const char* name;
+  S state;  // the state it is in
+  By by;    // who destroys it
+};
 
-class HeldMachineEndTest : public HeldMachineTest, public ::testing::WithParamInterface<End> {};
+class HeldMachineEndTest : public HeldMachineTest, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(HeldMachineEndTest, NothingOutlivesTheMachine) {
   auto m = std::make_unique<HeldMachine>(&owner);
-  switch (GetParam()) {
-    case End::WhileARoutineRuns:
-      m->ChangeState(S::A);
-      RunFrames(2);
-      m.reset();
-      break;
-    case End::InAStateWithoutRoutine:
-      m->ChangeState(S::Idle);
-      RunFrames(2);
-      m.reset();
-      break;
-    case End::FromItsOwnCallback:
-      m->ChangeState(S::A);
-      RunFrames(1);
-      m->callback = [&] { m.reset(); };
-      m->SetCurrentState(S::B);
-      RunFrames(1);
-      EXPECT_EQ(m, nullptr);
-      break;
-    case End::FromInsideItsRoutine:
-      m->ChangeState(S::A);
-      RunFrames(1);
-      m->inB = [&] { m.reset(); };
-      m->SetCurrentState(S::B);
-      RunFrames(1);
-      EXPECT_EQ(m, nullptr);
-      break;
+  m->ChangeState(GetParam().state);
+  RunFrames(1);
+  if (GetParam().by == By::Outside) {
+    m.reset();
+  } else {
+    // From inside: the next routine (B) runs, then the callback; either destroys the machine.
+    (GetParam().by == By::ItsOwnCallback ? m->callback : m->inB) = [&] { m.reset(); };
+    m->SetCurrentState(S::B);
+    RunFrames(1);
+    EXPECT_EQ(m, nullptr);
   }
   RunFrames(3);
   EXPECT_EQ(rt.scheduler().ActiveCount(), 0u);
@@ -267,17 +255,11 @@ TEST_P(HeldMachineEndTest, NothingOutlivesTheMachine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Destroyed, HeldMachineEndTest,
-                         ::testing::Values(End::WhileARoutineRuns, End::InAStateWithoutRoutine,
-                                           End::FromItsOwnCallback, End::FromInsideItsRoutine),
-                         [](const ::testing::TestParamInfo<End>& info) {
-                           switch (info.param) {
-                             case End::WhileARoutineRuns: return "WhileARoutineRuns";
-                             case End::InAStateWithoutRoutine: return "InAStateWithoutRoutine";
-                             case End::FromItsOwnCallback: return "FromItsOwnCallback";
-                             case End::FromInsideItsRoutine: return "FromInsideItsRoutine";
-                           }
-                           return "";
-                         });
+                         ::testing::Values(EndCase{"WhileARoutineRuns", S::A, By::Outside},
+                                           EndCase{"InAStateWithoutRoutine", S::Idle, By::Outside},
+                                           EndCase{"FromItsOwnCallback", S::A, By::ItsOwnCallback},
+                                           EndCase{"FromInsideItsRoutine", S::A, By::ItsStateRoutine}),
+                         [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FSMTest, StateChangesReachTheTraceObserver) {
   struct TracedActor : Actor {

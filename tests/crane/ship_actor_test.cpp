@@ -15,6 +15,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "content/game_layout.h"
+#include "core/dev_keys.h"
 #include "core/event_bus.h"
 #include "core/fsm.h"
 #include "core/game_events.h"
@@ -452,7 +453,18 @@ TEST_F(ShipTest, WavesStayWithinTheirAmplitudeAndGrowWithTheWind) {
   }
 }
 
-TEST_F(ShipTest, TheSKeySendsTheShipOutAsFullOnceTheGameIsSetUp) {
+TEST_F(ShipTest, WithoutDevKeysTheSKeyLeavesTheShipAtTheDock) {
+  InitializeAndDock();
+  input->InjectKeyDown(KeyCode::S);  // S is also "down" on WASD
+  RunFrames(1);
+  input->InjectKeyUp(KeyCode::S);
+  RunFrames(2);
+  EXPECT_EQ(Raised("GameEvent_ShipIsFull"), 0);
+  EXPECT_EQ(ship->currentState(), States::AtDock);
+}
+
+TEST_F(ShipTest, WithDevKeysTheSKeySendsTheShipOutAsFullOnceTheGameIsSetUp) {
+  rt.AddSystem<DevKeys>();
   input->InjectKeyDown(KeyCode::S);
   RunFrames(1);
   input->InjectKeyUp(KeyCode::S);

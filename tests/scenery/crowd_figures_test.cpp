@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dev_keys.h"
 #include "core/event_bus.h"
 #include "core/game_events.h"
 #include "flow/game_status_so.h"
@@ -207,6 +208,7 @@ TEST_F(CrowdTest, AWorkerBackFromItsPoolHasNobodyToTalkTo) {
   a.WantsToTalk(&b);
   b.WantsToTalk(&a);
   Run(0.2);
+  rt.AddSystem<DevKeys>();
   Press(KeyCode::L);  // both leave the talk to cheer, without saying goodbye
   for (int f = 0; f < static_cast<int>(5 / kDt) && a.sceneObject().activeSelf(); ++f) RunFrames(1, kDt);
   ASSERT_FALSE(a.sceneObject().activeSelf());
@@ -327,7 +329,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 enum class Trigger { Event, Key };
 
-class CheerTest : public CrowdTest, public ::testing::WithParamInterface<Trigger> {};
+// The keys are development shortcuts: the Key cases run with them on.
+class CheerTest : public CrowdTest, public ::testing::WithParamInterface<Trigger> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Trigger::Key) rt.AddSystem<DevKeys>();
+  }
+};
 
 TEST_P(CheerTest, EveryWorkerOnTheQuayCheersThenWalksOn) {
   StartGame();
@@ -393,6 +401,20 @@ INSTANTIATE_TEST_SUITE_P(Triggers, CheerTest, ::testing::Values(Trigger::Event, 
                          [](const ::testing::TestParamInfo<Trigger>& info) {
                            return std::string(info.param == Trigger::Event ? "Event" : "Key");
                          });
+
+TEST_F(CrowdTest, WithoutDevKeysTheBAndLKeysChangeNobody) {
+  StartGame();
+  Run(8.0);
+  Captain* captain = crowd->SpawnCaptain();
+  ASSERT_NE(captain, nullptr);
+  captain->Initialize(crowd, {-150, 60, 0}, {200, 60, 0});
+  const std::vector<Docker*> out = FindObjectsOfType<Docker>();
+  ASSERT_GE(out.size(), 2u);
+  Press(KeyCode::L);
+  Press(KeyCode::B);
+  for (size_t i = 0; i < out.size(); ++i) EXPECT_NE(out[i]->currentState(), DockerStates::cheer) << "worker " << i;
+  EXPECT_EQ(captain->currentState(), CaptainStates::walking);
+}
 
 // --- The deck ---
 
