@@ -21,6 +21,7 @@
 #include "platform/content/paths.h"
 #include "platform/content/resources.h"
 #include "platform/device/log.h"
+#include "support/process.h"
 #include "support/runtime_fixture.h"
 
 namespace qs {
@@ -218,7 +219,7 @@ class FxsoClipListTest : public FxsoTest, public ::testing::WithParamInterface<B
   void SetUp() override {
     Resources::Clear();
     AudioClips::Register(Clip("fxso_test_click"));
-    dir = std::filesystem::path(::testing::TempDir()) / "fxso_clip_list";
+    dir = test::MakeTempDir("qs_fxso_");  // its own: test programs run side by side
     std::filesystem::create_directories(dir / "data" / "Effects");
     Paths::SetAssetsDir(dir.string());
   }
