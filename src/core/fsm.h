@@ -61,13 +61,17 @@ namespace fsm_detail {
 // The loop shared by both machines; `waitFirst` is the one-frame start of a component machine.
 template <class Machine>
 Routine Loop(Machine* m, bool waitFirst) {
-  // A callback may end the machine that runs it; the loop must not touch it afterwards.
+  // A callback or a state routine may end the machine; the loop must not touch it afterwards.
   const std::weak_ptr<char> alive = m->LifeToken();
   if (waitFirst) co_await NextFrame{};
   for (;;) {
     // Waiting on a routine costs at least one frame, even if it ended at once; a state
     // without a routine gives an empty handle, which waits one frame too.
     RoutineHandle h = m->StartStateRoutine(m->currentState());
+    if (alive.expired()) {  // the routine's first step ended the machine
+      h.Stop();
+      co_return;
+    }
     co_await h;
     if (m->callback) {
       auto cb = std::move(m->callback);
@@ -161,8 +165,11 @@ class FSMObject {
   // For the loop.
   RoutineHandle StartStateRoutine(T state) {
     std::optional<Routine> r = StateRoutine(state);
-    stateRoutine_ = r ? owner_->StartRoutine(std::move(*r)) : RoutineHandle();
-    return stateRoutine_;
+    if (!r) return stateRoutine_ = RoutineHandle();
+    const std::weak_ptr<char> alive = life_;
+    RoutineHandle h = owner_->StartRoutine(std::move(*r));
+    if (!alive.expired()) stateRoutine_ = h;  // its first step may have ended this machine
+    return h;
   }
   std::weak_ptr<char> LifeToken() const { return life_; }
   std::function<void()> callback;
