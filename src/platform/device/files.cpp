@@ -181,12 +181,25 @@ void OutputFile::RemoveWritten() {
 
 bool OutputFile::PlaceNow() {
   if (fd_ < 0 || failed_) return false;
-  if (placed_) return true;
-  if (access_ == FileAccess::Shared && ::fchmod(fd_, SharedMode()) != 0) Fail(errno);
-  if (!failed_ && ::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
-  if (failed_) return false;
+  if (!placed_ && !Place()) {
+    Abandon();
+    return false;
+  }
+  return true;
+}
+
+bool OutputFile::Place() {
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    Fail(errno);
+    return false;
+  }
   placed_ = true;
   SyncFolder(FolderOf(target_));
+  // Owner-only while it had its temporary name; in place it gets the mode it is meant to have
+  // (should that fail, the file is still whole: it only stays private).
+  if (access_ == FileAccess::Shared && ::fchmod(fd_, SharedMode()) != 0) {
+    Log::Warning("Cannot make " + target_ + " readable by others: " + ErrnoText(errno));
+  }
   return true;
 }
 
@@ -205,24 +218,20 @@ bool OutputFile::Write(std::string_view data) {
 bool OutputFile::Commit() {
   if (fd_ < 0) return false;
   if (!failed_ && ::fsync(fd_) != 0) Fail(errno);
-  if (!failed_ && !placed_ && access_ == FileAccess::Shared && ::fchmod(fd_, SharedMode()) != 0) Fail(errno);
-  if (failed_) {
+  if (failed_ || (!placed_ && !Place())) {
     Abandon();
     return false;
   }
   // A close error is a lost write on some file systems (NFS), so it counts too.
+  struct stat mine {};
+  ::fstat(fd_, &mine);
   if (::close(std::exchange(fd_, -1)) != 0) {
     Fail(errno);
-    ::unlink((placed_ ? target_ : temp_).c_str());
-    return false;
-  }
-  if (!placed_) {
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-      Fail(errno);
-      ::unlink(temp_.c_str());
-      return false;
+    struct stat there {};
+    if (::lstat(target_.c_str(), &there) == 0 && there.st_dev == mine.st_dev && there.st_ino == mine.st_ino) {
+      ::unlink(target_.c_str());
     }
-    SyncFolder(FolderOf(target_));
+    return false;
   }
   return true;
 }

@@ -46,6 +46,7 @@ class OutputFile {
 
  private:
   OutputFile() = default;
+  bool Place();
   void Abandon();
   void RemoveWritten();
   void Fail(int err);
