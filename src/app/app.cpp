@@ -159,7 +159,11 @@ int RunApp(const Options& o) {
   rt.LoadSceneNow(o.scene.empty() ? DefaultSceneName() : o.scene);
 
   // The first reason the run failed; the run then stops, exits with 1 and its summary says so.
-  std::string failure = rt.scene().startError();
+  auto startFailure = [&rt]() -> std::string {
+    const std::string& why = rt.scene().startError();
+    return why.empty() ? why : "The scene " + rt.scene().name() + " cannot start: " + why;
+  };
+  std::string failure = startFailure();
   const bool limited = o.frames || o.seconds;
   auto lastFrame = std::chrono::steady_clock::now();
   while (failure.empty()) {
@@ -182,7 +186,7 @@ int RunApp(const Options& o) {
     }
     rt.RunFrame(dt);
     // A later scene (the menu's choice) may fail to start as well.
-    failure = rt.scene().startError();
+    failure = startFailure();
     // A screenshot run ends once its picture is written, unless told to run longer.
     if (!o.screenshot.empty() && !limited && static_cast<int64_t>(rt.clock().frameCount) >= *o.atFrame) {
       break;
