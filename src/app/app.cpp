@@ -1,23 +1,28 @@
 #include "app/app.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
 
 #include "content/autopilot.h"
+#include "content/game_scene.h"
 #include "core/collections_extension_methods.h"
 #include "core/dev_keys.h"
 #include "crane/spreader.h"
 #include "flow/game_manager.h"
 #include "flow/game_status_so.h"
+#include "flow/player_profile_so.h"
 #include "platform/content/resources.h"
 #include "core/event_bus.h"
 #include "core/fsm.h"
 #include "platform/content/paths.h"
 #include "platform/device/application.h"
 #include "platform/device/device.h"
+#include "platform/device/files.h"
 #include "platform/device/log.h"
+#include "platform/device/preferences.h"
 #include "platform/loop/random.h"
 #include "platform/loop/runtime.h"
 #include "platform/loop/trace.h"
@@ -25,17 +30,63 @@
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
+#include "platform/scene/template.h"
 
 namespace qs {
 namespace {
 
 constexpr double kHeadlessFrameTime = 1.0 / 60.0;
-constexpr double kSafetyLimitSeconds = 3600.0;  // no headless run plays more than an hour
+// A headless run given no --frames or --seconds that has not ended by then is stuck.
+constexpr double kSafetyLimitSeconds = 3600.0;
 
 // Options whose subsystems are not part of this build yet: refuse them clearly.
 std::string UnavailableOption(const Options& o) {
   if (!o.replay.empty()) return "--replay";
   return "";
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// What the command line asks for that this build or this machine cannot give; empty when the
+// run can start. Checked before anything is written, so a refused run leaves nothing behind.
+std::string CheckRequest(const Options& o) {
+  if (!o.scene.empty() && !SceneRegistry::Find(o.scene)) {
+    return "there is no scene '" + o.scene + "' (the scenes are " + SceneList() + ")";
+  }
+  const auto& timetables = game_scene::TimetableNames();
+  if (o.timetable && *o.timetable >= static_cast<int>(timetables.size())) {
+    return "--timetable " + std::to_string(*o.timetable) + ": there is no timetable " + std::to_string(*o.timetable) +
+           " (there are " + std::to_string(timetables.size()) + ", 0 to " + std::to_string(timetables.size() - 1) + ")";
+  }
+  if (!o.weather.empty()) {
+    // As the game manager matches it: the resource name or its last part, in any case.
+    const std::string wanted = Lower(o.weather);
+    std::string known;
+    bool found = false;
+    for (const std::string& name : game_scene::WeatherNames()) {
+      const std::string last = Lower(name.substr(name.rfind('/') + 1));
+      found = found || Lower(name) == wanted || last == wanted;
+      known += (known.empty() ? "" : ", ") + last;
+    }
+    if (!found) return "--weather: there is no weather preset '" + o.weather + "' (there are: " + known + ")";
+  }
+  // The screenshot's missing folders are made when it is written; the trace's must exist.
+  if (std::string why = o.screenshot.empty() ? "" : Files::CheckWritableTarget(o.screenshot, true); !why.empty()) {
+    return "--screenshot " + o.screenshot + ": " + why;
+  }
+  if (std::string why = o.trace.empty() ? "" : Files::CheckWritableTarget(o.trace); !why.empty()) {
+    return "--trace " + o.trace + ": " + why;
+  }
+  return "";
+}
+
+// Leftovers of saves that a kill interrupted in an earlier run.
+void RemoveStaleSaves() {
+  Files::RemoveStaleTemporaries(Device::PersistentDataFolder(),
+                                {PlayerProfileSO::FILE_NAME, Preferences::FILE_NAME, Device::STORED_ID_FILE});
 }
 
 }  // namespace
@@ -66,14 +117,16 @@ int RunApp(const Options& o) {
     std::fprintf(stderr, "quayside: %s is not available in this build yet\n", missing.c_str());
     return 2;
   }
+  if (std::string refused = CheckRequest(o); !refused.empty()) {
+    std::fprintf(stderr, "quayside: %s\n", refused.c_str());
+    return 2;
+  }
   if (o.seed) {
     Random::Seed(*o.seed);
     // The collection helpers' own generator too, so a seeded run repeats exactly.
     CollectionsExtensionMethods::SeedForTests(*o.seed);
   }
   if (!o.dataDir.empty()) Device::SetPersistentDataPath(o.dataDir);
-  if (!o.trace.empty() && !Trace::Open(o.trace)) return 1;
-  InstallTraceObservers();
   Log::ResetCounts();
   Application::ClearQuit();
 
@@ -84,10 +137,11 @@ int RunApp(const Options& o) {
   // Input first: it polls the window's events that the others react to.
   InputSystem& input = rt.AddSystem<InputSystem>();
   input.SetQuitHook([] { Application::Quit(); });
-  if (!o.inputScript.empty() && !input.LoadScript(o.inputScript)) {
-    std::fprintf(stderr, "quayside: cannot use the input script %s (see the log above)\n", o.inputScript.c_str());
-    return 2;
-  }
+  // Refused before the trace is started: a bad script leaves no file behind.
+  if (!o.inputScript.empty() && !input.LoadScript(o.inputScript)) return 2;  // logged with the reason
+  if (!o.trace.empty() && !Trace::Open(o.trace)) return 2;
+  InstallTraceObservers();
+  RemoveStaleSaves();
   if (o.autopilot) rt.AddSystem<AutopilotSystem>();
   if (o.devKeys) rt.AddSystem<DevKeys>();
   rt.AddSystem<PhysicsSystem>();
@@ -104,25 +158,25 @@ int RunApp(const Options& o) {
       }
     }
   }
-  std::string sceneName = o.scene.empty() ? DefaultSceneName() : o.scene;
-  if (!rt.LoadSceneNow(sceneName)) {
-    std::fprintf(stderr, "quayside: no scene named '%s'\n", sceneName.c_str());
-    return 1;
-  }
+  rt.LoadSceneNow(o.scene.empty() ? DefaultSceneName() : o.scene);
 
-  bool failed = false;
-  std::string status = "ok";
+  // The first reason the run failed; the run then stops, exits with 1 and its summary says so.
+  auto startFailure = [&rt]() -> std::string {
+    const std::string& why = rt.scene().startError();
+    return why.empty() ? why : "The scene " + rt.scene().name() + " cannot start: " + why;
+  };
+  std::string failure = startFailure();
+  const bool limited = o.frames || o.seconds;
   auto lastFrame = std::chrono::steady_clock::now();
-  for (;;) {
+  while (failure.empty()) {
     if (o.frames && static_cast<int64_t>(rt.clock().frameCount) >= *o.frames) break;
     if (o.seconds && rt.clock().time >= *o.seconds - 1e-9) break;
     if (Application::IsQuitRequested()) break;
     // A headless game without a limit ends with the game: its manager has stopped after outgame.
-    if (o.headless && !o.frames && !o.seconds && o.screenshot.empty() && GameManager::IsGameOver()) break;
-    if (o.headless && rt.clock().time >= kSafetyLimitSeconds) {
-      Log::Error("The run reached the safety limit of one hour of game time");
-      failed = true;
-      status = "safety limit";
+    if (o.headless && !limited && o.screenshot.empty() && GameManager::IsGameOver()) break;
+    if (o.headless && !limited && rt.clock().time >= kSafetyLimitSeconds) {
+      failure = "The run reached the safety limit of one hour of game time";
+      Log::Error(failure);
       break;
     }
     double dt = kHeadlessFrameTime;
@@ -133,12 +187,19 @@ int RunApp(const Options& o) {
       if (dt > 0.1) dt = 0.1;  // a stall (window drag, breakpoint) is not game time
     }
     rt.RunFrame(dt);
+    // A later scene (the menu's choice) may fail to start as well.
+    failure = startFailure();
     // A screenshot run ends once its picture is written, unless told to run longer.
-    if (!o.screenshot.empty() && !o.frames && !o.seconds &&
-        static_cast<int64_t>(rt.clock().frameCount) >= *o.atFrame) {
+    if (!o.screenshot.empty() && !limited && static_cast<int64_t>(rt.clock().frameCount) >= *o.atFrame) {
       break;
     }
   }
+
+  // Every output asked for is in place, or the run failed.
+  for (const std::string& why : render.TakeScreenshotFailures()) {
+    if (failure.empty()) failure = why;
+  }
+  if (!Trace::Close() && failure.empty()) failure = "The trace " + o.trace + " could not be written";
 
   if (o.summary) {
     nlohmann::ordered_json s;
@@ -150,13 +211,13 @@ int RunApp(const Options& o) {
       glm::vec3 p = spreader->transform().position();
       s["spreader"] = {{"x", Trace::RoundedTime(p.x)}, {"y", Trace::RoundedTime(p.y)}};
     }
-    s["status"] = status;
+    s["status"] = failure.empty() ? "ok" : "error";
+    if (!failure.empty()) s["error"] = failure;
     s["errors"] = Log::ErrorCount();
-    std::printf("%s\n", s.dump().c_str());
+    std::printf("%s\n", s.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
     std::fflush(stdout);
   }
-  Trace::Close();
-  return failed ? 1 : 0;
+  return failure.empty() ? 0 : 1;
 }
 
 }  // namespace qs

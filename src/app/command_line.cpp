@@ -1,8 +1,9 @@
 #include "app/command_line.h"
 
 #include <charconv>
-#include <functional>
-#include <map>
+#include <cmath>
+
+#include "platform/scene/template.h"
 
 namespace qs {
 namespace {
@@ -16,16 +17,24 @@ bool ParseNumber(const std::string& text, T& out) {
 
 }  // namespace
 
+std::string SceneList() {
+  std::string out;
+  for (const std::string& name : SceneRegistry::Names()) out += (out.empty() ? "\"" : ", \"") + name + "\"";
+  return out;
+}
+
 std::string UsageText() {
+  // The scenes are the ones this build has, from the registry.
   return R"(Usage: quayside [options]
 
   (no options)            open the window and start at the first scene
-  --scene NAME            start in "MainMenu" or "Game" (also "Sandbox")
+  --scene NAME            start in one of )" + SceneList() + R"(
   --expert                set expert mode before the first scene
   --headless              no window, no audio device; frames run as fast as possible
                           on a fixed 1/60 s frame time
   --frames N              stop after N frames
-  --seconds S             stop after S seconds of game time
+  --seconds S             stop after S seconds of game time (without either, a headless
+                          run stops with an error after one hour of game time)
   --seed N                seed the global random generator
   --data-dir DIR          persistent data folder (default: the XDG data folder)
   --autopilot             a built-in player drives the spreader
@@ -43,6 +52,10 @@ std::string UsageText() {
                           also "down")
   --help                  this text
   --version               the game's version
+
+Exit status: 0 when the run did all it was asked; 1 when it failed (a scene that cannot
+start, an output that was not written, the safety limit), with the reason logged and in the
+summary; 2 when the command line is refused, before anything runs.
 )";
 }
 
@@ -57,6 +70,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return false;
       }
       out = args[++i];
+      // An empty value would quietly mean the default (--data-dir "" the player's real folder).
+      if (out.empty()) {
+        r.error = a + " needs a value, not an empty one";
+        return false;
+      }
       return true;
     };
     std::string v;
@@ -101,12 +119,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         r.error = a + " needs a whole number of frames, not '" + v + "'";
         return r;
       }
+      if (a == "--at-frame" && n == 0) {
+        r.error = "--at-frame counts frames from 1, not '0'";
+        return r;
+      }
       (a == "--frames" ? o.frames : o.atFrame) = n;
     } else if (a == "--seconds") {
       if (!value(v)) return r;
       double s = 0;
-      if (!ParseNumber(v, s) || s < 0) {
-        r.error = "--seconds needs a number of seconds, not '" + v + "'";
+      if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0) {
+        r.error = "--seconds needs a finite number of seconds, not '" + v + "'";
         return r;
       }
       o.seconds = s;
@@ -133,6 +155,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (!o.screenshot.empty() && !o.atFrame) r.error = "--screenshot needs --at-frame N";
   if (o.atFrame && o.screenshot.empty()) r.error = "--at-frame needs --screenshot FILE";
+  if (o.atFrame && o.frames && *o.atFrame > *o.frames) {
+    r.error = "--at-frame " + std::to_string(*o.atFrame) + " is after the run's last frame (--frames " +
+              std::to_string(*o.frames) + ")";
+  }
   return r;
 }
 

@@ -36,7 +36,11 @@ struct ParseResult {
   std::string error;  // empty when the command line is good
 };
 
+// Reads the options and checks each value on its own (files and content are checked by RunApp).
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+// The --help text; the scenes it offers are the registered ones.
 std::string UsageText();
+// The registered scene names, quoted and separated by commas.
+std::string SceneList();
 
 }  // namespace qs

@@ -12,6 +12,7 @@
 #include "flow/profile.h"
 #include "flow/timetable_so.h"
 #include "flow/weather_so.h"
+#include "platform/content/paths.h"
 #include "platform/content/resources.h"
 #include "platform/device/log.h"
 #include "platform/loop/runtime.h"
@@ -116,10 +117,22 @@ DataAssets LoadDataAssets() {
 void BuildGameScene() {
   using namespace game_scene;
   DefineLayers();
+  // Without its shared state, score and timetables no game can run: the scene says so and
+  // stays empty, rather than showing a harbour that never starts a shift.
+  Scene& scene = Runtime::Current().scene();
+  if (!Resources::Load<GameStatusSO>("GameStatus")) {
+    scene.SetStartError("no GameStatus data asset under " + Paths::AssetsDir());
+    return;
+  }
   GameSceneRefs refs;
   refs.data = LoadDataAssets();
-  if (!refs.data.status) {
-    Log::Error("Game scene: no GameStatus asset; the harbour is built without a game");
+  if (!refs.data.score) {
+    scene.SetStartError("no GameScore data asset under " + Paths::AssetsDir());
+    return;
+  }
+  if (refs.data.timetables.empty()) {
+    scene.SetStartError("no timetable data asset under " + Paths::AssetsDir());
+    return;
   }
   Profile* holder = Profile::instance();
   refs.profile = holder ? holder->profile : nullptr;

@@ -11,6 +11,9 @@
 namespace qs {
 namespace {
 
+// A profile is a few hundred bytes; anything past this is not one.
+constexpr size_t kMaxFileBytes = 1u << 20;
+
 // The wall clock's UTC time as YYYYMMDD-HHMMSS, for names of kept files.
 std::string UtcStamp() {
   const std::time_t now = std::time(nullptr);
@@ -47,7 +50,7 @@ void PlayerProfileSO::Load() {
   }
   // A file that exists but cannot be read is kept aside like a corrupt one: a Save over it
   // would lose it for good.
-  std::optional<std::string> text = Files::ReadAllText(file);
+  std::optional<std::string> text = Files::ReadAllText(file, kMaxFileBytes);
   JsonReadResult result =
       text ? FromFileText(*text) : JsonReadResult{false, "the file cannot be read"};
   if (result) {

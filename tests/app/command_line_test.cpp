@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
+#include "platform/scene/template.h"
 #include "support/process.h"
 
 namespace qs {
@@ -45,6 +50,16 @@ TEST(CommandLine, RejectsBadInputWithAClearMessage) {
       {{"--screenshot", "a.png"}, "--at-frame"},
       {{"--at-frame", "3"}, "--screenshot"},
       {{"--fly"}, "unknown option '--fly'"},
+      // Values that used to be taken and then quietly ignored or misread.
+      {{"--seconds", "nan"}, "--seconds needs a finite number"},
+      {{"--seconds", "inf"}, "--seconds needs a finite number"},
+      {{"--seconds", "-1"}, "--seconds needs a finite number"},
+      {{"--screenshot", "a.png", "--at-frame", "0"}, "--at-frame counts frames from 1"},
+      {{"--frames", "3", "--screenshot", "a.png", "--at-frame", "4"}, "--at-frame 4 is after the run's last frame"},
+      {{"--data-dir", ""}, "--data-dir needs a value, not an empty one"},
+      {{"--scene", ""}, "--scene needs a value, not an empty one"},
+      {{"--trace", ""}, "--trace needs a value, not an empty one"},
+      {{"--input-script", ""}, "--input-script needs a value, not an empty one"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseCommandLine(c.args);
@@ -79,6 +94,50 @@ TEST(Program, HelpVersionAndBadOptions) {
   test::ProcessResult bad = test::RunQuayside({"--headless", "--scene", "Atlantis"});
   EXPECT_NE(bad.exitCode, 0);
   EXPECT_NE(bad.err.find("Atlantis"), std::string::npos);
+}
+
+std::set<std::string> Quoted(const std::string& text) {
+  std::set<std::string> out;
+  static const std::regex quoted("\"([A-Za-z]+)\"");
+  for (std::sregex_iterator it(text.begin(), text.end(), quoted), end; it != end; ++it) out.insert((*it)[1]);
+  return out;
+}
+
+std::string LineWith(const std::string& text, const std::string& needle) {
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(needle) != std::string::npos) return line;
+  }
+  return "";
+}
+
+std::set<std::string> OptionsIn(const std::string& text, const std::string& linePrefix) {
+  std::set<std::string> out;
+  static const std::regex option("--[a-z-]+");
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(linePrefix, 0) != 0) continue;
+    const std::string first = line.substr(0, line.find(linePrefix == "| `--" ? " | " : "  ", linePrefix.size()));
+    for (std::sregex_iterator it(first.begin(), first.end(), option), end; it != end; ++it) out.insert(it->str());
+  }
+  return out;
+}
+
+TEST(ProgramHelp, OffersExactlyTheRegisteredScenesAndTheReadmeAgrees) {
+  const std::vector<std::string> names = SceneRegistry::Names();
+  const std::set<std::string> registered(names.begin(), names.end());
+  ASSERT_FALSE(registered.empty());
+  test::ProcessResult help = test::RunQuayside({"--help"});
+  ASSERT_EQ(help.exitCode, 0);
+  EXPECT_EQ(Quoted(LineWith(help.out, "--scene NAME")), registered) << help.out;
+  EXPECT_EQ(help.out.find("MainMenu") != std::string::npos, registered.count("MainMenu") == 1);
+
+  const std::string readme = test::ReadFile(QS_SOURCE_DIR "/README.md");
+  ASSERT_FALSE(readme.empty());
+  EXPECT_EQ(Quoted(LineWith(readme, "| `--scene NAME`")), registered);
+  // The README's option table and --help list the same options.
+  EXPECT_EQ(OptionsIn(readme, "| `--"), OptionsIn(help.out, "  --"));
+  EXPECT_EQ(OptionsIn(help.out, "  --").count("--at-frame"), 1u);
 }
 
 }  // namespace

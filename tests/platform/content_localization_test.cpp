@@ -1,6 +1,8 @@
 #include "platform/content/localization.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -70,6 +72,25 @@ TEST_F(LocalizationTest, AMissingTableIsLoggedOnceAndKeysStandIn) {
   EXPECT_EQ(Localization::UpperText("Play"), "PLAY");
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
   EXPECT_TRUE(log.Contains("es-ES.json", LogLevel::Error));
+}
+
+TEST_F(LocalizationTest, ATableThatIsNotARegularFileIsRefusedAndKeysStandIn) {
+  std::string pattern = (std::filesystem::path(::testing::TempDir()) / "qs_locales_XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dir = pattern;
+  std::filesystem::create_directories(dir / "locales");
+  ASSERT_EQ(mkfifo((dir / "locales" / "fr-FR.json").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "locales" / "es-ES.json");
+  Paths::SetAssetsDir(dir.string());
+  Localization::Reload();
+  for (const char* locale : {"fr-FR", "es-ES"}) {
+    LogCapture log;
+    ASSERT_TRUE(Localization::SetLocale(locale));
+    EXPECT_EQ(Localization::Text("Play"), "Play");
+    EXPECT_TRUE(log.Contains(std::string(locale) + ".json: it is a", LogLevel::Error)) << locale;
+    EXPECT_TRUE(log.Contains(std::string(locale) + ".json does not read", LogLevel::Error)) << locale;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(LocalizationTest, UpperTextTurnsTheLocalisedTextToCapitals) {

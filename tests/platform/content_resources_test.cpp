@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -133,6 +135,62 @@ TEST_F(ResourcesTest, MissingOrBadFilesGiveNullAndAnErrorNamingTheFile) {
   Resources::Load<WeatherAsset>("Weather/Bad");
   EXPECT_TRUE(log.Contains("member 'label'", LogLevel::Error));
 }
+
+// Data assets written by someone else: each one is refused with the file's name and the
+// reason, and never hangs, crashes or fills the memory.
+struct HostileAsset {
+  const char* name;
+  const char* logged;
+};
+
+class HostileAssetTest : public ::testing::TestWithParam<HostileAsset> {
+ protected:
+  void SetUp() override {
+    Resources::Clear();
+    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "qs_assets_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    std::filesystem::create_directories(dir / "data" / "Weather");
+    Paths::SetAssetsDir(dir.string());
+  }
+  void TearDown() override {
+    Resources::Clear();
+    Paths::SetAssetsDir("");
+    std::filesystem::remove_all(dir);
+  }
+  std::filesystem::path dir;
+};
+
+TEST_P(HostileAssetTest, IsRefusedWithTheFileNameAndTheReason) {
+  const std::filesystem::path file = dir / "data" / "Weather" / "Hostile.json";
+  const std::string name = GetParam().name;
+  if (name == "Fifo") {
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  } else if (name == "LinkToDevZero") {
+    std::filesystem::create_symlink("/dev/zero", file);
+  } else if (name == "OverTheCap") {
+    std::ofstream(file).close();
+    std::filesystem::resize_file(file, AssetStore::kMaxFileBytes + 1);  // sparse
+  } else if (name == "NumberNoDoubleHolds") {
+    std::ofstream(file) << R"({"label": "x", "wind": 1e999})";
+  } else {
+    std::ofstream(file) << R"({"label": "x", "wind": 1e39})";  // a double, but no float
+  }
+  LogCapture log;
+  EXPECT_EQ(Resources::Load<WeatherAsset>("Weather/Hostile"), nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains(file.string(), LogLevel::Error));
+  EXPECT_TRUE(log.Contains(GetParam().logged, LogLevel::Error)) << log.entries().back().message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileAssetTest,
+    ::testing::Values(HostileAsset{"Fifo", "it is a FIFO, not a regular file"},
+                      HostileAsset{"LinkToDevZero", "it is a device, not a regular file"},
+                      HostileAsset{"OverTheCap", "it is larger than 16 MB"},
+                      HostileAsset{"NumberNoDoubleHolds", "not valid JSON"},
+                      HostileAsset{"NumberNoFloatHolds", "member 'wind': the number 1e+39 is out of range"}),
+    [](const ::testing::TestParamInfo<HostileAsset>& info) { return std::string(info.param.name); });
 
 TEST_F(ResourcesTest, NamesThatLeaveTheDataFolderAreRefused) {
   for (const char* name : {"../locales/en-US", "Weather/../../locales/en-US", "/etc/hostname",

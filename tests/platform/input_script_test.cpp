@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -6,6 +10,7 @@
 
 #include "platform/device/log.h"
 #include "platform/input/input.h"
+#include "platform/input/input_script.h"
 #include "platform/input/input_system.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/runtime.h"
@@ -270,7 +275,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"([{"frame": 1, "touch": {"x": 1, "y": 2, "phase": "pressed"}}])", "\"phase\" must be"},
         BadScript{R"([{"frame": 1, "touch": {"x": 1, "y": 2}}])", "missing \"phase\""},
         BadScript{R"([{"frame": 1, "touch": [1, 2]}])", "\"touch\" must be an object"},
-        BadScript{R"([3])", "step 1: not an object"}));
+        BadScript{R"([3])", "step 1: not an object"},
+        // Numbers beyond what the reader holds: an error, never a crash.
+        BadScript{"[1e999]", "not valid JSON"},
+        BadScript{R"([{"frame": 1, "axis": "Horizontal", "value": -1e999}])", "not valid JSON"},
+        BadScript{R"([{"frame": 1, "axis": "Horizontal", "value": 1e300}])", "\"value\" is out of range"},
+        BadScript{R"([{"frame": 1, "mouse": {"x": 1e39, "y": 2}}])", "\"x\" is out of range"},
+        BadScript{R"([{"frame": 99999999999999999999, "key": "left", "down": true}])",
+                  "\"frame\" must be a whole number from 1"}));
 
 TEST_F(InputScriptTest, FilesThatCannotBeReadOrParsedNameTheFile) {
   LogCapture log;
@@ -282,6 +294,31 @@ TEST_F(InputScriptTest, FilesThatCannotBeReadOrParsedNameTheFile) {
   EXPECT_FALSE(input.LoadScript(broken));
   EXPECT_TRUE(log.Contains("Input script " + broken + ": not valid JSON", LogLevel::Error));
   EXPECT_FALSE(input.hasScript());
+}
+
+TEST_F(InputScriptTest, OnlyRegularFilesUpToTheCapAreRead) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qs_script_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string fifo = (dir / "fifo.json").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Sparse: a file one byte past the cap that costs no disk and is never read.
+  const std::string huge = (dir / "huge.json").string();
+  std::ofstream(huge).close();
+  std::filesystem::resize_file(huge, InputScript::kMaxFileBytes + 1);
+  struct Case {
+    std::string path;
+    std::string logged;
+  };
+  for (const Case& c : {Case{fifo, fifo + ": it is a FIFO, not a regular file"},
+                        Case{"/dev/full", "/dev/full: it is a device, not a regular file"},
+                        Case{huge, huge + ": it is larger than 256 MB"}}) {
+    LogCapture log;
+    EXPECT_FALSE(input.LoadScript(c.path));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << c.path;
+    EXPECT_TRUE(log.Contains(c.logged, LogLevel::Error)) << c.path;
+  }
+  EXPECT_FALSE(input.hasScript());
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "support/process.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
 #include <sstream>
 
@@ -29,7 +33,7 @@ std::string MakeTempDir(const std::string& prefix) {
 
 std::string ReadFile(const std::string& path) { return Slurp(path); }
 
-ProcessResult RunQuayside(const std::vector<std::string>& args) { return RunQuayside(args, {}); }
+ProcessResult RunQuayside(const std::vector<std::string>& args) { return RunQuayside(args, RunOptions{}); }
 
 std::pair<int, int> PngSize(const std::string& path) {
   std::string data = Slurp(path);
@@ -42,6 +46,12 @@ std::pair<int, int> PngSize(const std::string& path) {
 }
 
 ProcessResult RunQuayside(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+  RunOptions options;
+  options.extraEnv = extraEnv;
+  return RunQuayside(args, options);
+}
+
+ProcessResult RunQuayside(const std::vector<std::string>& args, const RunOptions& options) {
   ProcessResult result;
   std::string dir = MakeTempDir("qs_run_");
   std::string outPath = dir + "/out.txt", errPath = dir + "/err.txt";
@@ -51,13 +61,9 @@ ProcessResult RunQuayside(const std::vector<std::string>& args, const std::vecto
   for (auto& a : argvStore) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<std::string> envStore;
   for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-  for (const auto& extra : extraEnv) {
+  for (const auto& extra : options.extraEnv) {
     std::string name = extra.substr(0, extra.find('='));
     std::erase_if(envStore, [&](const std::string& v) { return v.rfind(name + "=", 0) == 0; });
     envStore.push_back(extra);
@@ -65,15 +71,42 @@ ProcessResult RunQuayside(const std::vector<std::string>& args, const std::vecto
   std::vector<char*> envp;
   for (auto& e : envStore) envp.push_back(e.data());
   envp.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
+
+  // Opened here, so the child only duplicates descriptors (async-signal-safe after fork).
+  const int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(outFd, 1);
+    dup2(errFd, 2);
+    if (options.fileSizeLimit > 0) {
+      signal(SIGXFSZ, SIG_IGN);  // kept across exec: writes fail with EFBIG instead of a kill
+      rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(outFd);
+  close(errFd);
+  if (pid < 0) {
     result.err = "could not start " + argvStore[0];
     return result;
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, options.timeoutSeconds > 0 ? WNOHANG : 0);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) break;
+    if (options.timeoutSeconds > 0 && std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      result.timedOut = true;
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.out = Slurp(outPath);
   result.err = Slurp(errPath);

@@ -11,12 +11,23 @@ struct ProcessResult {
   int exitCode = -1;
   std::string out;  // standard output
   std::string err;  // standard error
+  bool timedOut = false;  // killed after RunOptions::timeoutSeconds
+};
+
+struct RunOptions {
+  std::vector<std::string> extraEnv;  // "NAME=value", on top of this process's own
+  // The largest file the program may write (RLIMIT_FSIZE, with SIGXFSZ ignored): writes past
+  // it fail as on a full disk. 0: no limit.
+  long fileSizeLimit = 0;
+  // Kills the program after this long (a hang is a failure, not a stuck test). 0: no limit.
+  int timeoutSeconds = 0;
 };
 
 // Runs the built program with these arguments (no shell involved).
 ProcessResult RunQuayside(const std::vector<std::string>& args);
 // The same with extra environment variables ("NAME=value") on top of this process's own.
 ProcessResult RunQuayside(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv);
+ProcessResult RunQuayside(const std::vector<std::string>& args, const RunOptions& options);
 // Width and height of a PNG file from its header; {0, 0} if it is not a PNG.
 std::pair<int, int> PngSize(const std::string& path);
 // The last line of a text (the summary line of a run).

@@ -82,11 +82,12 @@ void* AssetStore::Load(std::type_index type, const std::string& name, Parser par
     Log::Error("Data asset " + path + " is reached again while it loads (assets in a circle)");
     return nullptr;
   }
-  std::optional<std::string> text = Files::ReadAllText(path);
-  if (!text) {
+  if (!Files::Exists(path)) {
     Log::Error("Data asset not found: " + path);
     return nullptr;
   }
+  std::optional<std::string> text = Files::ReadAllText(path, kMaxFileBytes);
+  if (!text) return nullptr;  // logged with the reason and the file's name
   s.loading.insert(key);
   std::string error;
   void* asset = parse(*text, error);

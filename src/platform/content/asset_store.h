@@ -3,6 +3,7 @@
 // directly (asset pointers are saved as names), so it must not depend on the serializer.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -15,6 +16,8 @@ class AssetStore {
   // Builds a new asset from the text of its file; nullptr (and the reason in error) on failure.
   using Parser = void* (*)(std::string_view text, std::string& error);
   using Deleter = void (*)(void* asset);
+  // The largest data asset file read; a bigger one is refused with an error.
+  static constexpr size_t kMaxFileBytes = 16u << 20;
 
   // The cached asset of this type and name, else the one read from its file now; nullptr
   // (after logging an error that names the file) when the file is missing or unreadable.

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -123,7 +124,7 @@ struct JsonTraits<T, std::enable_if_t<kJsonInteger<T>>> {
   }
 };
 
-// Any JSON number, whole or not.
+// Any JSON number, whole or not, within the field's range.
 template <class T>
 struct JsonTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void Write(OrderedJson& j, const T& v) {
@@ -138,7 +139,13 @@ struct JsonTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
       error = json_detail::Expected("a number", j);
       return false;
     }
-    v = static_cast<T>(j.get<double>());
+    // A double beyond the field's range does not convert (undefined for float): refused.
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max()))) {
+      error = "the number " + j.dump() + " is out of range";
+      return false;
+    }
+    v = static_cast<T>(d);
     return true;
   }
 };

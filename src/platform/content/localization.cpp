@@ -16,6 +16,9 @@ namespace {
 
 using Table = std::map<std::string, std::string, std::less<>>;
 
+// Capped like the data assets: a table is content of the same kind.
+constexpr size_t kMaxTableBytes = 16u << 20;
+
 struct State {
   std::mutex mutex;
   int current = 0;
@@ -29,9 +32,13 @@ State& TheState() {
 
 Table LoadTable(const std::string& locale) {
   const std::string path = Localization::TablePath(locale);
-  std::optional<std::string> text = Files::ReadAllText(path);
-  if (!text) {
+  if (!Files::Exists(path)) {
     Log::Error("Localisation table not found: " + path + "; showing keys instead of texts");
+    return {};
+  }
+  std::optional<std::string> text = Files::ReadAllText(path, kMaxTableBytes);
+  if (!text) {
+    Log::Error("Localisation table " + path + " does not read; showing keys instead of texts");
     return {};
   }
   auto json = nlohmann::ordered_json::parse(*text, nullptr, false);

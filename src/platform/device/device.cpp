@@ -75,6 +75,12 @@ std::string Device::PersistentDataPath() {
   return dir;
 }
 
+std::string Device::PersistentDataFolder() {
+  DataFolder& f = Folder();
+  std::lock_guard<std::mutex> lock(f.mutex);
+  return f.override.empty() ? DefaultDataFolder() : f.override;
+}
+
 void Device::SetPersistentDataPath(std::string dir) {
   DataFolder& f = Folder();
   std::lock_guard<std::mutex> lock(f.mutex);

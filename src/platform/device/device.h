@@ -16,6 +16,10 @@ class Device {
   static std::string PersistentDataPath();
   // An empty dir goes back to the default.
   static void SetPersistentDataPath(std::string dir);
+  // The folder PersistentDataPath names, without making it.
+  static std::string PersistentDataFolder();
+  // The file in the persistent folder that keeps a random device id (see UniqueId).
+  static constexpr const char* STORED_ID_FILE = "device_id";
 
   // This device's identifier for the online account: hex SHA-256 of an application prefix and
   // the system's machine id, so it stays the same after a reinstall of the game but does not

@@ -15,7 +15,6 @@ namespace {
 
 // Changing this changes every player's device id, and with it their online account.
 constexpr std::string_view kIdPrefix = "quayside.device-id.v1:";
-constexpr const char* kStoredIdFile = "device_id";
 
 struct IdSources {
   std::mutex mutex;
@@ -79,7 +78,7 @@ std::string ReadMachineId(const std::vector<std::string>& files) {
 }
 
 std::string StoredOrNewRandomId(IdSources& sources) {
-  const std::string path = Device::PersistentDataPath() + "/" + kStoredIdFile;
+  const std::string path = Device::PersistentDataPath() + "/" + Device::STORED_ID_FILE;
   if (std::optional<std::string> text = Files::ReadAllText(path)) {
     std::string id = Trim(*text);
     if (IsHex(id, 64)) return id;

@@ -66,7 +66,7 @@ void LoadLocked(Store& s) {
 
 }  // namespace
 
-std::string Preferences::FilePath() { return Device::PersistentDataPath() + "/preferences.json"; }
+std::string Preferences::FilePath() { return Device::PersistentDataPath() + "/" + FILE_NAME; }
 
 int Preferences::GetInt(const std::string& key, int defaultValue) {
   Store& s = TheStore();

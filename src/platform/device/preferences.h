@@ -16,6 +16,7 @@ class Preferences {
   // Forgets unsaved changes and reads the file again from the current persistent folder.
   static void Reload();
   static std::string FilePath();
+  static constexpr const char* FILE_NAME = "preferences.json";
 };
 
 }  // namespace qs

@@ -1,6 +1,8 @@
 #include "platform/input/input_script.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -22,7 +24,12 @@ float Number(const Json& obj, const char* member, const std::string& where) {
   auto it = obj.find(member);
   if (it == obj.end()) Fail(where + "missing \"" + member + "\"");
   if (!it->is_number()) Fail(where + "\"" + member + "\" must be a number");
-  return it->get<float>();
+  // Turning a double beyond float's range into a float is undefined: refuse it here.
+  const double value = it->get<double>();
+  if (!(std::fabs(value) <= std::numeric_limits<float>::max())) {
+    Fail(where + "\"" + member + "\" is out of range");
+  }
+  return static_cast<float>(value);
 }
 
 bool Boolean(const Json& obj, const char* member, const std::string& where) {
@@ -108,7 +115,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
   Json doc;
   try {
     doc = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // parse_error, and out_of_range for a number no double holds ("1e999").
     if (error) *error = std::string("not valid JSON: ") + e.what();
     return std::nullopt;
   }
@@ -123,6 +131,10 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     }
   } catch (const StepError& e) {
     if (error) *error = e.message;
+    return std::nullopt;
+  } catch (const Json::exception& e) {
+    // A check above that missed a case must cost the script, not the run.
+    if (error) *error = std::string("not a valid step: ") + e.what();
     return std::nullopt;
   }
   std::stable_sort(script.steps_.begin(), script.steps_.end(),

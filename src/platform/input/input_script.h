@@ -2,6 +2,7 @@
 // input_system.h): steps sorted by frame, handed out as their frames come.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ struct InputScriptStep {
 
 class InputScript {
  public:
+  // The largest script file read: a long recorded session, far short of what hurts memory.
+  static constexpr size_t kMaxFileBytes = 256u << 20;
+
   // The timeline in `text`, or nullopt with the reason in *error (one line, no file name).
   static std::optional<InputScript> Parse(std::string_view text, std::string* error);
 

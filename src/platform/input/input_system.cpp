@@ -357,11 +357,12 @@ void InputSystem::ApplyCursor() {
 // Script and injection
 
 bool InputSystem::LoadScript(const std::string& path) {
-  std::optional<std::string> text = Files::ReadAllText(path);
-  if (!text) {
-    Log::Error("Input script " + path + ": cannot be read");
+  if (!Files::Exists(path)) {
+    Log::Error("Input script " + path + ": cannot be read (no such file)");
     return false;
   }
+  std::optional<std::string> text = Files::ReadAllText(path, InputScript::kMaxFileBytes);
+  if (!text) return false;  // logged with the reason and the file's name
   return LoadScriptText(*text, path);
 }
 

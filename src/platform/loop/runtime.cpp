@@ -70,6 +70,7 @@ void Runtime::ProcessSceneLoad() {
     BuildScope scope(*scene_);
     (*builder)();
   }
+  if (!scene_->startError().empty()) Log::Error("The scene " + name + " cannot start: " + scene_->startError());
   for (auto& s : systems_) s->SceneLoaded();
 }
 

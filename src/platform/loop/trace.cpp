@@ -1,23 +1,20 @@
 #include "platform/loop/trace.h"
 
 #include <cmath>
-#include <cstdio>
 #include <map>
-#include <memory>
+#include <optional>
 
-#include "platform/device/log.h"
+#include "platform/device/files.h"
 #include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f) std::fclose(f);
-  }
+struct TraceState {
+  std::optional<OutputFile> file;
 };
-std::unique_ptr<std::FILE, FileCloser>& TraceFile() {
-  static std::unique_ptr<std::FILE, FileCloser> f;
-  return f;
+TraceState& TheTrace() {
+  static TraceState trace;
+  return trace;
 }
 std::map<int, RunSummary::Provider>& Providers() {
   static std::map<int, RunSummary::Provider> p;
@@ -26,31 +23,37 @@ std::map<int, RunSummary::Provider>& Providers() {
 }  // namespace
 
 bool Trace::Open(const std::string& path) {
-  TraceFile().reset(std::fopen(path.c_str(), "w"));
-  if (!TraceFile()) {
-    Log::Error("Cannot write the trace file " + path);
-    return false;
-  }
-  return true;
+  TraceState& t = TheTrace();
+  t.file = OutputFile::Create(path, FileAccess::Shared);
+  // In place from the start, so the trace can be followed while the run goes on and a run
+  // that is killed still leaves what it traced.
+  if (t.file && !t.file->PlaceNow()) t.file.reset();
+  return t.file.has_value();
 }
 
-void Trace::Close() { TraceFile().reset(); }
+bool Trace::Close() {
+  TraceState& t = TheTrace();
+  if (!t.file) return true;
+  const bool ok = t.file->Commit();
+  t.file.reset();
+  return ok;
+}
 
-bool Trace::enabled() { return static_cast<bool>(TraceFile()); }
+bool Trace::enabled() { return TheTrace().file.has_value(); }
 
 double Trace::RoundedTime(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
 
 void Trace::Write(const nlohmann::ordered_json& record) {
-  if (!TraceFile()) return;
+  TraceState& t = TheTrace();
+  if (!t.file) return;
   nlohmann::ordered_json line;
   if (Runtime::HasCurrent()) {
     line["frame"] = Runtime::Current().clock().frameCount;
     line["t"] = RoundedTime(Runtime::Current().clock().time);
   }
   for (auto& [k, v] : record.items()) line[k] = v;
-  std::string text = line.dump() + "\n";
-  std::fwrite(text.data(), 1, text.size(), TraceFile().get());
-  std::fflush(TraceFile().get());
+  // Line by line, each write checked: a full disk fails the trace (and the run) at once.
+  t.file->Write(line.dump() + "\n");
 }
 
 int RunSummary::AddProvider(Provider p) {

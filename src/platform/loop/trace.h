@@ -11,9 +11,14 @@ namespace qs {
 
 class Trace {
  public:
-  // Opens (truncates) the trace file; false and an error logged if it cannot be written.
+  // Starts the trace file: made under a fresh temporary name beside path (never through a link
+  // planted there) and renamed over path at once, so it can be read while the run goes on.
+  // False (logged) when path cannot be written (its folder is missing, it is not a regular
+  // file).
   static bool Open(const std::string& path);
-  static void Close();
+  // Flushes the trace to disk. False (logged) when any line could not be written (a full
+  // disk): the incomplete trace is then removed.
+  static bool Close();
   static bool enabled();
   // Writes {"frame":N,"t":seconds, ...record's members}. Does nothing when no trace is open.
   static void Write(const nlohmann::ordered_json& record);

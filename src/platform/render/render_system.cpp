@@ -78,11 +78,26 @@ void RenderSystem::RequestScreenshot(const std::string& path, uint64_t frame) {
   const uint64_t now = Runtime::HasCurrent() ? Runtime::Current().clock().frameCount : 0;
   // A frame whose drawing is over can no longer be written; this one is drawn in Render().
   if (frame < now || (frame == now && renderedFrame_ == now)) {
-    Log::Error("The screenshot " + path + " asks for frame " + std::to_string(frame) + ", which is over (now " +
-               std::to_string(now) + ")");
+    const std::string why = "The screenshot " + path + " asks for frame " + std::to_string(frame) +
+                            ", which is over (now " + std::to_string(now) + ")";
+    Log::Error(why);
+    screenshotFailures_.push_back(why);
     return;
   }
   screenshots_.push_back({path, frame});
+}
+
+std::vector<std::string> RenderSystem::TakeScreenshotFailures() {
+  const uint64_t last = Runtime::HasCurrent() ? Runtime::Current().clock().frameCount : 0;
+  std::vector<std::string> failures = std::move(screenshotFailures_);
+  screenshotFailures_.clear();
+  for (const Screenshot& s : screenshots_) {
+    failures.push_back("The screenshot " + s.path + " of frame " + std::to_string(s.frame) +
+                       " was not taken: the run ended at frame " + std::to_string(last));
+    Log::Error(failures.back());
+  }
+  screenshots_.clear();
+  return failures;
 }
 
 void RenderSystem::CaptureNextFrame(const std::string& path, int scale) { captures_.push_back({path, std::max(1, scale)}); }
@@ -189,7 +204,11 @@ void RenderSystem::WriteCaptures(uint64_t frame, const PixelRect& area, const Co
       ++it;
       continue;
     }
-    if (const Image* img = picture1x(it->path)) ScreenCapture::WritePng(*img, it->path);
+    const Image* img = picture1x(it->path);
+    if (!img || !ScreenCapture::WritePng(*img, it->path)) {
+      screenshotFailures_.push_back("The screenshot " + it->path + " of frame " + std::to_string(frame) +
+                                    " could not be written");
+    }
     it = screenshots_.erase(it);
   }
   for (const Capture& c : captures_) {

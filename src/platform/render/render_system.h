@@ -41,6 +41,11 @@ class RenderSystem : public System {
 
   // Writes frame `frame` (Time::frameCount numbering, the first frame is 1) as PNG at path.
   void RequestScreenshot(const std::string& path, uint64_t frame);
+  // Why requested screenshots were not produced: a frame already over, a failed write (both
+  // logged when they happened), or, for ones still waiting, that the run ends before their
+  // frame (logged now). Those waiting are dropped, so they are not reported again when the
+  // system goes.
+  std::vector<std::string> TakeScreenshotFailures();
   // Writes the next drawn frame, enlarged scale times, as PNG at path (ScreenCapture).
   void CaptureNextFrame(const std::string& path, int scale);
   // Draws the next frame even headless.
@@ -85,6 +90,7 @@ class RenderSystem : public System {
   std::vector<std::pair<OverlayRenderer*, uint64_t>> overlays_;
   uint64_t nextSeq_ = 0;
   std::vector<Screenshot> screenshots_;
+  std::vector<std::string> screenshotFailures_;
   std::vector<Capture> captures_;
   bool drawRequested_ = false;
   uint64_t drawnFrames_ = 0;

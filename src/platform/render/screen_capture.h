@@ -11,8 +11,9 @@ namespace qs {
 class ScreenCapture {
  public:
   static void CaptureScreenshot(const std::string& path, int superSize = 1);
-  // Writes an opaque picture as PNG through a temporary file, making missing folders; the
-  // file is complete or absent, never half written. False (logged) on failure.
+  // Writes an opaque picture as PNG through a temporary file in the target's folder, making
+  // missing folders; the file is complete or absent, never half written, and a target that is
+  // not a regular file is refused. False (logged) on failure.
   static bool WritePng(const Image& image, const std::string& path);
 };
 

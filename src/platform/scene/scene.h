@@ -20,6 +20,11 @@ class Scene {
 
   const std::string& name() const { return name_; }
 
+  // A builder that cannot make a working scene (its game data is missing) says why here; the
+  // program then stops with that reason rather than running an empty scene.
+  void SetStartError(std::string reason) { startError_ = std::move(reason); }
+  const std::string& startError() const { return startError_; }
+
   // Makes a scene object (with a transform of type TT) under `parent`, or at the root.
   // Inside a build scope its components wake only when the outermost scope ends.
   template <class TT = Transform>
@@ -74,6 +79,7 @@ class Scene {
   void CollectSubtree(SceneObject& o, std::vector<SceneObject*>& out);
 
   std::string name_;
+  std::string startError_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Transform*> roots_;
   std::vector<Component*> updateList_;
