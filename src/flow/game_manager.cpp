@@ -266,8 +266,10 @@ Routine GameManager::intro() {
     co_await first;
     Routine second = Say("TutorialExpert2");
     co_await second;
-    // Kept in memory only; the next save of the profile writes it.
+    // Saved at once: a flag kept in memory only would show the expert tutorial again in
+    // every later game (and so never allow a late start or a campaign there).
     playerProfile->expertTutorialOn = false;
+    playerProfile->Save();
   } else {
     if (gameStatus->isONGCampaign) {
       Routine campaign = Say("ONGCampaign");
@@ -340,6 +342,8 @@ Routine GameManager::ingameExpertMode() {
 Routine GameManager::outgame() {
   const GameEvent_GameOver over;
   EventBus::Raise(over);
+  // What the game changed in the profile reaches the file even if the player quits now.
+  if (playerProfile) playerProfile->Save();
   Routine timeIsUp = Say("TimeIsUp");
   co_await timeIsUp;
   OpenScoreView();

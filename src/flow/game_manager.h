@@ -2,7 +2,7 @@
 // campaign flag, counters), tells every actor the game is initialised, plays the intro on the
 // radio, runs the shift's clock (a timed shift, or endless expert shifts with a draining
 // productivity gauge), turns score events into counters, productivity and floating labels,
-// and at the end announces it on the radio and opens the score view.
+// and at the end saves the profile, announces the end on the radio and opens the score view.
 #pragma once
 
 #include <optional>

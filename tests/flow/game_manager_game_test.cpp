@@ -3,11 +3,13 @@
 // union chatter, the expert chain of shifts, productivity, the ship sub-state, score events
 // and the run summary. Frames are 1/32 s, exact in binary, so the clock's sums are exact.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -27,6 +29,7 @@
 #include "flow/weather_so.h"
 #include "platform/audio/audio_source.h"
 #include "platform/content/localization.h"
+#include "platform/device/device.h"
 #include "platform/device/log.h"
 #include "platform/loop/random.h"
 #include "platform/loop/trace.h"
@@ -117,6 +120,10 @@ class GameManagerTest : public test::RuntimeTest {
   // One file per process: ctest runs the cases side by side.
   GameManagerTest()
       : tracePath(::testing::TempDir() + "game_manager_trace_" + std::to_string(getpid()) + ".jsonl") {
+    // The manager saves the profile: into a folder of this test, never the player's own.
+    std::string folder = (std::filesystem::path(::testing::TempDir()) / "qs_game_manager_XXXXXX").string();
+    if (mkdtemp(folder.data()) != nullptr) dataDir = folder;
+    Device::SetPersistentDataPath(dataDir.empty() ? ::testing::TempDir() : dataDir);
     GameManager::ResetRunState();
     status.gameTime = 120;
     status.gameScore = &score;
@@ -146,6 +153,9 @@ class GameManagerTest : public test::RuntimeTest {
     FSMTrace::SetObserver({});
     Trace::Close();
     std::remove(tracePath.c_str());
+    Device::SetPersistentDataPath("");
+    std::error_code ignored;
+    if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ignored);
   }
 
   // A fresh scene and records, for the next case of a table.
@@ -268,6 +278,7 @@ class GameManagerTest : public test::RuntimeTest {
   }
 
   std::string tracePath;
+  std::string dataDir;
   GameStatusSO status;
   GameScoreSO score;
   PlayerProfileSO profile;
@@ -468,6 +479,44 @@ TEST_F(GameManagerTest, IntroMessagesFollowTheProfile) {
     // The expert tutorial is shown once; the tutorial game leaves the flag alone.
     EXPECT_EQ(profile.expertTutorialOn, c.tutorialOn && c.expertTutorialOn);
   }
+}
+
+TEST_F(GameManagerTest, TheExpertTutorialIsShownOnceAndTheProfileFileKnowsIt) {
+  profile.expertTutorialOn = true;
+  // A seed whose games would be late, so a game that skips the tutorial shows it.
+  const uint32_t seed = FindSeed([](const Draws& d) { return !d.campaign && d.late; });
+  Prepare(seed);
+  Build();
+  ASSERT_TRUE(RunUntilEvent("GameEvent_GameStart"));
+  EXPECT_EQ(RadioTexts(), Localised({"StartShift", "TutorialExpert1", "TutorialExpert2"}));
+  // Saved when the flag changed, long before the game ends.
+  PlayerProfileSO onDisk;
+  onDisk.Load();
+  ASSERT_TRUE(onDisk.isLoaded());
+  EXPECT_FALSE(onDisk.expertTutorialOn);
+
+  // The next game of another run starts from the file: no tutorial, and it may start late.
+  Reset();
+  profile = onDisk;
+  Prepare(seed);
+  Build();
+  ASSERT_TRUE(RunUntilEvent("GameEvent_GameStart"));
+  EXPECT_EQ(RadioTexts(), Localised({"StartShift", "YouAreLate"}));
+}
+
+TEST_F(GameManagerTest, TheProfileIsSavedWhenTheGameEnds) {
+  status.gameTime = 4;
+  Prepare(FindSeed([](const Draws& d) { return !d.campaign && !d.late; }));
+  Build();
+  ASSERT_TRUE(RunUntilEvent("GameEvent_GameStart"));
+  // Changed during play by someone who does not save (the online flags, say).
+  profile.synced = false;
+  profile.nickname = "Ana";
+  ASSERT_TRUE(RunUntilEvent("GameEvent_GameOver"));
+  PlayerProfileSO onDisk;
+  onDisk.Load();
+  ASSERT_TRUE(onDisk.isLoaded());
+  EXPECT_EQ(onDisk.ToFileText(), profile.ToFileText());
 }
 
 // ---------------------------------------------------------------------------------------
