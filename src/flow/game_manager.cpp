@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,7 @@
 #include "flow/player_profile_so.h"
 #include "flow/timetable_so.h"
 #include "flow/weather_so.h"
+#include "platform/content/asset_store.h"
 #include "platform/content/resources.h"
 #include "platform/audio/audio_source.h"
 #include "platform/content/localization.h"
@@ -130,6 +132,7 @@ void GameManager::Awake() {
   } else {
     Log::Error("GameManager: gameStatus has no gameScore; landings are not counted");
   }
+  CheckGameTime();
   SetCurrentTimeTable();
   SetCurrentWeather();
   SetONGCampaign();
@@ -174,6 +177,19 @@ std::string Lower(std::string s) {
 }  // namespace
 
 void GameManager::SetShiftChoice(ShiftChoice choice) { Choice() = std::move(choice); }
+
+void GameManager::CheckGameTime() {
+  const float length = gameStatus->gameTime;
+  if (std::isfinite(length) && length > 0) return;
+  const std::string name = Resources::NameOf(gameStatus);
+  const std::string asset =
+      name.empty() ? std::string("The game status asset") : "Data asset " + AssetStore::FilePath(name);
+  std::ostringstream text;
+  text << asset << ": gameTime is " << length << ", not a positive number of seconds; the shift lasts "
+       << GameStatusSO::DEFAULT_GAME_TIME << " s";
+  Log::Error(text.str());
+  gameStatus->gameTime = GameStatusSO::DEFAULT_GAME_TIME;
+}
 
 void GameManager::SetCurrentTimeTable() {
   if (timetables.empty()) {

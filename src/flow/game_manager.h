@@ -65,6 +65,9 @@ class GameManager : public FSM<GameManagerState> {
   void OnDisable() override;
 
   // Creation steps, also used between expert shifts.
+  // A shift length that is not a positive number of seconds (every progress value would be
+  // NaN or infinite) is logged with the asset's name and replaced by the default length.
+  void CheckGameTime();
   void SetCurrentTimeTable();
   void SetCurrentWeather();
   void SetONGCampaign();

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,9 @@
 #include "flow/timetable_so.h"
 #include "flow/weather_so.h"
 #include "platform/audio/audio_source.h"
+#include "platform/content/asset_store.h"
 #include "platform/content/localization.h"
+#include "platform/content/resources.h"
 #include "platform/device/device.h"
 #include "platform/device/log.h"
 #include "platform/loop/random.h"
@@ -172,7 +176,7 @@ class GameManagerTest : public test::RuntimeTest {
   }
 
   // The scene: the radio and the manager, woken together as a scene build does.
-  GameManager& Build(bool skipGameCore = false, bool withMusic = false) {
+  GameManager& Build(bool skipGameCore = false, bool withMusic = false, GameStatusSO* statusAsset = nullptr) {
     BuildScope build(rt.scene());
     SceneObject& r = NewObject("Radio");
     radio = &r.AddComponent<RadioMessages>();
@@ -185,7 +189,7 @@ class GameManagerTest : public test::RuntimeTest {
     gm->timetables = timetables;
     gm->weathers = weathers;
     gm->radio = radio;
-    gm->gameStatus = &status;
+    gm->gameStatus = statusAsset ? statusAsset : &status;
     gm->playerProfile = &profile;
     gm->skipGameCore = skipGameCore;
     gm->scoreTemplate = labelTemplate;
@@ -394,6 +398,53 @@ TEST_F(GameManagerTest, AnExpertShiftChangeWithoutTimetablesKeepsPlaying) {
   EXPECT_EQ(status.timetable, nullptr);
   EXPECT_LT(status.normalizedGameTime(), 1.0f);
   EXPECT_TRUE(logs.Contains("No timetables configured", LogLevel::Error));
+}
+
+TEST_F(GameManagerTest, AShiftLengthThatIsNotPositiveIsLoggedAndTheDefaultIsPlayed) {
+  struct Case {
+    const char* name;
+    float gameTime;
+  };
+  const Case cases[] = {{"zero", 0.0f},
+                        {"negative", -30.0f},
+                        {"not a number", std::nanf("")},
+                        {"infinite", std::numeric_limits<float>::infinity()}};
+  const uint32_t seed = FindSeed([](const Draws& d) { return !d.campaign && !d.late; });
+  for (const Case& c : cases) {
+    for (bool expert : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (expert ? ", expert game" : ", normal game"));
+      Reset();
+      Resources::Clear();
+      GameStatusSO* asset = Resources::Register("GameStatus", std::make_unique<GameStatusSO>());
+      asset->gameTime = c.gameTime;
+      asset->gameScore = &score;
+      asset->expertMode = expert;
+      asset->productivityDecreaseRate = 0;  // the expert game never ends by itself
+      Prepare(seed);
+      LogCapture logs;
+      Build(false, false, asset);
+      ASSERT_EQ(logs.Count(LogLevel::Error), 1);
+      EXPECT_TRUE(logs.Contains(AssetStore::FilePath("GameStatus"), LogLevel::Error));
+      EXPECT_TRUE(logs.Contains("gameTime", LogLevel::Error));
+      EXPECT_EQ(asset->gameTime, GameStatusSO::DEFAULT_GAME_TIME);
+
+      ASSERT_TRUE(RunUntilEvent("GameEvent_GameStart"));
+      const uint64_t start = Event("GameEvent_GameStart")->frame;
+      RunSeconds(60);
+      EXPECT_NEAR(asset->normalizedGameTime(), 0.5f, 0.01f);
+      if (expert) {
+        // The shift changes once its default length has passed, not at every frame or never.
+        ASSERT_TRUE(RunUntilEvent("GameEvent_ExpertModeShiftChange", 70));
+        EXPECT_NEAR(Seconds(start, Event("GameEvent_ExpertModeShiftChange")->frame), 120.0, 2 * kDt);
+        EXPECT_EQ(EventCount("GameEvent_ExpertModeShiftChange"), 1u);
+      } else {
+        ASSERT_TRUE(RunUntilEvent("GameEvent_GameOver", 70));
+        EXPECT_NEAR(Seconds(start, Event("GameEvent_GameOver")->frame), 120.0, 2 * kDt);
+      }
+      rt.ResetScene();  // the manager goes before the asset it points at
+      Resources::Clear();
+    }
+  }
 }
 
 TEST_F(GameManagerTest, SkipGameCoreInitialisesButNeverStartsTheMachine) {
