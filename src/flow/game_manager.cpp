@@ -115,6 +115,10 @@ void GameManager::ResetRunState() {
   Snapshot() = SummarySnapshot{};
 }
 
+const char* GameManager::VerticalHintKey(const PlayerProfileSO* profile) {
+  return profile && profile->invertYAxisOn ? "TutorialVerticalInverted" : "TutorialVertical";
+}
+
 bool GameManager::TutorialOn() const { return playerProfile && playerProfile->tutorialOn; }
 bool GameManager::ExpertTutorialOn() const { return playerProfile && playerProfile->expertTutorialOn; }
 
@@ -275,7 +279,7 @@ Routine GameManager::intro() {
   Routine start = Say("StartShift");
   co_await start;
   if (TutorialOn()) {
-    Routine hint = Say("TutorialVertical");
+    Routine hint = Say(VerticalHintKey(playerProfile));
     co_await hint;
   } else if (ExpertTutorialOn()) {
     Routine first = Say("TutorialExpert1");

@@ -82,6 +82,10 @@ class GameManager : public FSM<GameManagerState> {
   void HandleShipIsFull(const GameEvent_ShipIsFull& e);
   void HandleShipDocked(const GameEvent_ShipDocked& e);
 
+  // The first tutorial hint's key: it names the direction that lowers the spreader with the
+  // profile's vertical setting (inverted, the default, lowers with up).
+  static const char* VerticalHintKey(const PlayerProfileSO* profile);
+
   // The end-of-game hook the score screen connects to; for now it only says so.
   void OpenScoreView();
 

@@ -483,11 +483,16 @@ TEST_F(GameManagerTest, IntroMessagesFollowTheProfile) {
     const char* next;
     float startProgress;
     bool campaign;
+    bool invertYAxisOn = true;  // the setting of a new profile
   };
   // ... so a campaign message or a late start that comes by mistake shows.
   auto trap = [](const Draws& d) { return d.campaign && d.late; };
   const std::vector<Case> cases = {
-      {"tutorial", true, true, false, nullptr, Localised({"StartShift", "TutorialVertical"}), "ingame", 0.0f, false},
+      // The first hint names the direction that lowers with the player's vertical setting.
+      {"tutorial", true, true, false, nullptr, Localised({"StartShift", "TutorialVerticalInverted"}), "ingame", 0.0f,
+       false},
+      {"tutorial, vertical not inverted", true, true, false, nullptr, Localised({"StartShift", "TutorialVertical"}),
+       "ingame", 0.0f, false, false},
       {"expert tutorial, expert game", false, true, true, trap,
        Localised({"StartShift", "TutorialExpert1", "TutorialExpert2"}), "ingameExpertMode", 0.0f, true},
       {"expert tutorial, normal game", false, true, false, trap,
@@ -504,6 +509,7 @@ TEST_F(GameManagerTest, IntroMessagesFollowTheProfile) {
     Reset();
     profile.tutorialOn = c.tutorialOn;
     profile.expertTutorialOn = c.expertTutorialOn;
+    profile.invertYAxisOn = c.invertYAxisOn;
     status.expertMode = c.expertMode;
     if (c.draws) {
       Prepare(FindSeed(c.draws));
