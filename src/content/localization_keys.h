@@ -21,9 +21,11 @@ struct LocalizationKeyGroup {
 
 class LocalizationKeys {
  public:
-  // Game manager, shift intro; each waits for the radio.
-  static constexpr std::array<std::string_view, 6> kShiftIntro = {
-      "StartShift", "TutorialVertical", "ONGCampaign", "TutorialExpert1", "TutorialExpert2", "YouAreLate"};
+  // Game manager, shift intro; each waits for the radio. The first hint comes in two texts,
+  // one per vertical setting, so that it names the direction that lowers the spreader.
+  static constexpr std::array<std::string_view, 7> kShiftIntro = {
+      "StartShift",      "TutorialVertical", "TutorialVerticalInverted", "ONGCampaign",
+      "TutorialExpert1", "TutorialExpert2",  "YouAreLate"};
   // Game manager, during play and at the end of the shift.
   static constexpr std::array<std::string_view, 2> kShiftEvents = {"UglyTime", "TimeIsUp"};
   // Game manager, union chatter: "union" + a digit drawn from [0, 8), so index n is "union<n>".

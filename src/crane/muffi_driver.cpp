@@ -97,6 +97,9 @@ Routine MuffiDriver::DriveIn() {
 }
 
 Routine MuffiDriver::AtDock() {
+  // Unloading, a container put on while the trailer drove in entered the zone before it
+  // stopped, so no contact will tell of it: the trailer leaves with it all the same.
+  if (!loading() && HoldsCargo()) ChangeState(MuffiStates::DriveOut);
   while (currentState() == MuffiStates::AtDock) {
     // Lifted by the spreader: leave even if it is lowered back afterwards.
     if (loading() && cargo && cargo->position().y > kLiftedHeight) ChangeState(MuffiStates::DriveOut);
@@ -104,11 +107,26 @@ Routine MuffiDriver::AtDock() {
   }
 }
 
+bool MuffiDriver::HoldsCargo() const {
+  if (!cargoHolder) return false;
+  for (Transform* child : cargoHolder->children()) {
+    const SceneObject& o = child->sceneObject();
+    if (!o.destroyRequested() && o.CompareTag("Cargo")) return true;
+  }
+  return false;
+}
+
 Routine MuffiDriver::DriveOut() {
   ExtensionMethods::RaiseFX(muffiOut, transform().position(), kNoRotation, nullptr, 1.0f);
   Routine drive = DriveFromTo(Reference(1), Reference(2), [this] {
-    // The container delivered while unloading leaves the picture with the trailer.
-    if (cargoHolder && cargoHolder->childCount() > 0) Destroy(&cargoHolder->GetChild(0)->sceneObject());
+    // What was delivered while unloading leaves the picture with the trailer (also a second
+    // container the spreader stacked on the first as the trailer drove off).
+    if (cargoHolder) {
+      for (int i = cargoHolder->childCount() - 1; i >= 0; --i) {
+        SceneObject& o = cargoHolder->GetChild(i)->sceneObject();
+        if (!o.destroyRequested() && o.CompareTag("Cargo")) Destroy(&o);
+      }
+    }
     ChangeState(MuffiStates::DriveIn);
   });
   co_await drive;

@@ -1,7 +1,8 @@
 // MuffiDriver: the quay trailer (the "muffi"). It drives in, waits under the crane and drives
 // out the other way as soon as its job is done: when loading, once the container it brought
-// is lifted above y = 25; when unloading, once a container enters its trigger zone. Then the
-// next trailer comes in. It knows nothing of the spreader.
+// is lifted above y = 25; when unloading, once a container enters its trigger zone at the
+// stop, or as soon as it stops with one already put on it. Then the next trailer comes in.
+// It knows nothing of the spreader.
 #pragma once
 
 #include <functional>
@@ -72,6 +73,8 @@ class MuffiDriver : public FSM<MuffiStates> {
   Routine AtDock();
   Routine DriveOut();
   bool loading() const;
+  // A container stands on the trailer (a child of cargoHolder tagged "Cargo").
+  bool HoldsCargo() const;
   // World position of referencePositions[i]; logs and gives this object's position if missing.
   glm::vec3 Reference(size_t i) const;
 

@@ -87,8 +87,18 @@ void Ship::Update() {
 }
 
 void Ship::SendOutAsFull() {
+  // Only a ship at the berth can leave: one still sailing in would have its SailOut replaced
+  // by the AtDock its sail-in sets at every step, and leave without being counted.
+  if (!docked_) return;
+  docked_ = false;
   EventBus::Raise(GameEvent_ShipIsFull{});
   ChangeState(ShipStates::SailOut);
+}
+
+bool Ship::IsFullForTheGoal(int onBoard) const {
+  if (!gameStatus) return false;
+  if (gameStatus->gameGoal == GameStatusSO::GameGoal::UnloadingCargo) return onBoard == 0;
+  return onBoard >= kFullLoad;
 }
 
 void Ship::ComputeCargoBalance() {
@@ -123,7 +133,10 @@ void Ship::ComputeCargoBalance() {
   if (balanceAlarm) balanceAlarm->SetLocalScale(glm::vec3(0.0f));
   if (alarmLevel == 3 && alarmSound) alarmSound->Play();
 
-  if (onBoard >= kFullLoad && alarmLevel != 3 && gameStatus && gameStatus->expertMode) SendOutAsFull();
+  // Done with this ship (loaded full, or unloaded empty) and balanced: the next one comes.
+  if (docked_ && gameStatus && gameStatus->expertMode && alarmLevel != 3 && IsFullForTheGoal(onBoard)) {
+    SendOutAsFull();
+  }
 }
 
 SceneObject* Ship::CreateContainer() {
@@ -206,6 +219,7 @@ Routine Ship::SailIn() {
     Log::Error("Ship: no bay references");
   }
   balance = 0;
+  docked_ = false;
   // Off screen before the new load exists, so no draw is ever seen at the berth.
   SailStep(from, to, 0.0f);
 
@@ -229,6 +243,7 @@ Routine Ship::SailIn() {
       },
       kSailTime);
   co_await tween;
+  docked_ = true;
   EventBus::Raise(GameEvent_ShipDocked{});
 }
 

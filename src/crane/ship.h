@@ -1,7 +1,8 @@
 // Ship: the vessel at the berth. It sails in with a fresh load that is never heavily
 // unbalanced, bobs on the waves while docked, keeps the load's lateral balance and alarm
 // (balance screen, needle, blinking light, sound; shared with the spreader through
-// GameStatusSO) and, in expert mode, sails out when full and balanced for the next ship.
+// GameStatusSO) and, in expert mode, sails out for the next ship when it is done and balanced:
+// full (30 or more on board) in a loading shift, empty in an unloading one.
 #pragma once
 
 #include <optional>
@@ -64,8 +65,8 @@ class Ship : public FSM<ShipStates> {
   void HandleGameStart(const GameEvent_GameStart& e);
   void HandleActionOnShip(const GameEvent_ActionOnShip& e);
 
-  // Balance and alarm from where the weights stand; a full, balanced ship in expert mode
-  // sails out from here.
+  // Balance and alarm from where the weights stand; in expert mode a docked ship that is done
+  // for the shift's goal and not heavily unbalanced sails out from here.
   void ComputeCargoBalance();
   // A random load: 1 to 4 containers per bay when loading, 5 or 6 when unloading.
   void AddCargo();
@@ -94,7 +95,10 @@ class Ship : public FSM<ShipStates> {
   Routine SailOut();
   // Places the ship on the way from `from` to `to` at eased progress `t`, plus the waves.
   void SailStep(const glm::vec3& from, const glm::vec3& to, float t);
+  // ShipIsFull and SailOut, for a ship at the berth only.
   void SendOutAsFull();
+  // Loading: 30 or more on board; unloading: none left.
+  bool IsFullForTheGoal(int onBoard) const;
 
   static inline const FSMTable<Ship, ShipStates> kStates = {
       {ShipStates::NotReady, "NotReady", nullptr},
@@ -103,6 +107,7 @@ class Ship : public FSM<ShipStates> {
       {ShipStates::SailOut, "SailOut", &Ship::SailOut},
   };
 
+  bool docked_ = false;  // from the end of the sail-in until the ship is sent out
   bool warnedNoStatus_ = false;
   bool warnedNoLayer_ = false;
 };

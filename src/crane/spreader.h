@@ -147,6 +147,8 @@ class Spreader : public Component {
 
   // Contacts and landing (spreader_landing.cpp).
   void CheckSpreaderCollision(Collider2D& other);
+  // Whether a container may be set down on this surface at the current depth.
+  bool TakesCargo(const Collider2D& surface) const;
   void HitFeedback();
   void RadioWarning();
   void PickupCargo(Transform& c);

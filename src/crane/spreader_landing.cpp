@@ -14,6 +14,7 @@
 #include "core/game_events.h"
 #include "core/tweening_extension_methods.h"
 #include "crane/container.h"
+#include "crane/muffi_driver.h"
 #include "crane/spreader.h"
 #include "crane/weight_level.h"
 #include "effects/fx_extensions.h"
@@ -98,7 +99,10 @@ void Spreader::CheckSpreaderCollision(Collider2D& other) {
   const float s = glm::length(transform().position() - oldPosition);
   const float shake = std::min(std::abs(10.0f * s), kMaxShake);
 
-  if (s > MAX_LANDING_SPEED() || !centeredAtBay) {
+  // A container set down where no trailer stands (the bare quay while one drives in or out)
+  // lands hard on the concrete: it stays hanging, or the next trailer would drive through it.
+  const bool noPlaceForCargo = cargo && !TakesCargo(other);
+  if (s > MAX_LANDING_SPEED() || !centeredAtBay || noPlaceForCargo) {
     StartRoutine(ShakeCamera(shake));
     HitFeedback();
   } else if (cargo) {
@@ -108,6 +112,13 @@ void Spreader::CheckSpreaderCollision(Collider2D& other) {
   } else {
     StartRoutine(ShakeCamera(shake));
   }
+}
+
+bool Spreader::TakesCargo(const Collider2D& surface) const {
+  // Over the ship the deck and every stack take a container; over the quay only a trailer
+  // does: its bed, or a container standing on it.
+  if (spreaderDepth == SpreaderDepth::SpreaderOnShip) return true;
+  return surface.GetComponentInParent<MuffiDriver>() != nullptr;
 }
 
 void Spreader::HitFeedback() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,7 @@
 #include "flow/player_profile_so.h"
 #include "flow/timetable_so.h"
 #include "flow/weather_so.h"
+#include "platform/content/asset_store.h"
 #include "platform/content/resources.h"
 #include "platform/audio/audio_source.h"
 #include "platform/content/localization.h"
@@ -113,6 +115,10 @@ void GameManager::ResetRunState() {
   Snapshot() = SummarySnapshot{};
 }
 
+const char* GameManager::VerticalHintKey(const PlayerProfileSO* profile) {
+  return profile && profile->invertYAxisOn ? "TutorialVerticalInverted" : "TutorialVertical";
+}
+
 bool GameManager::TutorialOn() const { return playerProfile && playerProfile->tutorialOn; }
 bool GameManager::ExpertTutorialOn() const { return playerProfile && playerProfile->expertTutorialOn; }
 
@@ -130,6 +136,7 @@ void GameManager::Awake() {
   } else {
     Log::Error("GameManager: gameStatus has no gameScore; landings are not counted");
   }
+  CheckGameTime();
   SetCurrentTimeTable();
   SetCurrentWeather();
   SetONGCampaign();
@@ -174,6 +181,19 @@ std::string Lower(std::string s) {
 }  // namespace
 
 void GameManager::SetShiftChoice(ShiftChoice choice) { Choice() = std::move(choice); }
+
+void GameManager::CheckGameTime() {
+  const float length = gameStatus->gameTime;
+  if (std::isfinite(length) && length > 0) return;
+  const std::string name = Resources::NameOf(gameStatus);
+  const std::string asset =
+      name.empty() ? std::string("The game status asset") : "Data asset " + AssetStore::FilePath(name);
+  std::ostringstream text;
+  text << asset << ": gameTime is " << length << ", not a positive number of seconds; the shift lasts "
+       << GameStatusSO::DEFAULT_GAME_TIME << " s";
+  Log::Error(text.str());
+  gameStatus->gameTime = GameStatusSO::DEFAULT_GAME_TIME;
+}
 
 void GameManager::SetCurrentTimeTable() {
   if (timetables.empty()) {
@@ -259,15 +279,17 @@ Routine GameManager::intro() {
   Routine start = Say("StartShift");
   co_await start;
   if (TutorialOn()) {
-    Routine hint = Say("TutorialVertical");
+    Routine hint = Say(VerticalHintKey(playerProfile));
     co_await hint;
   } else if (ExpertTutorialOn()) {
     Routine first = Say("TutorialExpert1");
     co_await first;
     Routine second = Say("TutorialExpert2");
     co_await second;
-    // Kept in memory only; the next save of the profile writes it.
+    // Saved at once: a flag kept in memory only would show the expert tutorial again in
+    // every later game (and so never allow a late start or a campaign there).
     playerProfile->expertTutorialOn = false;
+    playerProfile->Save();
   } else {
     if (gameStatus->isONGCampaign) {
       Routine campaign = Say("ONGCampaign");
@@ -340,6 +362,8 @@ Routine GameManager::ingameExpertMode() {
 Routine GameManager::outgame() {
   const GameEvent_GameOver over;
   EventBus::Raise(over);
+  // What the game changed in the profile reaches the file even if the player quits now.
+  if (playerProfile) playerProfile->Save();
   Routine timeIsUp = Say("TimeIsUp");
   co_await timeIsUp;
   OpenScoreView();

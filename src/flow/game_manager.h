@@ -2,7 +2,7 @@
 // campaign flag, counters), tells every actor the game is initialised, plays the intro on the
 // radio, runs the shift's clock (a timed shift, or endless expert shifts with a draining
 // productivity gauge), turns score events into counters, productivity and floating labels,
-// and at the end announces it on the radio and opens the score view.
+// and at the end saves the profile, announces the end on the radio and opens the score view.
 #pragma once
 
 #include <optional>
@@ -65,6 +65,9 @@ class GameManager : public FSM<GameManagerState> {
   void OnDisable() override;
 
   // Creation steps, also used between expert shifts.
+  // A shift length that is not a positive number of seconds (every progress value would be
+  // NaN or infinite) is logged with the asset's name and replaced by the default length.
+  void CheckGameTime();
   void SetCurrentTimeTable();
   void SetCurrentWeather();
   void SetONGCampaign();
@@ -78,6 +81,10 @@ class GameManager : public FSM<GameManagerState> {
   void HandleScore(const GameEvent_Score& e);
   void HandleShipIsFull(const GameEvent_ShipIsFull& e);
   void HandleShipDocked(const GameEvent_ShipDocked& e);
+
+  // The first tutorial hint's key: it names the direction that lowers the spreader with the
+  // profile's vertical setting (inverted, the default, lowers with up).
+  static const char* VerticalHintKey(const PlayerProfileSO* profile);
 
   // The end-of-game hook the score screen connects to; for now it only says so.
   void OpenScoreView();

@@ -21,7 +21,10 @@ class GameStatusSO {
     HeavyUnbalance = 3,
   };
 
-  float gameTime = 120;  // seconds in one shift
+  // Length of a shift when the content gives none that can be played.
+  static constexpr float DEFAULT_GAME_TIME = 120;
+
+  float gameTime = DEFAULT_GAME_TIME;  // seconds in one shift; must be finite and above 0
   TimetableSO* timetable = nullptr;
   WeatherSO* weather = nullptr;
   GameGoal gameGoal = GameGoal::LoadingCargo;

@@ -41,7 +41,10 @@ JsonReadResult PlayerProfileSO::FromFileText(std::string_view text) {
 }
 
 void PlayerProfileSO::Load() {
-  if (loaded) return;
+  // Filled once: applying the defaults again would wipe what this run changed but has not
+  // saved (a nickname typed in the menu, a best score) at the next scene change.
+  if (filled) return;
+  filled = true;
   const std::string file = path();
   if (!Files::Exists(file)) {
     Log::Warning("Profile not found, setting default values.");

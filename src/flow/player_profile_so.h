@@ -32,10 +32,11 @@ class PlayerProfileSO {
   // <persistent data folder>/profile.data
   static std::string path();
 
-  // Reads the file once per run: fields missing from it keep their values. Without a file the
-  // first-start defaults apply (and apply again on the next Load, until a Save). A file that
-  // cannot be read as a profile is moved aside to "profile.data.corrupt-<UTC time>" and logged,
-  // so the next Save cannot overwrite what the player had; the defaults apply.
+  // Fills the profile once per run: from the file (fields missing from it keep their values),
+  // or, without a file, with the first-start defaults. A file that cannot be read as a profile
+  // is moved aside to "profile.data.corrupt-<UTC time>" and logged, so the next Save cannot
+  // overwrite what the player had; the defaults apply. Once filled, a later Load (a new scene's
+  // profile holder) changes nothing: what the run changed in memory stays until it is saved.
   void Load();
   // Replaces the file with all saved fields, atomically; false (logged) on failure, the old
   // file then stays as it was.
@@ -73,7 +74,8 @@ class PlayerProfileSO {
   // the kept name, or empty when it could not be moved.
   static std::string KeepAside(const std::string& file);
 
-  bool loaded = false;
+  bool loaded = false;  // the file has been read
+  bool filled = false;  // Load has run: from the file or with the defaults
 };
 
 }  // namespace qs

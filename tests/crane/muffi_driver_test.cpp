@@ -210,6 +210,32 @@ TEST_F(MuffiTest, AContainerEnteringWhileTheTrailerDrivesInDoesNothing) {
   EXPECT_EQ(driver->currentState(), States::AtDock);
 }
 
+TEST_F(MuffiTest, AContainerPutOnWhileTheTrailerDrivesInLeavesWithItOnceItStops) {
+  StartGame(Goal::UnloadingCargo);
+  RunFrames(30);
+  ASSERT_EQ(driver->currentState(), States::DriveIn);
+  // The spreader sets a container down on the moving bed (it joins the holder), and a second
+  // one on top of it: both are inside the zone before the trailer stops.
+  std::vector<ObjRef<SceneObject>> put;
+  for (float y : {2.0f, 2.0f + layout::kMuffiContainerSize.y}) {
+    SceneObject& c = Hanging(position() + glm::vec3(0, y, 0));
+    c.transform().SetParent(driver->cargoHolder.get());
+    put.emplace_back(&c);
+  }
+  // It drives on to the stop and leaves from there at once, with both.
+  ASSERT_TRUE(RunUntil(States::DriveOut));
+  EXPECT_EQ(position(), layout::kMuffiStop);
+  EXPECT_EQ(Load().size(), 2u);
+  ASSERT_TRUE(RunUntil(States::DriveIn));
+  RunFrames(1);
+  for (const ObjRef<SceneObject>& c : put) EXPECT_FALSE(c);  // gone at the exit
+  // The next trailer arrives empty and waits for its own container.
+  ASSERT_TRUE(RunUntil(States::AtDock));
+  RunFrames(60);
+  EXPECT_EQ(driver->currentState(), States::AtDock);
+  EXPECT_TRUE(Load().empty());
+}
+
 TEST_F(MuffiTest, DriveTimeScalesWithDistanceAndTheWheelsRaiseDustMeanwhile) {
   struct Case {
     float distance;

@@ -251,9 +251,11 @@ TEST_F(ShipTest, NeedleTurnsGraduallyToTenDegreesPerUnitOfBalance) {
   EXPECT_NEAR(NeedleDegrees(), 20.0f, 0.1f);
 }
 
-TEST_F(ShipTest, AFullShipSailsOutOnlyInExpertModeAndWhenNotHeavilyUnbalanced) {
+TEST_F(ShipTest, ADoneShipSailsOutOnlyInExpertModeAndWhenNotHeavilyUnbalanced) {
+  using Goal = GameStatusSO::GameGoal;
   struct Case {
     const char* name;
+    Goal goal;
     bool expert;
     std::vector<Placed> load;
     bool sails;
@@ -261,11 +263,18 @@ TEST_F(ShipTest, AFullShipSailsOutOnlyInExpertModeAndWhenNotHeavilyUnbalanced) {
   std::vector<Placed> unbalanced = BalancedLoad(14, 1);
   unbalanced.push_back({Weight::Heavy, kLastBayX});  // 30 containers, balance 3
   const std::vector<Case> cases{
-      {"expert, 29 balanced", true, BalancedLoad(14, 1), false},
-      {"expert, 30 balanced", true, BalancedLoad(14, 2), true},
-      {"expert, 31 balanced", true, BalancedLoad(14, 3), true},
-      {"expert, 30 heavily unbalanced", true, unbalanced, false},
-      {"normal game, 30 balanced", false, BalancedLoad(14, 2), false},
+      // Loading: done when 30 or more stand on board.
+      {"expert loading, 29 balanced", Goal::LoadingCargo, true, BalancedLoad(14, 1), false},
+      {"expert loading, 30 balanced", Goal::LoadingCargo, true, BalancedLoad(14, 2), true},
+      {"expert loading, 31 balanced", Goal::LoadingCargo, true, BalancedLoad(14, 3), true},
+      {"expert loading, 30 heavily unbalanced", Goal::LoadingCargo, true, unbalanced, false},
+      {"normal loading, 30 balanced", Goal::LoadingCargo, false, BalancedLoad(14, 2), false},
+      // Unloading: done when the last container has been taken off.
+      {"expert unloading, 31 balanced", Goal::UnloadingCargo, true, BalancedLoad(14, 3), false},
+      {"expert unloading, 30 balanced", Goal::UnloadingCargo, true, BalancedLoad(14, 2), false},
+      {"expert unloading, one left", Goal::UnloadingCargo, true, BalancedLoad(0, 1), false},
+      {"expert unloading, empty", Goal::UnloadingCargo, true, {}, true},
+      {"normal unloading, empty", Goal::UnloadingCargo, false, {}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,6 +282,7 @@ TEST_F(ShipTest, AFullShipSailsOutOnlyInExpertModeAndWhenNotHeavilyUnbalanced) {
     ship = &BuildShip();
     status = GameStatusSO{};
     status.weather = &weather;
+    status.gameGoal = c.goal;
     status.expertMode = c.expert;
     InitializeAndDock();
     raised.clear();
@@ -321,6 +331,44 @@ TEST_F(ShipTest, AHeavilyUnbalancedFullShipLeavesOnceItsBalanceIsCorrected) {
   EXPECT_LE(fresh.size(), static_cast<size_t>(4 * layout::kBayCount));
   EXPECT_LT(ship->alarmLevel, 3);
   EXPECT_TRUE(RunUntil("GameEvent_ShipDocked", 400));
+}
+
+TEST_F(ShipTest, AShipSailingInIsNeverSentOutAndEveryShipThatLeavesIsCounted) {
+  // An unloading ship comes in with 35 to 42 containers: full by the loading rule, and
+  // still to be unloaded.
+  status.expertMode = true;
+  status.gameGoal = GameStatusSO::GameGoal::UnloadingCargo;
+  int left = 0;
+  int docked = 0;
+  for (int shipNumber = 0; shipNumber < 3; ++shipNumber) {
+    SCOPED_TRACE(shipNumber);
+    raised.clear();
+    if (shipNumber == 0) Initialize();
+    // On its way in: its first balance, a move of the spreader, the S key change nothing.
+    RunFrames(30);
+    Load(BalancedLoad(15, 1));
+    input->InjectKeyDown(KeyCode::S);
+    RunFrames(1);
+    input->InjectKeyUp(KeyCode::S);
+    Load({});  // even emptied on the way in, it comes to the berth
+    ASSERT_TRUE(RunUntil("GameEvent_ShipDocked", 400));
+    ++docked;
+    EXPECT_EQ(Raised("GameEvent_ShipIsFull"), 0);
+    RunFrames(30);
+    EXPECT_EQ(ship->currentState(), States::AtDock);
+
+    // At the berth the last container is taken off: now it leaves, once.
+    Load(BalancedLoad(0, 1));
+    EXPECT_EQ(Raised("GameEvent_ShipIsFull"), 0);
+    Load({});
+    EXPECT_EQ(Raised("GameEvent_ShipIsFull"), 1);
+    Load({});
+    EXPECT_EQ(Raised("GameEvent_ShipIsFull"), 1);
+    ASSERT_TRUE(RunUntil("GameEvent_ShipLeft", 400));
+    ++left;
+    EXPECT_EQ(status.completedShips, left);
+  }
+  EXPECT_EQ(docked, 3);
 }
 
 TEST_F(ShipTest, SailingInTakesFiveSecondsFromTheLeftAndEndsDocked) {

@@ -324,6 +324,70 @@ TEST_F(SpreaderLandingTest, EmptySpreaderOverTheTrailerReachesOnlyTheTrailer) {
   for (const GameEvent_Score& e : events.scores) EXPECT_EQ(e.score, 25);
 }
 
+TEST_F(SpreaderLandingTest, AContainerSetDownWhereNoTrailerStandsIsAHitAndStaysHanging) {
+  HarbourSetup s;
+  s.goal = GameStatusSO::GameGoal::UnloadingCargo;
+  s.trailerContainer = false;
+  s.quayGround = true;
+  s.stacks[4] = 1;
+  Build(s);
+  ASSERT_NO_FATAL_FAILURE(GoToShipEmpty());
+  ASSERT_NO_FATAL_FAILURE(LandGently(StackTop(4)));
+  ASSERT_NO_FATAL_FAILURE(WaitForControl());
+  Transform* carried = spreader->cargo;
+  ASSERT_NE(carried, nullptr);
+  ASSERT_NO_FATAL_FAILURE(RiseToOtherDepth());
+  ASSERT_EQ(spreader->spreaderDepth, SpreaderDepth::SpreaderOnMuffi);
+  carried = spreader->cargo;  // the trailer's look of the same container
+  ASSERT_NE(carried, nullptr);
+
+  // The trailer has driven off: below the spreader there is only the quay.
+  trailer->SetPosition(layout::kMuffiLeave);
+  events.Clear();
+  fxLog.clear();
+  ASSERT_NO_FATAL_FAILURE(LandGently(layout::kQuayTopY));
+  ASSERT_EQ(events.scores.size(), 1u);
+  EXPECT_EQ(events.scores[0].tries, -1);
+  EXPECT_EQ(events.scores[0].score, -15);
+  EXPECT_EQ(events.badLandings, 1);
+  EXPECT_THAT(fxLog, ElementsAre("hit"));
+  EXPECT_TRUE(hitMuffi->isPlaying());
+  ASSERT_NO_FATAL_FAILURE(WaitForControl());
+  EXPECT_EQ(spreader->cargo.get(), carried);
+  EXPECT_EQ(carried->parent(), &spreader->transform());
+  EXPECT_EQ(trailerHolder->childCount(), 0);
+
+  // The trailer is back under the crane: now it takes the container, and that scores.
+  trailer->SetPosition(layout::kMuffiStop);
+  Hold(0, Up());
+  Frames(40);
+  Release();
+  events.Clear();
+  ASSERT_NO_FATAL_FAILURE(LandGently(TrailerBedTop()));
+  ASSERT_NO_FATAL_FAILURE(WaitForControl());
+  EXPECT_FALSE(spreader->cargo);
+  EXPECT_EQ(carried->parent(), trailerHolder);
+  ASSERT_EQ(events.scores.size(), 1u);
+  EXPECT_GT(events.scores[0].score, 0);
+}
+
+TEST_F(SpreaderLandingTest, LoadingAContainerLoweredBackAfterTheTrailerLeftIsAHitToo) {
+  HarbourSetup s;
+  s.quayGround = true;
+  Build(s);
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(LandGently(TrailerContainerTop()));
+  ASSERT_NO_FATAL_FAILURE(WaitForControl());
+  ASSERT_EQ(spreader->cargo.get(), &trailerContainer->transform());
+  trailer->SetPosition(layout::kMuffiLeave);  // it left once its container was lifted
+  events.Clear();
+  ASSERT_NO_FATAL_FAILURE(LandGently(layout::kQuayTopY));
+  ASSERT_EQ(events.scores.size(), 1u);
+  EXPECT_EQ(events.scores[0].tries, -1);
+  ASSERT_NO_FATAL_FAILURE(WaitForControl());
+  EXPECT_EQ(spreader->cargo.get(), &trailerContainer->transform());
+}
+
 TEST_F(SpreaderLandingTest, HeavyUnbalanceHoldsTheSpreaderOverTheShip) {
   HarbourSetup s;
   s.goal = GameStatusSO::GameGoal::UnloadingCargo;

@@ -3,13 +3,17 @@
 // union chatter, the expert chain of shifts, productivity, the ship sub-state, score events
 // and the run summary. Frames are 1/32 s, exact in binary, so the clock's sums are exact.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +30,10 @@
 #include "flow/timetable_so.h"
 #include "flow/weather_so.h"
 #include "platform/audio/audio_source.h"
+#include "platform/content/asset_store.h"
 #include "platform/content/localization.h"
+#include "platform/content/resources.h"
+#include "platform/device/device.h"
 #include "platform/device/log.h"
 #include "platform/loop/random.h"
 #include "platform/loop/trace.h"
@@ -117,6 +124,10 @@ class GameManagerTest : public test::RuntimeTest {
   // One file per process: ctest runs the cases side by side.
   GameManagerTest()
       : tracePath(::testing::TempDir() + "game_manager_trace_" + std::to_string(getpid()) + ".jsonl") {
+    // The manager saves the profile: into a folder of this test, never the player's own.
+    std::string folder = (std::filesystem::path(::testing::TempDir()) / "qs_game_manager_XXXXXX").string();
+    if (mkdtemp(folder.data()) != nullptr) dataDir = folder;
+    Device::SetPersistentDataPath(dataDir.empty() ? ::testing::TempDir() : dataDir);
     GameManager::ResetRunState();
     status.gameTime = 120;
     status.gameScore = &score;
@@ -146,6 +157,9 @@ class GameManagerTest : public test::RuntimeTest {
     FSMTrace::SetObserver({});
     Trace::Close();
     std::remove(tracePath.c_str());
+    Device::SetPersistentDataPath("");
+    std::error_code ignored;
+    if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ignored);
   }
 
   // A fresh scene and records, for the next case of a table.
@@ -162,7 +176,7 @@ class GameManagerTest : public test::RuntimeTest {
   }
 
   // The scene: the radio and the manager, woken together as a scene build does.
-  GameManager& Build(bool skipGameCore = false, bool withMusic = false) {
+  GameManager& Build(bool skipGameCore = false, bool withMusic = false, GameStatusSO* statusAsset = nullptr) {
     BuildScope build(rt.scene());
     SceneObject& r = NewObject("Radio");
     radio = &r.AddComponent<RadioMessages>();
@@ -175,7 +189,7 @@ class GameManagerTest : public test::RuntimeTest {
     gm->timetables = timetables;
     gm->weathers = weathers;
     gm->radio = radio;
-    gm->gameStatus = &status;
+    gm->gameStatus = statusAsset ? statusAsset : &status;
     gm->playerProfile = &profile;
     gm->skipGameCore = skipGameCore;
     gm->scoreTemplate = labelTemplate;
@@ -268,6 +282,7 @@ class GameManagerTest : public test::RuntimeTest {
   }
 
   std::string tracePath;
+  std::string dataDir;
   GameStatusSO status;
   GameScoreSO score;
   PlayerProfileSO profile;
@@ -385,6 +400,53 @@ TEST_F(GameManagerTest, AnExpertShiftChangeWithoutTimetablesKeepsPlaying) {
   EXPECT_TRUE(logs.Contains("No timetables configured", LogLevel::Error));
 }
 
+TEST_F(GameManagerTest, AShiftLengthThatIsNotPositiveIsLoggedAndTheDefaultIsPlayed) {
+  struct Case {
+    const char* name;
+    float gameTime;
+  };
+  const Case cases[] = {{"zero", 0.0f},
+                        {"negative", -30.0f},
+                        {"not a number", std::nanf("")},
+                        {"infinite", std::numeric_limits<float>::infinity()}};
+  const uint32_t seed = FindSeed([](const Draws& d) { return !d.campaign && !d.late; });
+  for (const Case& c : cases) {
+    for (bool expert : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (expert ? ", expert game" : ", normal game"));
+      Reset();
+      Resources::Clear();
+      GameStatusSO* asset = Resources::Register("GameStatus", std::make_unique<GameStatusSO>());
+      asset->gameTime = c.gameTime;
+      asset->gameScore = &score;
+      asset->expertMode = expert;
+      asset->productivityDecreaseRate = 0;  // the expert game never ends by itself
+      Prepare(seed);
+      LogCapture logs;
+      Build(false, false, asset);
+      ASSERT_EQ(logs.Count(LogLevel::Error), 1);
+      EXPECT_TRUE(logs.Contains(AssetStore::FilePath("GameStatus"), LogLevel::Error));
+      EXPECT_TRUE(logs.Contains("gameTime", LogLevel::Error));
+      EXPECT_EQ(asset->gameTime, GameStatusSO::DEFAULT_GAME_TIME);
+
+      ASSERT_TRUE(RunUntilEvent("GameEvent_GameStart"));
+      const uint64_t start = Event("GameEvent_GameStart")->frame;
+      RunSeconds(60);
+      EXPECT_NEAR(asset->normalizedGameTime(), 0.5f, 0.01f);
+      if (expert) {
+        // The shift changes once its default length has passed, not at every frame or never.
+        ASSERT_TRUE(RunUntilEvent("GameEvent_ExpertModeShiftChange", 70));
+        EXPECT_NEAR(Seconds(start, Event("GameEvent_ExpertModeShiftChange")->frame), 120.0, 2 * kDt);
+        EXPECT_EQ(EventCount("GameEvent_ExpertModeShiftChange"), 1u);
+      } else {
+        ASSERT_TRUE(RunUntilEvent("GameEvent_GameOver", 70));
+        EXPECT_NEAR(Seconds(start, Event("GameEvent_GameOver")->frame), 120.0, 2 * kDt);
+      }
+      rt.ResetScene();  // the manager goes before the asset it points at
+      Resources::Clear();
+    }
+  }
+}
+
 TEST_F(GameManagerTest, SkipGameCoreInitialisesButNeverStartsTheMachine) {
   Build(true);
   RunSeconds(10);
@@ -421,11 +483,16 @@ TEST_F(GameManagerTest, IntroMessagesFollowTheProfile) {
     const char* next;
     float startProgress;
     bool campaign;
+    bool invertYAxisOn = true;  // the setting of a new profile
   };
   // ... so a campaign message or a late start that comes by mistake shows.
   auto trap = [](const Draws& d) { return d.campaign && d.late; };
   const std::vector<Case> cases = {
-      {"tutorial", true, true, false, nullptr, Localised({"StartShift", "TutorialVertical"}), "ingame", 0.0f, false},
+      // The first hint names the direction that lowers with the player's vertical setting.
+      {"tutorial", true, true, false, nullptr, Localised({"StartShift", "TutorialVerticalInverted"}), "ingame", 0.0f,
+       false},
+      {"tutorial, vertical not inverted", true, true, false, nullptr, Localised({"StartShift", "TutorialVertical"}),
+       "ingame", 0.0f, false, false},
       {"expert tutorial, expert game", false, true, true, trap,
        Localised({"StartShift", "TutorialExpert1", "TutorialExpert2"}), "ingameExpertMode", 0.0f, true},
       {"expert tutorial, normal game", false, true, false, trap,
@@ -442,6 +509,7 @@ TEST_F(GameManagerTest, IntroMessagesFollowTheProfile) {
     Reset();
     profile.tutorialOn = c.tutorialOn;
     profile.expertTutorialOn = c.expertTutorialOn;
+    profile.invertYAxisOn = c.invertYAxisOn;
     status.expertMode = c.expertMode;
     if (c.draws) {
       Prepare(FindSeed(c.draws));
@@ -468,6 +536,44 @@ TEST_F(GameManagerTest, IntroMessagesFollowTheProfile) {
     // The expert tutorial is shown once; the tutorial game leaves the flag alone.
     EXPECT_EQ(profile.expertTutorialOn, c.tutorialOn && c.expertTutorialOn);
   }
+}
+
+TEST_F(GameManagerTest, TheExpertTutorialIsShownOnceAndTheProfileFileKnowsIt) {
+  profile.expertTutorialOn = true;
+  // A seed whose games would be late, so a game that skips the tutorial shows it.
+  const uint32_t seed = FindSeed([](const Draws& d) { return !d.campaign && d.late; });
+  Prepare(seed);
+  Build();
+  ASSERT_TRUE(RunUntilEvent("GameEvent_GameStart"));
+  EXPECT_EQ(RadioTexts(), Localised({"StartShift", "TutorialExpert1", "TutorialExpert2"}));
+  // Saved when the flag changed, long before the game ends.
+  PlayerProfileSO onDisk;
+  onDisk.Load();
+  ASSERT_TRUE(onDisk.isLoaded());
+  EXPECT_FALSE(onDisk.expertTutorialOn);
+
+  // The next game of another run starts from the file: no tutorial, and it may start late.
+  Reset();
+  profile = onDisk;
+  Prepare(seed);
+  Build();
+  ASSERT_TRUE(RunUntilEvent("GameEvent_GameStart"));
+  EXPECT_EQ(RadioTexts(), Localised({"StartShift", "YouAreLate"}));
+}
+
+TEST_F(GameManagerTest, TheProfileIsSavedWhenTheGameEnds) {
+  status.gameTime = 4;
+  Prepare(FindSeed([](const Draws& d) { return !d.campaign && !d.late; }));
+  Build();
+  ASSERT_TRUE(RunUntilEvent("GameEvent_GameStart"));
+  // Changed during play by someone who does not save (the online flags, say).
+  profile.synced = false;
+  profile.nickname = "Ana";
+  ASSERT_TRUE(RunUntilEvent("GameEvent_GameOver"));
+  PlayerProfileSO onDisk;
+  onDisk.Load();
+  ASSERT_TRUE(onDisk.isLoaded());
+  EXPECT_EQ(onDisk.ToFileText(), profile.ToFileText());
 }
 
 // ---------------------------------------------------------------------------------------

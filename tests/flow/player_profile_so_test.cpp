@@ -138,18 +138,42 @@ TEST_F(ProfileFileTest, FirstStartWarnsAndSetsTheFirstStartDefaultsKeepingTheRes
   EXPECT_FALSE(fs::exists(File()));  // the file comes with the first Save
 }
 
-TEST_F(ProfileFileTest, WithoutAFileEveryLoadAppliesTheDefaultsUntilASave) {
+TEST_F(ProfileFileTest, WithoutAFileTheDefaultsApplyOnceAndLaterLoadsKeepWhatTheRunChanged) {
+  PlayerProfileSO p;
+  LogCapture log;
+  p.Load();
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+  // The run changes the profile without saving it (a best score, a nickname typed in).
+  p.nickname = "Ana";
+  p.highscore = 300;
+  p.tutorialOn = false;
+  p.invertYAxisOn = false;
+  const std::string changed = p.ToFileText();
+
+  // Scene changes load again: nothing is wiped and the warning is not repeated.
+  p.Load();
+  p.Load();
+  EXPECT_EQ(p.ToFileText(), changed);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+  EXPECT_FALSE(fs::exists(File()));
+
+  // Saved, then changed again: the file does not replace what memory holds either.
+  ASSERT_TRUE(p.Save());
+  p.highscore = 450;
+  p.Load();
+  EXPECT_EQ(p.highscore, 450);
+  EXPECT_EQ(p.nickname, "Ana");
+}
+
+TEST_F(ProfileFileTest, AfterABadFileTheDefaultsApplyOnceToo) {
+  WriteFile("profile of Ana");
   PlayerProfileSO p;
   p.Load();
+  ASSERT_EQ(Kept().size(), 1u);
   p.nickname = "Ana";
   p.Load();
-  EXPECT_EQ(p.nickname, "");
-
-  p.nickname = "Ana";
-  ASSERT_TRUE(p.Save());
-  p.Load();
-  EXPECT_TRUE(p.isLoaded());
   EXPECT_EQ(p.nickname, "Ana");
+  EXPECT_EQ(Kept().size(), 1u);
 }
 
 TEST_F(ProfileFileTest, MissingMembersKeepTheirValuesAndTheFileIsReadOncePerRun) {

@@ -99,6 +99,22 @@ TEST_F(ProfileTest, ANewSceneGetsANewHolderOfTheSameProfileReadOnlyOnce) {
   EXPECT_EQ(asset->nickname, "changed in the menu");
 }
 
+TEST_F(ProfileTest, OnAFirstStartWhatTheMenuChangedSurvivesTheSceneChange) {
+  PlayerProfileSO* asset = RegisterAsset();  // no profile file yet
+  Profile::instance();
+  asset->highscore = 300;
+  asset->nickname = "Ana";
+  rt.ResetScene("Game");
+  Profile* game = Profile::instance();
+  ASSERT_EQ(game->profile, asset);
+  EXPECT_EQ(asset->highscore, 300);
+  EXPECT_EQ(asset->nickname, "Ana");
+  rt.ResetScene("MainMenu");
+  Profile::instance();
+  EXPECT_EQ(asset->highscore, 300);
+  EXPECT_EQ(asset->nickname, "Ana");
+}
+
 TEST_F(ProfileTest, WithoutAProfileAssetADefaultOneIsRegisteredOnce) {
   LogCapture log;
   Profile* holder = Profile::instance();

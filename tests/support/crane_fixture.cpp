@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/event_bus.h"
+#include "crane/muffi_driver.h"
 #include "effects/visual_fx.h"
 #include "platform/device/device.h"
 #include "platform/physics/layers.h"
@@ -225,10 +226,14 @@ void CraneTest::Build(const HarbourSetup& s) {
 
   // The trailer: the bed sits on its cargo holder, whose position is a resting container's centre.
   SceneObject& muffi = NewObject("Muffi");
+  trailer = &muffi.transform();
   muffi.transform().SetPosition(L::kMuffiStop);
   SceneObject& bed = MakeBox("CargoHolder", &muffi.transform(), {0.0f, -L::kMuffiContainerSize.y / 2 - 6.0f},
                              {40.0f, 12.0f}, dockLayer);
   trailerHolder = &bed.transform();
+  // The holder carries the driver, as in the game; switched off, the trailer stays put.
+  bed.AddComponent<MuffiDriver>().SetEnabled(false);
+  if (s.quayGround) MakeBox("Quay", nullptr, {0.0f, L::kQuayTopY - 10.0f}, {300.0f, 20.0f}, dockLayer);
   trailerHolder->SetPosition({0.0f, L::kTrailerBedTopY + L::kMuffiContainerSize.y / 2, 0.0f});
   if (s.trailerContainer) trailerContainer = &MakeContainer("MuffiContainer", trailerHolder, L::kMuffiContainerSize, dockLayer);
 

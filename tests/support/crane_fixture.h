@@ -1,6 +1,7 @@
 // A small hand-built harbour for the crane's tests, in the layout's world units: the ship at
 // its berth with seven bays, a deck on layer "Ship" and stacks of containers tagged "Cargo",
-// the trailer under the crane with its bed on layer "Dock", the spreader with both looks, its
+// the trailer under the crane with its bed on layer "Dock" (parked: its driver is switched
+// off), optionally the bare quay under the trailer lane, the spreader with both looks, its
 // input component, radio, load gauge, particles and effect presets, and the main camera.
 // The helpers drive the spreader only through injected input, the way a player would.
 #pragma once
@@ -59,6 +60,7 @@ struct HarbourSetup {
   std::array<int, layout::kBayCount> stacks{};  // containers standing in each bay
   bool deck = true;
   bool trailerContainer = true;  // a container waiting on the trailer
+  bool quayGround = false;       // the quay under the trailer lane, on layer "Dock"
   float shipY = -8.0f;           // the ship's berth height (the waves move it off whole numbers)
 };
 
@@ -133,6 +135,7 @@ class CraneTest : public RuntimeTest {
   WeightLevel* weightLevel = nullptr;
   Transform* ship = nullptr;
   Transform* shipHolder = nullptr;   // the ship's cargo holder; it carries the deck
+  Transform* trailer = nullptr;        // the trailer, standing under the crane
   Transform* trailerHolder = nullptr;  // the trailer's cargo holder; it carries the bed
   Container* trailerContainer = nullptr;
   std::array<std::vector<Container*>, layout::kBayCount> bays;  // bottom to top
