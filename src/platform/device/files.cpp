@@ -24,9 +24,13 @@ namespace fs = std::filesystem;
 std::string ErrnoText(int err) { return std::strerror(err); }
 
 // When this process started, for telling files an earlier run left from ones being written now.
+// File times come from the kernel's coarse clock, which lags the fine one by up to a tick, so a
+// file made just after the start can carry an earlier time: only files older than a second
+// before the start count as left behind.
 const timespec kProcessStart = [] {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
+  now.tv_sec -= 1;
   return now;
 }();
 
