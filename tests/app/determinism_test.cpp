@@ -1,0 +1,69 @@
+// Pins what three seeded autopilot shifts do, by a hash of their whole trace and summary, the
+// way physics libraries pin a determinism hash: a change that claims to change no behaviour
+// (a clean-up, a speed-up) must leave these hashes as they are. A change that means to change
+// play updates them in the same commit, and says why.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+
+namespace qs {
+namespace {
+
+// FNV-1a, 64 bits: enough to notice any changed byte, with no library behind it.
+uint64_t Fnv1a(const std::string& text) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string Hex(uint64_t v) {
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+struct PinnedShift {
+  const char* name;
+  std::vector<std::string> args;
+  const char* hash;
+};
+
+void PrintTo(const PinnedShift& s, std::ostream* os) { *os << s.name; }
+
+class PinnedShiftTest : public ::testing::TestWithParam<PinnedShift> {};
+
+TEST_P(PinnedShiftTest, TraceAndSummaryHashAsPinned) {
+  const PinnedShift& shift = GetParam();
+  const std::string dir = test::MakeTempDir("qs_pinned_");
+  std::vector<std::string> args{"--headless", "--scene", "Game", "--autopilot", "--data-dir", dir + "/data",
+                                "--trace", dir + "/trace.jsonl", "--summary"};
+  args.insert(args.end(), shift.args.begin(), shift.args.end());
+  test::ProcessResult run = test::RunQuayside(args, test::RunOptions{{}, 0, 600});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string summary = test::LastLine(run.out);
+  const std::string trace = test::ReadFile(dir + "/trace.jsonl");
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(Hex(Fnv1a(trace + summary + "\n")), shift.hash)
+      << "the shift played differently; summary: " << summary;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shifts, PinnedShiftTest,
+    ::testing::Values(
+        PinnedShift{"Loading", {"--seed", "7"}, "992971f87e6a87eb"},
+        PinnedShift{"Unloading", {"--seed", "11", "--goal", "unloading"}, "c0d3af2b9d8207f2"},
+        PinnedShift{"ExpertEveningGale",
+                    {"--seed", "3", "--expert", "--seconds", "300", "--weather", "overcast", "--timetable", "2"},
+                    "5a0b8acb8bd4b753"}),
+    [](const ::testing::TestParamInfo<PinnedShift>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qs
