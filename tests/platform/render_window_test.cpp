@@ -1,11 +1,10 @@
-// The real window (needs a display: run under Xvfb with DISPLAY set; skipped otherwise):
+// The real window on a virtual display of its own (skipped only where Xvfb is not installed):
 // opens portrait, screenshots its game area, letterboxes a wider window, toggles full screen.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include <unistd.h>
@@ -19,6 +18,16 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/window_backend.h"
 #include "platform/scene/scene_object.h"
+#include "support/virtual_display.h"
+
+#if QS_SANITIZER_BUILD
+// The window tests open X11 and OpenGL in this process; Xlib, D-Bus and Mesa keep allocations
+// for the process's lifetime that are not ours to free. Leaks anywhere else still fail.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libX11.so\nleak:libxcb.so\nleak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:libGLX.so\n"
+         "leak:libGL.so\nleak:libLLVM\nleak:swrast_dri.so\nleak:libgallium\nleak:libglapi.so\n";
+}
+#endif
 
 namespace qs {
 namespace {
@@ -28,9 +37,10 @@ namespace fs = std::filesystem;
 class RenderWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (!display.ok()) GTEST_SKIP() << "Xvfb is not installed: there is no display to open a window on";
+    display.UseHere();
     rs = &rt.AddSystem<RenderSystem>(RenderOutput::Window);
-    if (!rs->isWindow()) GTEST_SKIP() << "the display does not open windows";
+    ASSERT_TRUE(rs->isWindow()) << "no window opened on the virtual display " << display.name();
     auto& cam = NewObject("Camera").AddComponent<Camera>();
     cam.orthographicSize = 480;
     cam.backgroundColor = Color::blue;
@@ -46,6 +56,7 @@ class RenderWindowTest : public ::testing::Test {
     }
   }
 
+  test::VirtualDisplay display;  // outlives the runtime, which closes the window
   Runtime rt;
   RenderSystem* rs = nullptr;
 };
@@ -79,7 +90,7 @@ TEST_F(RenderWindowTest, WiderWindowGetsSideBars) {
   Frames(5);
   int w = 0, h = 0;
   SDL_GetWindowSize(window(), &w, &h);
-  if (w != 1000) GTEST_SKIP() << "the window manager kept the size";
+  ASSERT_EQ(w, 1000) << "with no window manager nothing refuses the size";
   PixelRect area = rs->gameArea();
   const float scale = rs->pixelScale();
   EXPECT_EQ(area.height, static_cast<int>(960 * scale));
