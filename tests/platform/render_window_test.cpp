@@ -1,5 +1,6 @@
 // The real window on a virtual display of its own (skipped only where Xvfb is not installed):
 // opens portrait, screenshots its game area, letterboxes a wider window, toggles full screen.
+// And where the first window goes on displays of any size.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -149,6 +150,58 @@ TEST_F(RenderWindowTest, F11AndAltEnterToggleFullScreen) {
     EXPECT_FALSE(Screen::fullScreen()) << "input system: " << withInput;
   }
 }
+
+// Where the first window goes: the frame is a guess before the window manager tells, or the
+// frame it reported.
+struct FitCase {
+  const char* name;
+  SDL_Rect usable;
+  WindowFrame frame;
+  int width, height;  // asked for
+  SDL_Rect expected;  // the picture's place and size
+};
+
+class FirstWindowFitTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FirstWindowFitTest, FitsWithItsFrameKeepsItsShapeAndIsCentred) {
+  const FitCase& c = GetParam();
+  const SDL_Rect r = FitWindowToArea(c.width, c.height, c.usable, c.frame);
+  EXPECT_EQ(r.w, c.expected.w);
+  EXPECT_EQ(r.h, c.expected.h);
+  EXPECT_EQ(r.x, c.expected.x);
+  EXPECT_EQ(r.y, c.expected.y);
+  // Whatever the case: the framed window lies inside the usable area, or was too small to touch.
+  if (r.w != c.width || r.h != c.height) {
+    EXPECT_GE(r.x - c.frame.left, c.usable.x);
+    EXPECT_GE(r.y - c.frame.top, c.usable.y);
+    EXPECT_LE(r.x + r.w + c.frame.right, c.usable.x + c.usable.w);
+    EXPECT_LE(r.y + r.h + c.frame.bottom, c.usable.y + c.usable.h);
+    EXPECT_LE(std::abs(r.w * c.height - r.h * c.width), std::max(c.width, c.height)) << "shape kept";
+  }
+}
+
+constexpr WindowFrame kGuess{48, 8, 8, 8};
+constexpr WindowFrame kNone{};
+INSTANTIATE_TEST_SUITE_P(
+    Displays, FirstWindowFitTest,
+    ::testing::Values(
+        // A 1366x768 laptop: 540x960 would open 96 points above the screen.
+        FitCase{"Laptop1366x768", {0, 0, 1366, 768}, kGuess, 540, 960, {485, 52, 396, 704}},
+        // The same, once a frame of 20 above and 5 below is known: the framed window is centred.
+        FitCase{"LaptopFramed", {0, 0, 1366, 768}, {20, 1, 5, 1}, 396, 704, {485, 39, 396, 704}},
+        // The same laptop with a 32-point panel at the top.
+        FitCase{"LaptopWithPanel", {0, 32, 1366, 736}, kGuess, 540, 960, {494, 84, 378, 672}},
+        // Full HD with a panel: 540x960 and its title bar fit, so it stays as designed.
+        FitCase{"FullHdWithPanel", {0, 27, 1920, 1053}, kGuess, 540, 960, {690, 93, 540, 960}},
+        // A portrait screen far larger than the window.
+        FitCase{"Portrait1080x1920", {0, 0, 1080, 1920}, kNone, 540, 960, {270, 480, 540, 960}},
+        // The usable area of a second monitor to the right of the first.
+        FitCase{"SecondMonitor", {1920, 0, 1280, 720}, kGuess, 540, 960, {2375, 52, 369, 656}},
+        // A shape with large terms shrinks proportionally.
+        FitCase{"OddShape", {0, 0, 800, 600}, kNone, 541, 960, {231, 0, 338, 600}},
+        // An area too small for even the frame leaves the size alone.
+        FitCase{"NoRoom", {0, 0, 40, 40}, kGuess, 540, 960, {-250, -440, 540, 960}}),
+    [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qs
