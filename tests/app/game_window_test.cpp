@@ -1,7 +1,7 @@
 // The Game scene in a real window under a virtual X display: it opens, scripted keys move the
 // spreader, and its picture matches the headless one. Played as a player does (the program
 // started on its own, keys from the X server): the window opens inside a laptop's screen with
-// its title bar.
+// its title bar, and the first Escape closes it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -72,6 +72,15 @@ class RunningGame {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return "";
+  }
+  // Waits until the X server sends the keyboard to `window`.
+  bool WaitForFocus(const std::string& window) {
+    for (const auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end;) {
+      auto focus = x_.Run({"xdotool", "getwindowfocus"});
+      if (focus && focus->substr(0, focus->find('\n')) == window) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
   }
   // The exit status, or nullopt while it still runs after `timeout`.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout) {
@@ -219,6 +228,38 @@ TEST(GameWindow, OpensInsideALaptopScreenWithItsTitleBar) {
   if (!x.ok()) GTEST_SKIP() << "no Xvfb on this machine";
   if (!x.StartWindowManager()) GTEST_SKIP() << "openbox is not installed: no window manager to frame the window";
   ExpectOpensInsideALaptopScreen(x);
+}
+
+// The first Escape of a run, typed on the X server's keyboard as soon as the window has the
+// keyboard (the scene may still be loading), ends the game: one key, no second press, a clean
+// exit and a summary. The test is the game's parent, so it sees the exit at once; an orphaned
+// game is reaped by init, and until then `pgrep` and `kill -0` still report its zombie.
+void ExpectTheFirstEscapeQuits(const test::VirtualDisplay& x) {
+  RunningGame game(x, {"--scene", "Game", "--seed", "3"});
+  const std::string window = game.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << game.err();
+  ASSERT_TRUE(game.WaitForFocus(window)) << "the window never got the keyboard";
+  ASSERT_TRUE(x.Run({"xdotool", "key", "Escape"}));
+  const std::optional<int> exit = game.WaitForExit(std::chrono::seconds(10));
+  ASSERT_TRUE(exit.has_value()) << "still running ten seconds after the first Escape\n" << game.err();
+  EXPECT_EQ(*exit, 0) << game.err();
+  const nlohmann::json summary = nlohmann::json::parse(test::LastLine(game.out()));
+  EXPECT_EQ(summary["status"], "ok");
+  EXPECT_EQ(summary["errors"], 0) << game.err();
+}
+
+TEST(GameWindow, TheFirstEscapeQuits) {
+  test::VirtualDisplay x;
+  if (!x.ok()) GTEST_SKIP() << "no Xvfb on this machine";
+  ExpectTheFirstEscapeQuits(x);
+}
+
+// The same where a window manager, not SDL, gives the new window the keyboard.
+TEST(GameWindow, TheFirstEscapeQuitsUnderAWindowManager) {
+  test::VirtualDisplay x;
+  if (!x.ok()) GTEST_SKIP() << "no Xvfb on this machine";
+  if (!x.StartWindowManager()) GTEST_SKIP() << "openbox is not installed: no window manager to focus the window";
+  ExpectTheFirstEscapeQuits(x);
 }
 
 }  // namespace
