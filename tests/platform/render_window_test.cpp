@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include "platform/input/input_system.h"
@@ -22,12 +23,13 @@
 #include "support/virtual_display.h"
 
 #if QS_SANITIZER_BUILD
-// The window tests open X11 and OpenGL in this process; Xlib, D-Bus and Mesa keep allocations
-// for the process's lifetime that are not ours to free. Leaks anywhere else still fail.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libX11.so\nleak:libxcb.so\nleak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:libGLX.so\n"
-         "leak:libGL.so\nleak:libLLVM\nleak:swrast_dri.so\nleak:libgallium\nleak:libglapi.so\n";
-}
+// The window tests open X11 and OpenGL in this process. SDL's D-Bus connection keeps an
+// allocation for the process's lifetime that is not ours to free; leaks anywhere else fail.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// Mesa unloads its software driver when the window's OpenGL context goes, and what the driver
+// still held then shows as leaks without a name. Keep the driver loaded until exit.
+[[maybe_unused]] const bool kKeepMesaDriver =
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE) != nullptr;
 #endif
 
 namespace qs {
@@ -160,6 +162,8 @@ struct FitCase {
   int width, height;  // asked for
   SDL_Rect expected;  // the picture's place and size
 };
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
 class FirstWindowFitTest : public ::testing::TestWithParam<FitCase> {};
 
