@@ -1,19 +1,157 @@
 // The Game scene in a real window under a virtual X display: it opens, scripted keys move the
-// spreader, and its picture matches the headless one.
+// spreader, and its picture matches the headless one. Played as a player does (the program
+// started on its own, keys from the X server): the window opens inside a laptop's screen with
+// its title bar, and the first Escape closes it.
 #include <gtest/gtest.h>
 
-
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "support/process.h"
 #include "support/virtual_display.h"
 
+extern char** environ;
+
 namespace qs {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The program running on its own on a virtual display, with the test as its parent (so its
+// exit is seen at once, not when some other process reaps it).
+class RunningGame {
+ public:
+  RunningGame(const test::VirtualDisplay& x, std::vector<std::string> args) : x_(x) {
+    dir_ = test::MakeTempDir("qs_play_");
+    args.insert(args.begin(), QS_QUAYSIDE_BIN);
+    args.insert(args.end(), {"--data-dir", dir_, "--summary"});
+    std::vector<std::string> env = x.env();
+    for (char** e = environ; *e; ++e) {
+      const std::string v = *e;
+      if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("SDL_VIDEODRIVER=", 0) != 0 && v.rfind("ASAN_OPTIONS=", 0) != 0) {
+        env.push_back(v);
+      }
+    }
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, (dir_ + "/out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir_ + "/err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~RunningGame() {
+    if (pid_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  // The X id of the visible game window, once it has appeared (empty after the timeout).
+  std::string WaitForWindow(std::chrono::seconds timeout = std::chrono::seconds(30)) {
+    for (const auto end = Clock::now() + timeout; pid_ && Clock::now() < end;) {
+      if (auto ids = x_.Run({"xdotool", "search", "--onlyvisible", "--name", "^Quayside$"})) {
+        std::string id = ids->substr(0, ids->find('\n'));
+        if (!id.empty()) return id;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return "";
+  }
+  // Waits until the X server sends the keyboard to `window`.
+  bool WaitForFocus(const std::string& window) {
+    for (const auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end;) {
+      auto focus = x_.Run({"xdotool", "getwindowfocus"});
+      if (focus && focus->substr(0, focus->find('\n')) == window) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  // The exit status, or nullopt while it still runs after `timeout`.
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout) {
+    for (const auto end = Clock::now() + timeout; pid_;) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      if (Clock::now() >= end) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+  }
+  std::string out() const { return test::ReadFile(dir_ + "/out.txt"); }
+  std::string err() const { return test::ReadFile(dir_ + "/err.txt"); }
+
+ private:
+  const test::VirtualDisplay& x_;
+  std::string dir_;
+  pid_t pid_ = 0;
+};
+
+// A window's picture on the screen and the window manager's frame around it, as X reports them.
+struct ScreenPlace {
+  int x = 0, y = 0, width = 0, height = 0;
+  int frameLeft = 0, frameRight = 0, frameTop = 0, frameBottom = 0;
+};
+
+ScreenPlace PlaceOf(const test::VirtualDisplay& x, const std::string& window) {
+  ScreenPlace p;
+  const std::string info = x.Run({"xwininfo", "-id", window}).value_or("");
+  auto field = [&](const std::string& name) {
+    const size_t at = info.find(name);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + name.size());
+  };
+  p.x = field("Absolute upper-left X:");
+  p.y = field("Absolute upper-left Y:");
+  p.width = field("Width:");
+  p.height = field("Height:");
+  // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom", set by a window manager.
+  const std::string extents = x.Run({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}).value_or("");
+  if (const size_t eq = extents.find('='); eq != std::string::npos) {
+    std::istringstream in(extents.substr(eq + 1));
+    char comma = 0;
+    in >> p.frameLeft >> comma >> p.frameRight >> comma >> p.frameTop >> comma >> p.frameBottom;
+  }
+  return p;
+}
+
+// How far (in pixels, the larger of across and down) the framed window's centre is from the
+// screen's, doubled.
+int CentredOffBy(const ScreenPlace& p, int screenWidth, int screenHeight) {
+  const int frameX = p.x - p.frameLeft, frameWidth = p.width + p.frameLeft + p.frameRight;
+  const int frameY = p.y - p.frameTop, frameHeight = p.height + p.frameTop + p.frameBottom;
+  return std::max(std::abs(2 * frameX + frameWidth - screenWidth), std::abs(2 * frameY + frameHeight - screenHeight));
+}
+
+std::string Describe(const ScreenPlace& p) {
+  return std::to_string(p.width) + "x" + std::to_string(p.height) + " at " + std::to_string(p.x) + "," +
+         std::to_string(p.y) + ", frame " + std::to_string(p.frameLeft) + "/" + std::to_string(p.frameRight) + "/" +
+         std::to_string(p.frameTop) + "/" + std::to_string(p.frameBottom);
+}
+
+bool FramedInside(const ScreenPlace& p, int screenWidth, int screenHeight) {
+  return p.width > 0 && p.x - p.frameLeft >= 0 && p.y - p.frameTop >= 0 &&
+         p.x + p.width + p.frameRight <= screenWidth && p.y + p.height + p.frameBottom <= screenHeight;
+}
 
 
 TEST(GameWindow, OpensAndAScriptedKeyMovesTheSpreader) {
@@ -58,6 +196,73 @@ TEST(GameWindow, TheWindowShowsWhatTheHeadlessRenderShows) {
   std::system(cmd.c_str());
   double psnr = std::atof(test::ReadFile(dir + "/psnr.txt").c_str());
   EXPECT_GT(psnr, 18.0) << "PSNR " << psnr;
+}
+
+// On a 1366x768 laptop the 540x960 window would open 96 pixels above the screen, its title bar
+// out of reach. It opens smaller, 9:16, and its framed window centred inside the screen.
+void ExpectOpensInsideALaptopScreen(const test::VirtualDisplay& x) {
+  RunningGame game(x, {"--scene", "Game", "--seed", "3"});
+  const std::string window = game.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << game.err();
+  // The game centres its framed window once the window manager has framed it, a moment after
+  // it appears: wait for that place (without a manager it is there from the start).
+  const int slack = 1;  // odd sizes cannot be centred to the pixel
+  ScreenPlace place = PlaceOf(x, window);
+  for (const auto end = Clock::now() + std::chrono::seconds(10);
+       !(FramedInside(place, 1366, 768) && CentredOffBy(place, 1366, 768) <= slack) && Clock::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    place = PlaceOf(x, window);
+  }
+  EXPECT_TRUE(FramedInside(place, 1366, 768)) << Describe(place);
+  EXPECT_LE(CentredOffBy(place, 1366, 768), slack) << "centred: " << Describe(place);
+  EXPECT_EQ(place.width * 16, place.height * 9) << Describe(place);
+  EXPECT_GE(place.height, 600) << "as large as fits, not a thumbnail: " << Describe(place);
+}
+
+TEST(GameWindow, OpensInsideALaptopScreen) {
+  test::VirtualDisplay x(1366, 768);
+  if (!x.ok()) GTEST_SKIP() << "no Xvfb on this machine";
+  ExpectOpensInsideALaptopScreen(x);
+}
+
+// The same with a window manager's title bar and borders around the picture.
+TEST(GameWindow, OpensInsideALaptopScreenWithItsTitleBar) {
+  test::VirtualDisplay x(1366, 768);
+  if (!x.ok()) GTEST_SKIP() << "no Xvfb on this machine";
+  if (!x.StartWindowManager()) GTEST_SKIP() << "openbox is not installed: no window manager to frame the window";
+  ExpectOpensInsideALaptopScreen(x);
+}
+
+// The first Escape of a run, typed on the X server's keyboard as soon as the window has the
+// keyboard (the scene may still be loading), ends the game: one key, no second press, a clean
+// exit and a summary. The test is the game's parent, so it sees the exit at once; an orphaned
+// game is reaped by init, and until then `pgrep` and `kill -0` still report its zombie.
+void ExpectTheFirstEscapeQuits(const test::VirtualDisplay& x) {
+  RunningGame game(x, {"--scene", "Game", "--seed", "3"});
+  const std::string window = game.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << game.err();
+  ASSERT_TRUE(game.WaitForFocus(window)) << "the window never got the keyboard";
+  ASSERT_TRUE(x.Run({"xdotool", "key", "Escape"}));
+  const std::optional<int> exit = game.WaitForExit(std::chrono::seconds(10));
+  ASSERT_TRUE(exit.has_value()) << "still running ten seconds after the first Escape\n" << game.err();
+  EXPECT_EQ(*exit, 0) << game.err();
+  const nlohmann::json summary = nlohmann::json::parse(test::LastLine(game.out()));
+  EXPECT_EQ(summary["status"], "ok");
+  EXPECT_EQ(summary["errors"], 0) << game.err();
+}
+
+TEST(GameWindow, TheFirstEscapeQuits) {
+  test::VirtualDisplay x;
+  if (!x.ok()) GTEST_SKIP() << "no Xvfb on this machine";
+  ExpectTheFirstEscapeQuits(x);
+}
+
+// The same where a window manager, not SDL, gives the new window the keyboard.
+TEST(GameWindow, TheFirstEscapeQuitsUnderAWindowManager) {
+  test::VirtualDisplay x;
+  if (!x.ok()) GTEST_SKIP() << "no Xvfb on this machine";
+  if (!x.StartWindowManager()) GTEST_SKIP() << "openbox is not installed: no window manager to focus the window";
+  ExpectTheFirstEscapeQuits(x);
 }
 
 }  // namespace

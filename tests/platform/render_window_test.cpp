@@ -1,13 +1,14 @@
-// The real window (needs a display: run under Xvfb with DISPLAY set; skipped otherwise):
+// The real window on a virtual display of its own (skipped only where Xvfb is not installed):
 // opens portrait, screenshots its game area, letterboxes a wider window, toggles full screen.
+// And where the first window goes on displays of any size.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstdlib>
 #include <filesystem>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include "platform/input/input_system.h"
@@ -19,6 +20,17 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/window_backend.h"
 #include "platform/scene/scene_object.h"
+#include "support/virtual_display.h"
+
+#if QS_SANITIZER_BUILD
+// The window tests open X11 and OpenGL in this process. SDL's D-Bus connection keeps an
+// allocation for the process's lifetime that is not ours to free; leaks anywhere else fail.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// Mesa unloads its software driver when the window's OpenGL context goes, and what the driver
+// still held then shows as leaks without a name. Keep the driver loaded until exit.
+[[maybe_unused]] const bool kKeepMesaDriver =
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE) != nullptr;
+#endif
 
 namespace qs {
 namespace {
@@ -28,9 +40,10 @@ namespace fs = std::filesystem;
 class RenderWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (!display.ok()) GTEST_SKIP() << "Xvfb is not installed: there is no display to open a window on";
+    display.UseHere();
     rs = &rt.AddSystem<RenderSystem>(RenderOutput::Window);
-    if (!rs->isWindow()) GTEST_SKIP() << "the display does not open windows";
+    ASSERT_TRUE(rs->isWindow()) << "no window opened on the virtual display " << display.name();
     auto& cam = NewObject("Camera").AddComponent<Camera>();
     cam.orthographicSize = 480;
     cam.backgroundColor = Color::blue;
@@ -46,6 +59,7 @@ class RenderWindowTest : public ::testing::Test {
     }
   }
 
+  test::VirtualDisplay display;  // outlives the runtime, which closes the window
   Runtime rt;
   RenderSystem* rs = nullptr;
 };
@@ -79,7 +93,7 @@ TEST_F(RenderWindowTest, WiderWindowGetsSideBars) {
   Frames(5);
   int w = 0, h = 0;
   SDL_GetWindowSize(window(), &w, &h);
-  if (w != 1000) GTEST_SKIP() << "the window manager kept the size";
+  ASSERT_EQ(w, 1000) << "with no window manager nothing refuses the size";
   PixelRect area = rs->gameArea();
   const float scale = rs->pixelScale();
   EXPECT_EQ(area.height, static_cast<int>(960 * scale));
@@ -138,6 +152,60 @@ TEST_F(RenderWindowTest, F11AndAltEnterToggleFullScreen) {
     EXPECT_FALSE(Screen::fullScreen()) << "input system: " << withInput;
   }
 }
+
+// Where the first window goes: the frame is a guess before the window manager tells, or the
+// frame it reported.
+struct FitCase {
+  const char* name;
+  SDL_Rect usable;
+  WindowFrame frame;
+  int width, height;  // asked for
+  SDL_Rect expected;  // the picture's place and size
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
+class FirstWindowFitTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FirstWindowFitTest, FitsWithItsFrameKeepsItsShapeAndIsCentred) {
+  const FitCase& c = GetParam();
+  const SDL_Rect r = FitWindowToArea(c.width, c.height, c.usable, c.frame);
+  EXPECT_EQ(r.w, c.expected.w);
+  EXPECT_EQ(r.h, c.expected.h);
+  EXPECT_EQ(r.x, c.expected.x);
+  EXPECT_EQ(r.y, c.expected.y);
+  // Whatever the case: the framed window lies inside the usable area, or was too small to touch.
+  if (r.w != c.width || r.h != c.height) {
+    EXPECT_GE(r.x - c.frame.left, c.usable.x);
+    EXPECT_GE(r.y - c.frame.top, c.usable.y);
+    EXPECT_LE(r.x + r.w + c.frame.right, c.usable.x + c.usable.w);
+    EXPECT_LE(r.y + r.h + c.frame.bottom, c.usable.y + c.usable.h);
+    EXPECT_LE(std::abs(r.w * c.height - r.h * c.width), std::max(c.width, c.height)) << "shape kept";
+  }
+}
+
+constexpr WindowFrame kGuess{48, 8, 8, 8};
+constexpr WindowFrame kNone{};
+INSTANTIATE_TEST_SUITE_P(
+    Displays, FirstWindowFitTest,
+    ::testing::Values(
+        // A 1366x768 laptop: 540x960 would open 96 points above the screen.
+        FitCase{"Laptop1366x768", {0, 0, 1366, 768}, kGuess, 540, 960, {485, 52, 396, 704}},
+        // The same, once a frame of 20 above and 5 below is known: the framed window is centred.
+        FitCase{"LaptopFramed", {0, 0, 1366, 768}, {20, 1, 5, 1}, 396, 704, {485, 39, 396, 704}},
+        // The same laptop with a 32-point panel at the top.
+        FitCase{"LaptopWithPanel", {0, 32, 1366, 736}, kGuess, 540, 960, {494, 84, 378, 672}},
+        // Full HD with a panel: 540x960 and its title bar fit, so it stays as designed.
+        FitCase{"FullHdWithPanel", {0, 27, 1920, 1053}, kGuess, 540, 960, {690, 93, 540, 960}},
+        // A portrait screen far larger than the window.
+        FitCase{"Portrait1080x1920", {0, 0, 1080, 1920}, kNone, 540, 960, {270, 480, 540, 960}},
+        // The usable area of a second monitor to the right of the first.
+        FitCase{"SecondMonitor", {1920, 0, 1280, 720}, kGuess, 540, 960, {2375, 52, 369, 656}},
+        // A shape with large terms shrinks proportionally.
+        FitCase{"OddShape", {0, 0, 800, 600}, kNone, 541, 960, {231, 0, 338, 600}},
+        // An area too small for even the frame leaves the size alone.
+        FitCase{"NoRoom", {0, 0, 40, 40}, kGuess, 540, 960, {-250, -440, 540, 960}}),
+    [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qs

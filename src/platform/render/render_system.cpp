@@ -32,6 +32,19 @@ RenderSystem::RenderSystem(RenderOutput mode, int width, int height) {
   }
   if (!backend_) backend_ = std::make_unique<OffscreenBackend>(width, height);
   vsyncApplied_ = g_vsync;
+  // An input system added before this one polls first in every frame: listen from now on, or
+  // the window's first events (shown, framed, focused) would never reach the window.
+  if (Runtime::HasCurrent()) {
+    if (InputSystem* input = Runtime::Current().GetSystem<InputSystem>()) ListenToInput(*input);
+  }
+}
+
+void RenderSystem::ListenToInput(InputSystem& input) {
+  if (listening_ || !backend_->isWindow()) return;
+  listening_ = true;
+  auto* window = static_cast<WindowBackend*>(backend_.get());
+  input.SetWindow(window->window());
+  input.AddWindowEventListener([window](const SDL_Event& e) { window->HandleEvent(e); });
 }
 
 RenderSystem::~RenderSystem() {
@@ -118,12 +131,7 @@ void RenderSystem::BeginFrame() {
   if (input) {
     // The input system pumps SDL's events and hands us the window events; the full-screen
     // keys are read from its key state in Render.
-    if (!listening_) {
-      listening_ = true;
-      auto* window = static_cast<WindowBackend*>(backend_.get());
-      input->SetWindow(window->window());
-      input->AddWindowEventListener([window](const SDL_Event& e) { window->HandleEvent(e); });
-    }
+    ListenToInput(*input);
     return;
   }
   // Nobody else reads SDL's events: keep the window responsive and closable.

@@ -22,6 +22,8 @@
 
 namespace qs {
 
+class InputSystem;
+
 enum class RenderOutput { Offscreen, Window };
 
 class RenderSystem : public System {
@@ -83,6 +85,8 @@ class RenderSystem : public System {
   void BuildList(const PixelRect& area, Color& background);
   void WriteCaptures(uint64_t frame, const PixelRect& area, const Color& background);
   void HandleWindowKeys();
+  // Has the input system hand the window its events (once).
+  void ListenToInput(InputSystem& input);
   void Pace();
 
   std::unique_ptr<RenderBackend> backend_;
