@@ -8,7 +8,7 @@ PACKAGES=(
   libbox2d-dev libopenal-dev libsndfile1-dev libcurl4-openssl-dev libssl-dev
   libglm-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libfontconfig-dev fonts-dejavu-core
-  xvfb xdotool imagemagick clang libclang-rt-14-dev
+  xvfb xdotool x11-utils openbox imagemagick clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
