@@ -42,10 +42,15 @@ std::pair<int, int> PngSize(const std::string& path) {
 }
 
 ProcessResult RunQuayside(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+  return RunProgram(QS_QUAYSIDE_BIN, args, extraEnv);
+}
+
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& extraEnv) {
   ProcessResult result;
   std::string dir = MakeTempDir("qs_run_");
   std::string outPath = dir + "/out.txt", errPath = dir + "/err.txt";
-  std::vector<std::string> argvStore{QS_QUAYSIDE_BIN};
+  std::vector<std::string> argvStore{program};
   argvStore.insert(argvStore.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argvStore) argv.push_back(a.data());
