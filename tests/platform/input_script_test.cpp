@@ -250,6 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadScript{"not json at all", "not valid JSON"},
         BadScript{"", "not valid JSON"},
+        BadScript{R"([{"frame": 1, "axis": "Vertical", "value": 1e999}])", "not valid JSON"},
         BadScript{R"({"frame": 1, "key": "left", "down": true})", "must be a JSON array"},
         BadScript{R"([{"key": "left", "down": true}])", "step 1: missing \"frame\""},
         BadScript{R"([{"frame": 0, "key": "left", "down": true}])", "\"frame\" must be a whole number from 1"},

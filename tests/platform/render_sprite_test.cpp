@@ -118,23 +118,29 @@ INSTANTIATE_TEST_SUITE_P(
                              "no usable width"},
                       BadArt{"zero size", "flat", R"(<svg xmlns="http://www.w3.org/2000/svg" width="0" height="5"/>)",
                              "not usable SVG"},
-                      BadArt{"a width past any world", "wide", R"(<svg xmlns="http://www.w3.org/2000/svg" width="1e38" height="24"/>)",
+                      BadArt{"a width past any world", "wide",
+                             R"(<svg xmlns="http://www.w3.org/2000/svg" width="1e38" height="24"/>)",
                              "is outside"},
                       BadArt{"a height past any world", "tall",
-                             R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="1e38" viewBox="0 0 30 24"/>)",
+                             R"(<svg xmlns="http://www.w3.org/2000/svg" width="3" height="1e38" viewBox="0 0 3 2"/>)",
                              "is outside"},
                       BadArt{"a viewBox past any world", "vast",
-                             R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 5 3e37"/>)", "is outside"},
-                      BadArt{"a speck", "speck", R"(<svg xmlns="http://www.w3.org/2000/svg" width="1e-30" height="5"/>)",
+                             R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 5 3e37"/>)",
                              "is outside"},
-                      BadArt{"a pivot far outside", "far", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4" data-pivot="1e30 -1e30"/>)",
+                      BadArt{"a speck", "speck",
+                             R"(<svg xmlns="http://www.w3.org/2000/svg" width="1e-30" height="5"/>)",
+                             "is outside"},
+                      BadArt{"a pivot far outside", "far",
+                             R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4" data-pivot="1e30 -1e9"/>)",
                              "data-pivot"},
                       BadArt{"a pivot past a double", "past",
                              R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4" data-pivot="0.5,1e999"/>)",
                              "data-pivot"},
-                      BadArt{"a pivot not a number", "nan", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4" data-pivot="nan 0"/>)",
+                      BadArt{"a pivot not a number", "nan",
+                             R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4" data-pivot="nan 0"/>)",
                              "data-pivot"},
-                      BadArt{"an infinite pivot", "inf", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4" data-pivot="0.5 -inf"/>)",
+                      BadArt{"an infinite pivot", "inf",
+                             R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4" data-pivot="0.5 -inf"/>)",
                              "data-pivot"},
                       BadArt{"escapes the art folder", "../outside", nullptr, "not a relative path"},
                       BadArt{"absolute path", "/etc/passwd", nullptr, "not a relative path"}));
@@ -164,7 +170,7 @@ TEST_F(SpriteLoadTest, APivotBesideThePictureAndALongThinPictureAreKept) {
 
 TEST_F(SpriteLoadTest, OutOfScaleArtInMemoryIsThePlaceholderToo) {
   LogCapture log;
-  SpriteRef s = Sprites::FromSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8" data-pivot="0 1e30"/>)",
+  SpriteRef s = Sprites::FromSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8" data-pivot="0 1e9"/>)",
                                  "generated/far");
   EXPECT_TRUE(s->placeholder);
   EXPECT_TRUE(log.Contains("generated/far", LogLevel::Error));

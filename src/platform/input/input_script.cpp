@@ -108,7 +108,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
   Json doc;
   try {
     doc = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // parse_error, and out_of_range for a number no double can hold (1e999).
     if (error) *error = std::string("not valid JSON: ") + e.what();
     return std::nullopt;
   }

@@ -64,15 +64,9 @@ RootScan ScanRoot(std::string_view svg) {
 
 bool Usable(double v) { return std::isfinite(v) && v > 0; }
 
-// Art outside these bounds is a typo or a hostile file, never a picture of ours (they run from
-// a 1-unit rain drop to a 336-unit crane leg). Used as it stands, it puts infinities into sprite
-// bounds, the layout and the physics bodies placed from them.
-constexpr double kMinWorldSize = 0.01;
-constexpr double kMaxWorldSize = 10000.0;
-// A pivot may sit outside its picture (a part turning about a point beside it), not far outside.
-constexpr double kMaxPivotDistance = 10.0;
-
-bool SizeInRange(double v) { return std::isfinite(v) && v >= kMinWorldSize && v <= kMaxWorldSize; }
+bool SizeInRange(double v) {
+  return std::isfinite(v) && v >= SvgRasterizer::kMinSize && v <= SvgRasterizer::kMaxSize;
+}
 
 std::string Number(double v) {
   std::ostringstream out;
@@ -82,7 +76,8 @@ std::string Number(double v) {
 
 enum class PivotRead { Ok, NotNumbers, OutOfRange };
 
-// "x y" or "x,y": two numbers, each within kMaxPivotDistance picture sizes of the bottom-left.
+// "x y" or "x,y": two numbers, each at most kMaxPivotDistance picture sizes from the bottom-left
+// (a pivot may sit beside its picture, for a part turning about a point next to it).
 PivotRead ReadPivot(const std::string& attribute, glm::vec2& pivot) {
   std::string text = attribute;
   for (char& c : text) {
@@ -93,6 +88,7 @@ PivotRead ReadPivot(const std::string& attribute, glm::vec2& pivot) {
   double values[2] = {0, 0};
   int count = 0;
   bool outOfRange = false;
+  const double limit = SvgRasterizer::kMaxPivotDistance;
   while (words >> word) {
     if (count == 2) return PivotRead::NotNumbers;
     const char* begin = word.data() + (word.front() == '+' ? 1 : 0);
@@ -100,7 +96,7 @@ PivotRead ReadPivot(const std::string& attribute, glm::vec2& pivot) {
     double v = 0;
     const auto [ptr, ec] = std::from_chars(begin, end, v);
     if (ptr != end || begin == end) return PivotRead::NotNumbers;
-    if (ec == std::errc::result_out_of_range || !std::isfinite(v) || std::abs(v) > kMaxPivotDistance) {
+    if (ec == std::errc::result_out_of_range || !std::isfinite(v) || std::abs(v) > limit) {
       outOfRange = true;
     } else if (ec != std::errc()) {
       return PivotRead::NotNumbers;
@@ -134,8 +130,8 @@ std::optional<SvgInfo> SvgRasterizer::Inspect(std::string_view svg, std::string*
   }
   if (!SizeInRange(w) || !SizeInRange(hgt)) {
     if (error) {
-      *error = "its size " + Number(w) + " x " + Number(hgt) + " is outside " + Number(kMinWorldSize) + " to " +
-               Number(kMaxWorldSize) + " world units";
+      *error = "its size " + Number(w) + " x " + Number(hgt) + " is outside " + Number(kMinSize) + " to " +
+               Number(kMaxSize) + " world units";
     }
     return std::nullopt;
   }
