@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
   }
   if (parsed.options.version) {
     // The build number comes from the version file the build wrote (the menu shows the same).
-    std::printf("Quayside %s (build %s)\n", QS_VERSION, qs::GameVersionHelper::instance().loadedData.bundle.c_str());
+    const std::string& bundle = qs::GameVersionHelper::instance().loadedData.bundle;
+    std::printf("Quayside %s (build %s)\n", QS_VERSION, bundle.c_str());
     return 0;
   }
   return qs::RunApp(parsed.options);
