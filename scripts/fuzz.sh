@@ -1,44 +1,53 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the profile and version readers with clang's libFuzzer (address and
-# undefined-behaviour sanitizers) into build-fuzz/, and runs each for SECONDS (default 60) from a
-# small seed corpus written here. Exits non-zero when a target crashes or fails to build; the
-# input that crashed is left in build-fuzz/crashes/.
+# Builds the fuzz targets of tests/fuzz, one per reader of outside data (the profile, the version
+# file, the input script, the data assets, the locale tables, the SVG size and pivot reader),
+# with clang's libFuzzer and the address and undefined-behaviour sanitizers into build-fuzz/,
+# and runs each for SECONDS (default 60) from a seed corpus written here, at most QS_FUZZ_JOBS
+# (default 6) side by side. Prints each target's executions, coverage and crashes. Exits non-zero
+# when a target crashes or fails to build; the input that crashed is left in build-fuzz/crashes/,
+# each target's output in build-fuzz/NAME_fuzz.log.
 #
-#   scripts/fuzz.sh [SECONDS]
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     TARGET: profile version input_script data_assets
+#                                             locale svg (default: all of them)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
+[ $# -gt 0 ] && shift
+all_targets=(profile version input_script data_assets locale svg)
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 out=build-fuzz
-cxx="${CXX_FUZZ:-clang++}"
+max_jobs="${QS_FUZZ_JOBS:-6}"
 
-flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer
-  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-  -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers
-  -Isrc "-DQS_ASSETS_DIR=\"$PWD/assets\"" -DGLM_FORCE_SILENT_WARNINGS -DGLM_ENABLE_EXPERIMENTAL)
+echo "building ${targets[*]/%/_fuzz} with ${CXX_FUZZ:-clang++}"
+cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER="${CC_FUZZ:-clang}" -DCMAKE_CXX_COMPILER="${CXX_FUZZ:-clang++}" \
+  -DQS_FUZZ=ON -DQS_BUILD_TESTS=OFF -DQS_BUILD_BENCH=OFF >/dev/null
+cmake --build "$out" -j "${QS_JOBS:-$(nproc)}" --target "${targets[@]/%/_fuzz}"
 
-# What each reader needs from the platform: the JSON field serializer, files, paths and the log.
-common=(src/platform/content/json_fields.cpp src/platform/content/paths.cpp
-  src/platform/device/files.cpp src/platform/device/log.cpp)
-profile_sources=(tests/fuzz/profile_fuzz.cpp src/flow/player_profile_so.cpp
-  src/platform/device/device.cpp "${common[@]}")
-version_sources=(tests/fuzz/version_fuzz.cpp src/flow/game_version_helper.cpp "${common[@]}")
+mkdir -p "$out/crashes" "$out/dict"
 
-mkdir -p "$out/crashes"
-
-echo "building profile_fuzz and version_fuzz with $cxx"
-"$cxx" "${flags[@]}" "${profile_sources[@]}" -o "$out/profile_fuzz" &
-build_profile=$!
-"$cxx" "${flags[@]}" "${version_sources[@]}" -o "$out/version_fuzz" &
-build_version=$!
-wait "$build_profile"
-wait "$build_version"
-
-# Seeds: what the game writes, and the usual ways a file goes wrong.
+# Seeds: what the game writes or ships, and the usual ways a file goes wrong.
 seed() {  # seed TARGET NAME TEXT
   mkdir -p "$out/corpus/$1"
   printf '%s' "$3" > "$out/corpus/$1/$2"
 }
+seed_files() {  # seed_files TARGET FOLDER PATTERN: every shipped file as a seed
+  mkdir -p "$out/corpus/$1"
+  while IFS= read -r -d '' file; do
+    cp "$file" "$out/corpus/$1/shipped-$(printf '%s' "${file#"$2"/}" | tr '/' '_')"
+  done < <(find "$2" -name "$3" -type f -print0)
+}
+# One dictionary entry: the token in double quotes, with quotes and backslashes escaped.
+dict() {  # dict TARGET TOKEN...
+  local name=$1; shift
+  for token in "$@"; do
+    printf '"%s"\n' "$(printf '%s' "$token" | sed 's/\\/\\\\/g; s/"/\\"/g')" >> "$out/dict/$name.dict"
+  done
+}
+rm -f "$out"/dict/*.dict
+
 profile_line='{"nickname":"Ana","dockname":"Quai 7","country":"ES","highscore":512,"expertHighscore":1234,"isGirl":true,"playOnline":true,"newAccount":false,"tutorialOn":false,"expertTutorialOn":false,"invertYAxisOn":false,"synced":false,"muteMusic":true}'
 seed profile full "$profile_line"
 seed profile defaults '{"nickname":"","dockname":"","country":"","highscore":0,"expertHighscore":0,"isGirl":false,"playOnline":false,"newAccount":true,"tutorialOn":true,"expertTutorialOn":true,"invertYAxisOn":true,"synced":true,"muteMusic":false}'
@@ -52,31 +61,94 @@ seed version only-version '{"version":"0.1.0"}'
 seed version wrong-type '{"version":1.5,"bundle":null}'
 seed version truncated '{"version":"0.1.'
 seed version huge-number '{"version":"0.1.0","bundle":"1","size":-1e999}'
-
-# Member names and JSON pieces help the fuzzer past the parser.
-dict="$out/profile.dict"
-: > "$dict"
 for token in nickname dockname country highscore expertHighscore isGirl playOnline newAccount \
   tutorialOn expertTutorialOn invertYAxisOn synced muteMusic version bundle; do
-  printf '"\\"%s\\""\n' "$token" >> "$dict"
+  dict profile "\"$token\""
 done
-printf '"true"\n"false"\n"null"\n"\\\\u00"\n' >> "$dict"
+dict profile true false null '\u00'
+cp "$out/dict/profile.dict" "$out/dict/version.dict"
+
+seed_files input_script tests/platform/data 'input_script_*.json'
+seed input_script keys '[{"frame":1,"key":"left","down":true},{"frame":30,"key":"left","down":false},{"frame":2,"key":"space","down":true}]'
+seed input_script axes '[{"frame":5,"axis":"Vertical","value":-1},{"frame":5,"axis":"Horizontal","value":0.5}]'
+seed input_script mouse '[{"frame":3,"mouse":{"x":100,"y":200}},{"frame":4,"mouse":{"x":100,"y":200,"button":0,"down":true}}]'
+seed input_script touch '[{"frame":7,"touch":{"id":0,"x":10,"y":20,"phase":"began"}},{"frame":9,"touch":{"id":0,"x":15,"y":25,"phase":"ended"}}]'
+seed input_script huge-number '[{"frame":1,"axis":"Vertical","value":1e999}]'
+seed input_script huge-frame '[{"frame":18446744073709551615,"key":"up","down":true}]'
+seed input_script two-kinds '[{"frame":1,"key":"up","down":true,"axis":"Vertical","value":1}]'
+dict input_script '"frame"' '"key"' '"down"' '"axis"' '"value"' '"mouse"' '"x"' '"y"' '"button"' \
+  '"touch"' '"id"' '"phase"' '"began"' '"moved"' '"ended"' '"canceled"' '"stationary"' \
+  '"Horizontal"' '"Vertical"' '"Mouse Y"' '"left"' '"right"' '"up"' '"down"' '"space"' \
+  '"escape"' '"return"' true false null
+
+seed_files data_assets assets/data '*.json'
+seed data_assets huge-number '{"gameTime":1e300,"gameGoal":1,"gameScore":"GameScore","productivityDecreaseRate":-1e999}'
+seed data_assets wrong-types '{"startTime":"eight","skyStartSprite":3,"oceanTint":{"colorKeys":[{"color":1}]}}'
+seed data_assets enum-range '{"cloudCoverage":99,"gameGoal":-7}'
+seed data_assets escaping-names '{"gameScore":"../GameScore","skyStartSprite":"/etc/passwd","sfxList":["../../x",null],"visualFX":["NoSuch"]}'
+while IFS= read -r token; do dict data_assets "$token"; done < <(
+  find assets/data -name '*.json' -type f -exec grep -ohE '"[A-Za-z_][A-Za-z_0-9/ ]*"' {} + | sort -u)
+dict data_assets true false null
+
+seed_files locale assets/locales '*.json'
+seed locale small '{"Play":"Jouer","Upper":"\u00e9t\u00e9 \u00ff \u0153uvre"}'
+seed locale not-texts '{"a":1,"b":null,"c":["x"],"":"empty key","d":{"e":"f"}}'
+seed locale duplicates '{"k":"first","k":"second"}'
+seed locale huge-number '{"k":"v","n":1e999}'
+seed locale truncated '{"Play":"Jou'
+dict locale '"\u00' '\u00e9' '\u00ff' '\u0153' '\xc3' '\xc5' true false null
+
+seed_files svg assets/art '*.svg'
+seed svg huge-size '<svg xmlns="http://www.w3.org/2000/svg" width="1e38" height="24"/>'
+seed svg far-pivot '<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4" data-pivot="1e30 -1e30"/>'
+seed svg view-box '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 4" data-pivot="0.5,0"/>'
+seed svg units '<svg xmlns="http://www.w3.org/2000/svg" width="2cm" height="10%" data-pivot="+1 -2.5e-1"/>'
+seed svg no-root 'this is no picture'
+dict svg '<svg' 'xmlns="http://www.w3.org/2000/svg"' 'width="' 'height="' 'viewBox="' 'data-pivot="' \
+  '/>' '</svg>' '<rect' '<g>' 'e38' 'e-30' 'nan' 'inf' 'mm' 'cm' 'in' 'pt' 'em' '%'
 
 # The targets work in a temporary folder; one left by a crash stays in build-fuzz/tmp.
 mkdir -p "$out/tmp"
 export TMPDIR="$PWD/$out/tmp"
 
+run() {  # run TARGET: one target's whole run; its exit status in build-fuzz/TARGET.status
+  local t=$1 rc=0
+  "$out/tests/fuzz/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -dict="$out/dict/$t.dict" -artifact_prefix="$out/crashes/${t}-" -print_final_stats=1 \
+    "$out/corpus/$t" > "$out/${t}_fuzz.log" 2>&1 || rc=$?
+  echo "$rc" > "$out/$t.status"
+}
+
+echo "fuzzing ${targets[*]} for ${seconds}s each, at most $max_jobs at once"
+for t in "${targets[@]}"; do
+  rm -f "$out/$t.status" "$out/crashes/${t}-"*
+  while [ "$(jobs -rp | wc -l)" -ge "$max_jobs" ]; do wait -n || true; done
+  run "$t" &
+done
+wait
+
 status=0
-for target in profile version; do
-  echo "fuzzing ${target}_fuzz for ${seconds}s"
-  if ! "$out/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -dict="$dict" -artifact_prefix="$out/crashes/${target}-" -print_final_stats=1 \
-      "$out/corpus/$target" 2> "$out/${target}_fuzz.log"; then
-    echo "${target}_fuzz FAILED; see $out/${target}_fuzz.log and $out/crashes/" >&2
-    tail -n 40 "$out/${target}_fuzz.log" >&2
+printf '%-14s %12s %8s %8s %8s  %s\n' target executions cov ft corpus result
+for t in "${targets[@]}"; do
+  log="$out/${t}_fuzz.log"
+  runs=$(grep -oE '^stat::number_of_executed_units: [0-9]+' "$log" | grep -oE '[0-9]+$' || echo '?')
+  last=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
+  cov=$(grep -oE 'cov: [0-9]+' <<< "$last" | grep -oE '[0-9]+' || echo '?')
+  ft=$(grep -oE 'ft: [0-9]+' <<< "$last" | grep -oE '[0-9]+' || echo '?')
+  corp=$(grep -oE 'corp: [0-9]+' <<< "$last" | grep -oE '[0-9]+' || echo '?')
+  crashes=$(find "$out/crashes" -name "${t}-*" -type f | wc -l)
+  if [ "$(cat "$out/$t.status" 2>/dev/null || echo 1)" != 0 ] || [ "$crashes" -gt 0 ]; then
+    result="FAILED ($crashes saved in $out/crashes/, see $log)"
     status=1
   else
-    grep -E "^(stat::number_of_executed_units|Done)" "$out/${target}_fuzz.log" || true
+    result="no crash"
+  fi
+  printf '%-14s %12s %8s %8s %8s  %s\n' "$t" "$runs" "$cov" "$ft" "$corp" "$result"
+done
+for t in "${targets[@]}"; do
+  if [ "$(cat "$out/$t.status" 2>/dev/null || echo 1)" != 0 ]; then
+    echo "---- ${t}_fuzz" >&2
+    tail -n 40 "$out/${t}_fuzz.log" >&2
   fi
 done
 exit "$status"

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/command_line.h"
+#include "flow/game_version_helper.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,7 +19,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (parsed.options.version) {
-    std::printf("Quayside %s\n", QS_VERSION);
+    // The build number comes from the version file the build wrote (the menu shows the same).
+    const std::string& bundle = qs::GameVersionHelper::instance().loadedData.bundle;
+    std::printf("Quayside %s (build %s)\n", QS_VERSION, bundle.c_str());
     return 0;
   }
   return qs::RunApp(parsed.options);

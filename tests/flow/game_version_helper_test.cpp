@@ -7,9 +7,10 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "platform/content/paths.h"
 #include "platform/device/log.h"
+#include "support/process.h"
 
 namespace qs {
 namespace {
@@ -22,12 +23,12 @@ class GameVersionTest : public ::testing::Test {
     std::string pattern = (fs::path(::testing::TempDir()) / "qs_version_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    Paths::SetAssetsDir(dir);
+    GameVersionHelper::SetFolderForTests(dir);
     GameVersionHelper::ResetForTests();
   }
   void TearDown() override {
     GameVersionHelper::ResetForTests();
-    Paths::SetAssetsDir("");
+    GameVersionHelper::SetFolderForTests("");
     fs::remove_all(dir);
   }
   void WriteVersionFile(const std::string& text) {
@@ -80,12 +81,30 @@ TEST_F(GameVersionTest, TheFileIsReadOnceOnFirstUse) {
 }
 
 TEST_F(GameVersionTest, TheBuildWritesAVersionFileThatReads) {
-  Paths::SetAssetsDir("");
+  GameVersionHelper::SetFolderForTests("");
   LogCapture log;
   const GameVersion& read = GameVersionHelper::instance().loadedData;
   EXPECT_EQ(read.version, QS_VERSION);
   EXPECT_FALSE(read.bundle.empty());
   EXPECT_FALSE(log.Contains("Cannot load game data!"));
+}
+
+TEST_F(GameVersionTest, LooksBesideTheProgramThenInTheBuildFolder) {
+  GameVersionHelper::SetFolderForTests("");
+  const std::vector<std::string> folders = GameVersionHelper::SearchFolders();
+  ASSERT_EQ(folders.size(), 2u);
+  EXPECT_EQ(fs::path(folders[0]), fs::read_symlink("/proc/self/exe").parent_path());
+  EXPECT_EQ(fs::path(folders[1]), fs::path(QS_TEST_BUILD_DIR));
+}
+
+TEST_F(GameVersionTest, TheBuildFoldersFileIsTheOneRead) {
+  // This test program sits in build/tests with no version file beside it: the build folder's
+  // own file (its build number) is what it reads, whatever another build folder wrote.
+  GameVersionHelper::SetFolderForTests("");
+  const std::optional<GameVersion> written =
+      GameVersionHelper::Parse(test::ReadFile((fs::path(QS_TEST_BUILD_DIR) / "version.json").string()));
+  ASSERT_TRUE(written);
+  EXPECT_EQ(GameVersionHelper::instance().loadedData, *written);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Fuzz target for the version reader: any bytes as assets/version.json. Aborts when the
+// Fuzz target for the version reader: any bytes as version.json. Aborts when the
 // helper's answer differs from the parser's (or from "0"/"0" for a text that does not read),
 // or when a version that read does not survive writing and reading again.
 #include <stdlib.h>
@@ -13,7 +13,6 @@
 
 #include "flow/game_version_helper.h"
 #include "platform/content/json_fields.h"
-#include "platform/content/paths.h"
 #include "platform/device/log.h"
 
 namespace {
@@ -42,7 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (mkdtemp(pattern.data()) == nullptr) Fail("no temporary folder");
   WorkDir() = pattern;
   std::atexit(RemoveWorkDir);
-  qs::Paths::SetAssetsDir(pattern);
+  qs::GameVersionHelper::SetFolderForTests(pattern);
   qs::Log::SetPrintLevel(static_cast<qs::LogLevel>(3));
   return 0;
 }

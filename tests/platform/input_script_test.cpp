@@ -255,6 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadScript{"not json at all", "not valid JSON"},
         BadScript{"", "not valid JSON"},
+        BadScript{R"([{"frame": 1, "axis": "Vertical", "value": 1e999}])", "not valid JSON"},
         BadScript{R"({"frame": 1, "key": "left", "down": true})", "must be a JSON array"},
         BadScript{R"([{"key": "left", "down": true}])", "step 1: missing \"frame\""},
         BadScript{R"([{"frame": 0, "key": "left", "down": true}])", "\"frame\" must be a whole number from 1"},
@@ -262,6 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"([{"frame": "3", "key": "left", "down": true}])", "\"frame\" must be a whole number from 1"},
         BadScript{R"([{"frame": 1, "key": "left", "down": true}, {"frame": 2, "key": "lft", "down": true}])",
                   "step 2 (frame 2): unknown key name \"lft\""},
+        BadScript{"[{\"frame\": 1, \"key\": \"up\\n[error] forged\", \"down\": true}]",
+                  "unknown key name \"up\\n[error] forged\""},
         BadScript{R"([{"frame": 1, "key": "left"}])", "missing \"down\""},
         BadScript{R"([{"frame": 1, "key": "left", "down": 1}])", "\"down\" must be true or false"},
         BadScript{R"([{"frame": 1, "axis": "Sideways", "value": 1}])", "unknown axis \"Sideways\""},

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include <unistd.h>
 
@@ -88,6 +89,8 @@ struct BadArt {
   const char* logged;
 };
 
+void PrintTo(const BadArt& c, std::ostream* os) { *os << c.what; }
+
 class SpritePlaceholder : public SpriteLoadTest, public ::testing::WithParamInterface<BadArt> {};
 
 TEST_P(SpritePlaceholder, MagentaStandInAndOneError) {
@@ -115,6 +118,30 @@ INSTANTIATE_TEST_SUITE_P(
                              "no usable width"},
                       BadArt{"zero size", "flat", R"(<svg xmlns="http://www.w3.org/2000/svg" width="0" height="5"/>)",
                              "not usable SVG"},
+                      BadArt{"a width past any world", "wide",
+                             R"(<svg xmlns="http://www.w3.org/2000/svg" width="1e38" height="24"/>)",
+                             "is outside"},
+                      BadArt{"a height past any world", "tall",
+                             R"(<svg xmlns="http://www.w3.org/2000/svg" width="3" height="1e38" viewBox="0 0 3 2"/>)",
+                             "is outside"},
+                      BadArt{"a viewBox past any world", "vast",
+                             R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 5 3e37"/>)",
+                             "is outside"},
+                      BadArt{"a speck", "speck",
+                             R"(<svg xmlns="http://www.w3.org/2000/svg" width="1e-30" height="5"/>)",
+                             "is outside"},
+                      BadArt{"a pivot far outside", "far",
+                             R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4" data-pivot="1e30 -1e9"/>)",
+                             "data-pivot"},
+                      BadArt{"a pivot past a double", "past",
+                             R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4" data-pivot="0.5,1e999"/>)",
+                             "data-pivot"},
+                      BadArt{"a pivot not a number", "nan",
+                             R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4" data-pivot="nan 0"/>)",
+                             "data-pivot"},
+                      BadArt{"an infinite pivot", "inf",
+                             R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4" data-pivot="0.5 -inf"/>)",
+                             "data-pivot"},
                       BadArt{"escapes the art folder", "../outside", nullptr, "not a relative path"},
                       BadArt{"absolute path", "/etc/passwd", nullptr, "not a relative path"}));
 
@@ -127,6 +154,26 @@ TEST_F(SpriteLoadTest, BadPivotWarnsAndUsesTheCentre) {
   EXPECT_FLOAT_EQ(s->pivot.y, 0.5f);
   EXPECT_TRUE(log.Contains("data-pivot", LogLevel::Warning));
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(SpriteLoadTest, APivotBesideThePictureAndALongThinPictureAreKept) {
+  Write("arm", R"(<svg xmlns="http://www.w3.org/2000/svg" width="5000" height="0.05" data-pivot="-2,+3.5"/>)");
+  LogCapture log;
+  SpriteRef s = Sprites::Load("arm");
+  EXPECT_FALSE(s->placeholder);
+  EXPECT_FLOAT_EQ(s->size.x, 5000);
+  EXPECT_NEAR(s->size.y, 0.05f, 1e-6f);
+  EXPECT_FLOAT_EQ(s->pivot.x, -2);
+  EXPECT_FLOAT_EQ(s->pivot.y, 3.5f);
+  EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0);
+}
+
+TEST_F(SpriteLoadTest, OutOfScaleArtInMemoryIsThePlaceholderToo) {
+  LogCapture log;
+  SpriteRef s = Sprites::FromSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8" data-pivot="0 1e9"/>)",
+                                 "generated/far");
+  EXPECT_TRUE(s->placeholder);
+  EXPECT_TRUE(log.Contains("generated/far", LogLevel::Error));
 }
 
 TEST_F(SpriteLoadTest, LargeScaleChangeRerasterisesSmallOneDoesNot) {

@@ -48,14 +48,26 @@ std::pair<int, int> PngSize(const std::string& path) {
 ProcessResult RunQuayside(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
   RunOptions options;
   options.extraEnv = extraEnv;
-  return RunQuayside(args, options);
+  return RunProgram(QS_QUAYSIDE_BIN, args, options);
 }
 
 ProcessResult RunQuayside(const std::vector<std::string>& args, const RunOptions& options) {
+  return RunProgram(QS_QUAYSIDE_BIN, args, options);
+}
+
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& extraEnv) {
+  RunOptions options;
+  options.extraEnv = extraEnv;
+  return RunProgram(program, args, options);
+}
+
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const RunOptions& options) {
   ProcessResult result;
   std::string dir = MakeTempDir("qs_run_");
   std::string outPath = dir + "/out.txt", errPath = dir + "/err.txt";
-  std::vector<std::string> argvStore{QS_QUAYSIDE_BIN};
+  std::vector<std::string> argvStore{program};
   argvStore.insert(argvStore.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argvStore) argv.push_back(a.data());

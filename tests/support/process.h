@@ -28,6 +28,11 @@ ProcessResult RunQuayside(const std::vector<std::string>& args);
 // The same with extra environment variables ("NAME=value") on top of this process's own.
 ProcessResult RunQuayside(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv);
 ProcessResult RunQuayside(const std::vector<std::string>& args, const RunOptions& options);
+// Any program file (a copy of the built program) with these arguments.
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& extraEnv = {});
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const RunOptions& options);
 // Width and height of a PNG file from its header; {0, 0} if it is not a PNG.
 std::pair<int, int> PngSize(const std::string& path);
 // The last line of a text (the summary line of a run).

@@ -20,6 +20,10 @@ struct StepError {
 
 [[noreturn]] void Fail(std::string message) { throw StepError{std::move(message)}; }
 
+// A name from the file as a JSON string: control characters escaped, so the reason stays the
+// one line the log shows.
+std::string Quoted(const Json& name) { return name.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 float Number(const Json& obj, const char* member, const std::string& where) {
   auto it = obj.find(member);
   if (it == obj.end()) Fail(where + "missing \"" + member + "\"");
@@ -73,7 +77,7 @@ InputScriptStep ParseStep(const Json& j, const std::string& where) {
     const Json& name = j["key"];
     if (!name.is_string()) Fail(at + "\"key\" must be a key name");
     auto key = KeyCodeFromName(name.get<std::string>());
-    if (!key) Fail(at + "unknown key name \"" + name.get<std::string>() + "\"");
+    if (!key) Fail(at + "unknown key name " + Quoted(name));
     step.key = *key;
     step.down = Boolean(j, "down", at);
   } else if (j.contains("axis")) {
@@ -81,7 +85,7 @@ InputScriptStep ParseStep(const Json& j, const std::string& where) {
     const Json& name = j["axis"];
     if (!name.is_string()) Fail(at + "\"axis\" must be an axis name");
     auto axis = InputAxisFromName(name.get<std::string>());
-    if (!axis) Fail(at + "unknown axis \"" + name.get<std::string>() + "\"");
+    if (!axis) Fail(at + "unknown axis " + Quoted(name));
     step.axis = *axis;
     step.value = Number(j, "value", at);
   } else if (j.contains("mouse")) {

@@ -3,9 +3,11 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <system_error>
 
 namespace qs {
 namespace {
@@ -62,6 +64,51 @@ RootScan ScanRoot(std::string_view svg) {
 
 bool Usable(double v) { return std::isfinite(v) && v > 0; }
 
+bool SizeInRange(double v) {
+  return std::isfinite(v) && v >= SvgRasterizer::kMinSize && v <= SvgRasterizer::kMaxSize;
+}
+
+std::string Number(double v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
+enum class PivotRead { Ok, NotNumbers, OutOfRange };
+
+// "x y" or "x,y": two numbers, each at most kMaxPivotDistance picture sizes from the bottom-left
+// (a pivot may sit beside its picture, for a part turning about a point next to it).
+PivotRead ReadPivot(const std::string& attribute, glm::vec2& pivot) {
+  std::string text = attribute;
+  for (char& c : text) {
+    if (c == ',') c = ' ';
+  }
+  std::istringstream words(text);
+  std::string word;
+  double values[2] = {0, 0};
+  int count = 0;
+  bool outOfRange = false;
+  const double limit = SvgRasterizer::kMaxPivotDistance;
+  while (words >> word) {
+    if (count == 2) return PivotRead::NotNumbers;
+    const char* begin = word.data() + (word.front() == '+' ? 1 : 0);
+    const char* end = word.data() + word.size();
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, v);
+    if (ptr != end || begin == end) return PivotRead::NotNumbers;
+    if (ec == std::errc::result_out_of_range || !std::isfinite(v) || std::abs(v) > limit) {
+      outOfRange = true;
+    } else if (ec != std::errc()) {
+      return PivotRead::NotNumbers;
+    }
+    values[count++] = v;
+  }
+  if (count != 2) return PivotRead::NotNumbers;
+  if (outOfRange) return PivotRead::OutOfRange;
+  pivot = {static_cast<float>(values[0]), static_cast<float>(values[1])};
+  return PivotRead::Ok;
+}
+
 }  // namespace
 
 std::optional<SvgInfo> SvgRasterizer::Inspect(std::string_view svg, std::string* error) {
@@ -69,9 +116,7 @@ std::optional<SvgInfo> SvgRasterizer::Inspect(std::string_view svg, std::string*
   if (!h) return std::nullopt;
   SvgInfo info;
   gdouble w = 0, hgt = 0;
-  if (rsvg_handle_get_intrinsic_size_in_pixels(h.get(), &w, &hgt) && Usable(w) && Usable(hgt)) {
-    info.size = {static_cast<float>(w), static_cast<float>(hgt)};
-  } else {
+  if (!rsvg_handle_get_intrinsic_size_in_pixels(h.get(), &w, &hgt) || !Usable(w) || !Usable(hgt)) {
     gboolean hasW = FALSE, hasH = FALSE, hasViewBox = FALSE;
     RsvgLength lw{}, lh{};
     RsvgRectangle vb{};
@@ -80,23 +125,33 @@ std::optional<SvgInfo> SvgRasterizer::Inspect(std::string_view svg, std::string*
       if (error) *error = "the root has no usable width and height or viewBox";
       return std::nullopt;
     }
-    info.size = {static_cast<float>(vb.width), static_cast<float>(vb.height)};
+    w = vb.width;
+    hgt = vb.height;
   }
+  if (!SizeInRange(w) || !SizeInRange(hgt)) {
+    if (error) {
+      *error = "its size " + Number(w) + " x " + Number(hgt) + " is outside " + Number(kMinSize) + " to " +
+               Number(kMaxSize) + " world units";
+    }
+    return std::nullopt;
+  }
+  info.size = {static_cast<float>(w), static_cast<float>(hgt)};
 
   RootScan scan = ScanRoot(svg);
   if (scan.hasPivot) {
-    std::string text = scan.pivot;
-    for (char& c : text) {
-      if (c == ',') c = ' ';
-    }
-    std::istringstream in(text);
-    float px = 0, py = 0;
-    std::string rest;
-    if ((in >> px >> py) && !(in >> rest) && std::isfinite(px) && std::isfinite(py)) {
-      info.pivot = {px, py};
-    } else {
-      // Not fatal: the picture is fine, only its pivot falls back to the centre.
-      info.warning = "data-pivot \"" + scan.pivot + "\" is not two numbers; using the centre";
+    switch (ReadPivot(scan.pivot, info.pivot)) {
+      case PivotRead::Ok:
+        break;
+      case PivotRead::NotNumbers:
+        // Not fatal: the picture is fine, only its pivot falls back to the centre.
+        info.warning = "data-pivot \"" + scan.pivot + "\" is not two numbers; using the centre";
+        break;
+      case PivotRead::OutOfRange:
+        if (error) {
+          *error = "data-pivot \"" + scan.pivot + "\" is not within " + Number(kMaxPivotDistance) +
+                   " picture sizes of the picture";
+        }
+        return std::nullopt;
     }
   }
   return info;

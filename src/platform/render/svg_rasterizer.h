@@ -21,7 +21,16 @@ struct SvgInfo {
 
 class SvgRasterizer {
  public:
-  // The root's size and pivot; nullopt with the reason in *error for text that is not a usable SVG.
+  // The world sizes (each side) and pivots (each coordinate, in picture sizes from the
+  // bottom-left) that Inspect accepts. Art outside them is a typo or a hostile file, never a
+  // picture of ours (they run from a 1-unit rain drop to a 336-unit crane leg): used as it
+  // stands it would put infinities into sprite bounds and the physics bodies placed from them.
+  static constexpr double kMinSize = 0.01;
+  static constexpr double kMaxSize = 10000.0;
+  static constexpr double kMaxPivotDistance = 10.0;
+
+  // The root's size and pivot; nullopt with the reason in *error for text that is not a usable SVG
+  // or whose size or pivot is out of range. A data-pivot that is not two numbers only warns.
   static std::optional<SvgInfo> Inspect(std::string_view svg, std::string* error);
   // The whole document fitted to pixelWidth x pixelHeight; nullopt with the reason on failure.
   static std::optional<Image> Rasterize(std::string_view svg, int pixelWidth, int pixelHeight, std::string* error);

@@ -1,0 +1,84 @@
+// Fuzz target for the localisation tables: any bytes as assets/locales/en-US.json, loaded the
+// way the game loads it. Aborts when a text of the table is not what Text(key) gives, when a key
+// the table lacks does not come back as itself, or when the upper-case form changes the text's
+// length in bytes or is not already upper case.
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/content/localization.h"
+#include "platform/content/paths.h"
+#include "platform/device/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path& WorkDir() {
+  static fs::path dir;
+  return dir;
+}
+
+void Fail(const char* what) {
+  std::fprintf(stderr, "locale_fuzz: %s\n", what);
+  std::abort();
+}
+
+void RemoveWorkDir() {
+  std::error_code ec;
+  fs::remove_all(WorkDir(), ec);
+}
+
+void CheckUpper(const std::string& text) {
+  const std::string upper = qs::Localization::ToUpper(text);
+  if (upper.size() != text.size()) Fail("upper case changed the length in bytes");
+  if (qs::Localization::ToUpper(upper) != upper) Fail("upper case of upper case differs");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::string pattern = (fs::temp_directory_path() / "qs_locale_fuzz_XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) Fail("no temporary folder");
+  WorkDir() = pattern;
+  std::atexit(RemoveWorkDir);
+  fs::create_directories(WorkDir() / "locales");
+  qs::Paths::SetAssetsDir(pattern);
+  qs::Log::SetPrintLevel(static_cast<qs::LogLevel>(3));
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::ofstream(WorkDir() / "locales" / "en-US.json", std::ios::binary | std::ios::trunc) << text;
+  qs::Localization::Reload();
+  if (!qs::Localization::SetLocale("en-US")) Fail("en-US is not a locale");
+
+  if (!qs::Localization::Text("").empty()) Fail("the empty key has a text");
+  const std::string missing = "\x01 no such key \x02";
+  // The table as a plain JSON reader sees it: the texts Text must give.
+  const nlohmann::ordered_json table = nlohmann::ordered_json::parse(text, nullptr, false);
+  bool hasMissing = false;
+  if (!table.is_discarded() && table.is_object()) {
+    for (const auto& item : table.items()) {
+      if (item.key() == missing) hasMissing = true;
+      if (item.key().empty() || !item.value().is_string()) continue;
+      const std::string value = item.value().get<std::string>();
+      if (qs::Localization::Text(item.key()) != value) Fail("a text of the table is not what Text gives");
+      if (qs::Localization::UpperText(item.key()) != qs::Localization::ToUpper(value)) {
+        Fail("UpperText is not the upper case of the text");
+      }
+      CheckUpper(value);
+    }
+  }
+  if (!hasMissing && qs::Localization::Text(missing) != missing) Fail("a missing key does not come back as itself");
+  CheckUpper(text);
+  return 0;
+}
