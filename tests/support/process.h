@@ -13,6 +13,9 @@ struct ProcessResult {
   std::string err;  // standard error
 };
 
+// Runs a program (found on PATH when argv[0] has no '/') with these arguments, no shell
+// involved, and waits for it; extraEnv ("NAME=value") goes on top of this process's own.
+ProcessResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {});
 // Runs the built program with these arguments (no shell involved).
 ProcessResult RunQuayside(const std::vector<std::string>& args);
 // The same with extra environment variables ("NAME=value") on top of this process's own.
