@@ -69,6 +69,8 @@ std::optional<BackendTime> ParseBackendTime(std::string_view text) {
   }
   if (!Expect(text, at, 'Z') || at != text.size()) return std::nullopt;
   if (h > 23 || mi > 59 || s > 60) return std::nullopt;
+  // The clock counts nanoseconds in 64 bits: about 1677 to 2262.
+  if (y < 1900 || y > 2200) return std::nullopt;
   const chr::year_month_day date{chr::year{y}, chr::month{static_cast<unsigned>(mo)},
                                  chr::day{static_cast<unsigned>(d)}};
   if (!date.ok()) return std::nullopt;

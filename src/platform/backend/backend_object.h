@@ -119,7 +119,8 @@ class BackendObject {
   bool aclChanged_ = false;
 };
 
-// ISO-8601 times as the server writes them ("2026-05-01T12:30:05.123Z", always UTC).
+// ISO-8601 times as the server writes them ("2026-05-01T12:30:05.123Z", always UTC), years
+// 1900 to 2200.
 std::optional<BackendTime> ParseBackendTime(std::string_view text);
 std::string FormatBackendTime(BackendTime time);
 

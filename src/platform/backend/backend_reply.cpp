@@ -12,10 +12,13 @@ BackendReply ParseBackendReply(long httpStatus, std::string_view body) {
     auto code = doc->find("code");
     auto error = doc->find("error");
     if (code != doc->end() && code->is_number_integer() && error != doc->end() && error->is_string()) {
+      // Code 0 means success to every caller, and the game's own codes are negative: neither
+      // may come from a server.
       const long long value = code->get<long long>();
-      const int clamped = value > 1000000 || value < -1000000 ? BackendErrorCode::INTERNAL_SERVER_ERROR
-                                                              : static_cast<int>(value);
-      reply.error = MakeBackendError(clamped, error->get<std::string>());
+      const int kept = value <= 0 || value > 1000000 ? BackendErrorCode::INTERNAL_SERVER_ERROR : static_cast<int>(value);
+      std::string message = error->get<std::string>();
+      if (message.empty()) message = "The server refused (code " + std::to_string(value) + ")";
+      reply.error = MakeBackendError(kept, std::move(message));
       return reply;
     }
     if (httpStatus >= 200 && httpStatus < 300) {
