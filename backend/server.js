@@ -6,7 +6,7 @@
 // Each secret may come from the environment instead (QS_APP_ID, QS_CLIENT_KEY, QS_MASTER_KEY,
 // QS_DATABASE_URI), so a deployment never has to write them into a file it ships.
 // Once it listens it writes stateFile ({"pid", "port"}) so the script knows node's own PID
-// and the port it got (port 0 asks the system for a free one).
+// and the port it got (port 0 asks the system for a free one, as does a port that is taken).
 'use strict';
 
 const fs = require('fs');
@@ -40,10 +40,20 @@ async function main() {
   app.disable('x-powered-by');
   const server = https.createServer(
     { key: fs.readFileSync(config.tlsKey), cert: fs.readFileSync(config.tlsCert) }, app);
-  await new Promise((resolve, reject) => {
+  const listen = (port) => new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(config.port, config.host, resolve);
+    server.listen(port, config.host, () => {
+      server.removeListener('error', reject);
+      resolve();
+    });
   });
+  try {
+    await listen(config.port);
+  } catch (error) {
+    // The port of the last run is taken: any free one will do (clients read online.json).
+    if (error.code !== 'EADDRINUSE' || config.port === 0) throw error;
+    await listen(0);
+  }
   const port = server.address().port;
   const hostForUrl = config.host.includes(':') ? `[${config.host}]` : config.host;
 

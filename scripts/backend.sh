@@ -200,16 +200,17 @@ start_server() {
   mkdir -p "$home/logs"
   node -e '
     const fs = require("fs");
-    const [secrets, out, pgPort, home, state, faults] = process.argv.slice(1);
+    const [secrets, out, pgPort, home, state, faults, lastPort] = process.argv.slice(1);
     const s = JSON.parse(fs.readFileSync(secrets, "utf8"));
     const config = {
       appId: s.appId, clientKey: s.clientKey, masterKey: s.masterKey,
       databaseURI: `postgres://quayside:${s.dbPassword}@127.0.0.1:${pgPort}/quayside`,
-      host: "127.0.0.1", port: 0,
+      host: "127.0.0.1", port: Number(lastPort) || 0,
       tlsKey: `${home}/tls/server.key`, tlsCert: `${home}/tls/server.pem`,
       logsFolder: `${home}/logs`, stateFile: state, testFaults: faults === "true" };
     fs.writeFileSync(out + ".tmp", JSON.stringify(config), { mode: 0o600 });
-    fs.renameSync(out + ".tmp", out);' "$secrets" "$server_config" "$port" "$home" "$state" "$test_faults"
+    fs.renameSync(out + ".tmp", out);' "$secrets" "$server_config" "$port" "$home" "$state" "$test_faults" \
+    "$(cat "$home/server.port" 2>/dev/null || echo 0)"
   (cd "$backend_src" && QS_BACKEND_CONFIG="$server_config" exec node "$backend_src/server.js" >>"$server_log" 2>&1 </dev/null) &
   local waited=0
   while [ ! -f "$state" ]; do
@@ -218,6 +219,9 @@ start_server() {
     waited=$((waited + 1))
     [ "$waited" -lt 900 ] || die "the server did not start within 90 s"
   done
+  # The same port next time when it is free, so online.json (and a session the game keeps for
+  # this server) stays valid across restarts.
+  json_get "$state" port > "$home/server.port"
 }
 
 write_online_json() {
