@@ -76,11 +76,8 @@ TEST_P(FaultTest, EndsAsAFailedTaskWithItsCodeWithinTheTimeOut) {
   EXPECT_LT(took, 10s);
 
   // The next request, without the fault, goes through (nothing stuck in the client).
-  if (std::string(c.name) == "slow-reply" || std::string(c.name) == "malformed-body" ||
-      std::string(c.name) == "server-error") {
-    std::this_thread::sleep_for(std::string(c.name) == "slow-reply" ? 3s : 0s);
-    Await(client->Find(world));
-  }
+  const std::string name = c.name;
+  if (name == "slow-reply" || name == "malformed-body" || name == "server-error") Await(client->Find(world));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 #include "platform/backend/https_transport.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
 #include <mutex>
 
@@ -11,7 +12,14 @@ namespace {
 
 void GlobalInit() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    // OpenSSL would clean up in an exit handler, before the worker threads (which hold
+    // connections and per-thread state) are joined; what they free afterwards would then leak.
+    // Without the handler, threads release their state when they end and the rest lasts until
+    // the process is gone.
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+  });
 }
 
 // One easy handle per thread: curl keeps its connections and TLS sessions between requests.
