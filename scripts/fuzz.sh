@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of tests/fuzz, one per reader of outside data (the profile, the version
-# file, the input script, the data assets, the locale tables, the SVG size and pivot reader),
+# file, the input script, the data assets, the locale tables, the SVG size and pivot reader, the online settings and kept session, the server's replies),
 # with clang's libFuzzer and the address and undefined-behaviour sanitizers into build-fuzz/,
 # and runs each for SECONDS (default 60) from a seed corpus written here, at most QS_FUZZ_JOBS
 # (default 6) side by side. Prints each target's executions, coverage and crashes. Exits non-zero
@@ -8,13 +8,14 @@
 # each target's output in build-fuzz/NAME_fuzz.log.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     TARGET: profile version input_script data_assets
-#                                             locale svg (default: all of them)
+#                                             locale svg backend_settings backend_reply
+#                                             (default: all of them)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
-all_targets=(profile version input_script data_assets locale svg)
+all_targets=(profile version input_script data_assets locale svg backend_settings backend_reply)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 out=build-fuzz
@@ -61,12 +62,30 @@ seed version only-version '{"version":"0.1.0"}'
 seed version wrong-type '{"version":1.5,"bundle":null}'
 seed version truncated '{"version":"0.1.'
 seed version huge-number '{"version":"0.1.0","bundle":"1","size":-1e999}'
+seed backend_settings local '{"serverURL":"https://127.0.0.1:40123/parse","applicationId":"483b5c83dfeb6806b24055c7d9337428ff894d884f","clientKey":"86d117b5c0bf00c9f931c4845daabd24","caFile":"backend/tls/ca.pem"}'
+seed backend_settings plain-http '{"serverURL":"http://h/parse","applicationId":"a","clientKey":"k"}'
+seed backend_settings header '{"serverURL":"https://h/parse","applicationId":"a\r\nX: y","clientKey":"k"}'
+seed backend_settings session '{"serverURL":"https://h/parse","applicationId":"a","sessionToken":"r:1","user":{"objectId":"u","nickname":"ANA","createdAt":"2026-01-02T03:04:05.000Z"}}'
+seed backend_settings truncated '{"serverURL":"https://h/pa'
+# Replies: two bytes of status (little-endian v, status 100 + v % 500: 58 02 is 200, 2c 01 is 400,
+# 93 01 is 503; no zero byte, which a shell text cannot hold), then the body.
+seed backend_reply query $'\x58\x02{"results":[{"objectId":"r1","score":800.0,"createdAt":"2026-05-01T12:30:05.123Z","player":{"__type":"Object","className":"_User","objectId":"u1","nickname":"ANA","dockname":"SUR","country":"Spain"},"ACL":{"u1":{"read":true,"write":true},"*":{"read":true}}}]}'
+seed backend_reply error $'\x2c\x01{"code":209,"error":"Invalid session token"}'
+seed backend_reply html $'\x93\x01<html>Service Unavailable</html>'
+seed backend_reply cut $'\x58\x02{"results":[{"objectId":'
+seed backend_reply session $'\x58\x02{"objectId":"s","createdAt":"2026-12-24T15:44:53.715Z","expiresAt":{"__type":"Date","iso":"2027-12-24T15:44:53.715Z"}}'
+
+
 for token in nickname dockname country highscore expertHighscore isGirl playOnline newAccount \
   tutorialOn expertTutorialOn invertYAxisOn synced muteMusic version bundle; do
   dict profile "\"$token\""
 done
 dict profile true false null '\u00'
 cp "$out/dict/profile.dict" "$out/dict/version.dict"
+for name in backend_settings backend_reply; do
+  dict "$name" serverURL applicationId clientKey caFile sessionToken user objectId createdAt updatedAt ACL \
+    results code error __type className Pointer Object Date iso player score read write nickname country true false null
+done
 
 seed_files input_script tests/platform/data 'input_script_*.json'
 seed input_script keys '[{"frame":1,"key":"left","down":true},{"frame":30,"key":"left","down":false},{"frame":2,"key":"space","down":true}]'
