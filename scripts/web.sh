@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The browser build. Subcommands:
-#   build   install what is missing, build the dependency prefix once (build-web/prefix)
+#   build   install what is missing, build the dependency prefix once (build-web/prefix);
+#           for now that is all: the game itself joins once the port lands
 #   deps    the dependency prefix only
 #   trial   compile the game's sources against the prefix and list what fails
 #   check   build a small SDL2 page with the prefix and run it in headless chromium
@@ -65,12 +66,12 @@ setup_emscripten() {
     rm -rf "$OUT/emcache" "$OUT/emcache.tmp"
     cp -a --reflink=auto "$sys" "$OUT/emcache.tmp"
     mv "$OUT/emcache.tmp" "$OUT/emcache"
-    EM_CACHE=$OUT/emcache EM_FROZEN_CACHE= NODE_PATH=$(node_module_dir) EMSDK_PYTHON=/usr/bin/python3 \
+    EM_CACHE=$OUT/emcache EM_FROZEN_CACHE='' NODE_PATH=$(node_module_dir) EMSDK_PYTHON=/usr/bin/python3 \
       emcc --check >/dev/null 2>&1 || die "emcc does not pass its own sanity check (emcc --check)"
     echo "$key" > "$OUT/emcache.stamp"
   fi
   export EM_CACHE=$OUT/emcache
-  export EM_FROZEN_CACHE=   # empty means not frozen; any value, even 0, freezes it
+  export EM_FROZEN_CACHE=''  # empty means not frozen; any value, even 0, freezes it
   NODE_PATH=$(node_module_dir)
   export NODE_PATH
   export QS_WEB_PREFIX=$PREFIX
@@ -102,6 +103,8 @@ declare -A PIN=(
   [libsndfile]=1.2.0-1+deb12u1
 )
 DEPS=(freetype libsdl2 libsdl2-ttf libsdl2-image box2d libsndfile)
+# What each is built against: rebuilding one of these rebuilds it.
+declare -A BUILT_AGAINST=([libsdl2-ttf]="freetype libsdl2" [libsdl2-image]="libsdl2")
 # Main-thread build, no -pthread: the game's only work off the frame thread is waiting on the
 # backend, which the browser's fetch does without threads; threads would need every library
 # rebuilt with -pthread and every host to send the cross-origin isolation headers.
@@ -158,20 +161,23 @@ apt_cache_private() {
     -o Dir::State::Lists="$APT_DIR/lists" -o Dir::Cache="$APT_DIR/cache" "$@"
 }
 
-# A private apt list with the deb-src twins of the system's own package sources, so the
-# sources come from the same mirror and suites without touching the system's configuration.
+# The deb-src twins of the package sources apt uses now (from its policy, so any mirror or
+# snapshot configured on this machine serves the sources too).
+source_lines() {
+  apt-cache policy | awk '$NF == "Packages" && $2 ~ /:\/\// {
+      n = split($3, a, "/"); comp = a[n]; suite = substr($3, 1, length($3) - length(comp) - 1)
+      print "deb-src " $2 " " suite " " comp }' | sort -u
+}
+
+# A private apt list with those lines, leaving the system's configuration alone.
 setup_source_lists() {
   [ -f "$APT_DIR/lists.stamp" ] && return 0
   mkdir -p "$APT_DIR/lists/partial" "$APT_DIR/cache/archives/partial"
   local lines
-  lines=$(apt-cache policy | awk '$NF == "Packages" && $2 ~ /:\/\// {
-      n = split($3, a, "/"); comp = a[n]; suite = substr($3, 1, length($3) - length(comp) - 1)
-      print "deb-src " $2 " " suite " " comp }' | sort -u)
-  if [ -z "$lines" ]; then
+  lines=$(source_lines)
+  if [ -z "$lines" ]; then  # a fresh machine whose lists were never read
     as_root apt-get update -qq
-    lines=$(apt-cache policy | awk '$NF == "Packages" && $2 ~ /:\/\// {
-        n = split($3, a, "/"); comp = a[n]; suite = substr($3, 1, length($3) - length(comp) - 1)
-        print "deb-src " $2 " " suite " " comp }' | sort -u)
+    lines=$(source_lines)
   fi
   [ -n "$lines" ] || die "no Debian package sources configured (apt-cache policy lists none)"
   echo "$lines" > "$APT_DIR/sources.list"
@@ -180,29 +186,36 @@ setup_source_lists() {
   touch "$APT_DIR/lists.stamp"
 }
 
-# Fetches and unpacks one source package (with Debian's patches) into build-web/src; prints
-# the folder and sets FETCHED_VERSION.
+# Fetches and unpacks one source package (with Debian's patches) into build-web/src/PKG/;
+# sets FETCHED_DIR and FETCHED_VERSION.
 fetch_source() {
-  local pkg=$1 want=$2 version=$2 dir
-  mkdir -p "$OUT/src"
-  dir=$(ls -d "$OUT/src/$pkg-"*/ 2>/dev/null | head -1 || true)
-  if [ -n "$dir" ] && [ "$(cat "$dir/.qs-version" 2>/dev/null)" = "$want" ]; then
-    FETCHED_VERSION=$want; FETCHED_DIR=${dir%/}; return 0
+  local pkg=$1 want=$2 version=$2 home=$OUT/src/$1 dir offered
+  dir=$(find "$home" -mindepth 1 -maxdepth 1 -type d 2>/dev/null | head -1 || true)
+  if [ -n "$dir" ] && [ "$(head -1 "$home/wanted" 2>/dev/null)" = "$want" ]; then
+    FETCHED_VERSION=$(cat "$home/version"); FETCHED_DIR=$dir; return 0
   fi
   setup_source_lists
-  local offered
   offered=$(apt_cache_private showsrc "$pkg" 2>/dev/null | awk '/^Version:/ {print $2}' | sort -uV)
   if ! grep -Fqx "$want" <<<"$offered"; then
     version=$(tail -1 <<<"$offered")
     [ -n "$version" ] || die "no source package $pkg on the configured mirror"
     say "warning: $pkg $want is not on the mirror, using $version"
   fi
-  rm -rf "$OUT/src/$pkg-"* "$OUT/src/${pkg}_"*
-  (cd "$OUT/src" && apt_private source -qq "$pkg=$version" >"$OUT/src/$pkg.log" 2>&1) \
-    || { tail -20 "$OUT/src/$pkg.log" >&2; die "cannot fetch the source of $pkg=$version"; }
-  dir=$(ls -d "$OUT/src/$pkg-"*/ | head -1)
-  echo "$want" > "$dir/.qs-version"
-  FETCHED_VERSION=$version; FETCHED_DIR=${dir%/}
+  rm -rf "$home"
+  mkdir -p "$home"
+  if ! (cd "$home" && apt_private source -qq "$pkg=$version" >"$home/fetch.log" 2>&1); then
+    # Lists read on an earlier day can name files the mirror has since dropped: read them again.
+    rm -f "$APT_DIR/lists.stamp"
+    setup_source_lists
+    rm -rf "$home" && mkdir -p "$home"
+    (cd "$home" && apt_private source -qq "$pkg=$version" >"$home/fetch.log" 2>&1) \
+      || { tail -20 "$home/fetch.log" >&2; die "cannot fetch the source of $pkg=$version"; }
+  fi
+  dir=$(find "$home" -mindepth 1 -maxdepth 1 -type d | head -1)
+  [ -n "$dir" ] || die "the source of $pkg=$version did not unpack"
+  echo "$want" > "$home/wanted"
+  echo "$version" > "$home/version"
+  FETCHED_VERSION=$version; FETCHED_DIR=$dir
 }
 
 # Runs a build command with its output in a log, printing a line every tenth of the way.
@@ -217,6 +230,20 @@ with_progress() {
   fi
 }
 
+# Runs a configure step with its output in a log, printing how far it got every 15 s
+# (emscripten makes each of SDL2's few hundred checks take a good half second).
+with_ticker() {
+  local name=$1 log=$2 pid t=0; shift 2
+  "$@" >>"$log" 2>&1 &
+  pid=$!
+  while kill -0 "$pid" 2>/dev/null; do
+    sleep 1
+    t=$((t + 1))
+    [ $((t % 15)) -eq 0 ] && say "  $name: configuring, $(grep -c '^-- ' "$log") checks done ($t s)"
+  done
+  wait "$pid"
+}
+
 build_dep() {
   local pkg=$1 n=$2 total=$3 key log bdir t0
   fetch_source "$pkg" "${PIN[$pkg]}"
@@ -229,10 +256,10 @@ build_dep() {
   say "[$n/$total] $pkg $FETCHED_VERSION: configure"
   rm -rf "$bdir"
   # shellcheck disable=SC2046  # options are words
-  if ! cmake -S "$FETCHED_DIR" -B "$bdir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  if ! with_ticker "$pkg" "$log" cmake -S "$FETCHED_DIR" -B "$bdir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/WebToolchain.cmake" -DCMAKE_INSTALL_PREFIX="$PREFIX" \
       -DCMAKE_C_FLAGS_RELEASE="$DEP_CFLAGS -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="$DEP_CFLAGS -DNDEBUG" \
-      $(dep_options "$pkg") >>"$log" 2>&1; then
+      $(dep_options "$pkg"); then
     tail -30 "$log" >&2; die "$pkg: configure failed (log: build-web/logs/$pkg.log)"
   fi
   say "[$n/$total] $pkg: build"
@@ -258,14 +285,18 @@ build_deps() {
     say "dependencies up to date ($(du -sh "$PREFIX" | cut -f1) in ${PREFIX#"$ROOT"/})"
     return 0
   fi
-  local t0 i=0 p stale=0
+  local t0 i=0 p q rebuilt=" "
   t0=$(date +%s)
   for p in "${DEPS[@]}"; do
     i=$((i + 1))
-    # A rebuilt library invalidates the ones built against it (they come later in the list).
-    if [ $stale -eq 1 ] || [ "$(cat "$PREFIX/stamps/$p" 2>/dev/null)" != "$(dep_key "$p" "${PIN[$p]}")" ]; then
-      stale=1
+    local stale=0
+    [ "$(cat "$PREFIX/stamps/$p" 2>/dev/null)" = "$(dep_key "$p" "${PIN[$p]}")" ] || stale=1
+    for q in ${BUILT_AGAINST[$p]:-}; do
+      case "$rebuilt" in *" $q "*) stale=1 ;; esac
+    done
+    if [ $stale -eq 1 ]; then
       build_dep "$p" "$i" "${#DEPS[@]}"
+      rebuilt+="$p "
     fi
   done
   install_headers
@@ -326,6 +357,7 @@ case "$cmd" in
     node "$ROOT/web/browser_check.mjs" --site "$OUT/site" --page check/ --screenshot "$OUT/check/page.png" "$@" ;;
   serve)
     [ -d "$OUT/site" ] || die "nothing built yet: run ./scripts/web.sh build (or check) first"
+    say "pages: $(cd "$OUT/site" && ls -d -- */ 2>/dev/null | tr '\n' ' ')"
     exec python3 "$ROOT/web/serve.py" --root "$OUT/site" "$@" ;;
   env)
     setup_emscripten >&2
