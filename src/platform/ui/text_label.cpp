@@ -82,7 +82,7 @@ void TextLabel::DrawUi(const UiDrawContext& ctx) {
   if (!hasRendered_ || !(key == rendered_)) Rasterise(key);
   if (!texture_ || texture_->width() <= 0 || texture_->height() <= 0) return;
 
-  Color main = color;
+  Color main = drawnColor();
   main.a *= ctx.alpha;
   if (main.a <= 0) return;
   glm::vec2 size = glm::vec2(static_cast<float>(texture_->width()), static_cast<float>(texture_->height())) / scale;

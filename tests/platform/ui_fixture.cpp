@@ -1,0 +1,35 @@
+#include "platform/ui_fixture.h"
+
+namespace qs::test {
+
+UiTest::UiTest()
+    : input(rt.AddSystem<InputSystem>()), render(rt.AddSystem<RenderSystem>(RenderOutput::Offscreen, 540, 960)) {
+  SceneObject& es = rt.scene().CreateObject("EventSystem");
+  eventSystem = &es.AddComponent<EventSystem>();
+  module = &es.AddComponent<StandardInputModule>();
+  canvasObject = &rt.scene().CreateObject<UiRect>("Canvas");
+  canvas = &canvasObject->AddComponent<Canvas>();
+  canvasObject->AddComponent<GraphicRaycaster>();
+  canvas->UpdateScreenLayout(540, 960);
+}
+
+SceneObject& UiTest::Rect(const std::string& name, glm::vec2 centre, glm::vec2 size, Transform* parent) {
+  SceneObject& o = rt.scene().CreateObject<UiRect>(name, parent ? parent : &canvasObject->transform());
+  UiRect& r = RectOf(o);
+  r.SetSizeDelta(size);
+  r.SetAnchoredPosition(centre);
+  return o;
+}
+
+SceneObject& UiTest::Box(const std::string& name, glm::vec2 centre, glm::vec2 size, Transform* parent) {
+  SceneObject& o = Rect(name, centre, size, parent);
+  o.AddComponent<UiImage>();
+  return o;
+}
+
+glm::vec2 UiTest::ScreenOf(SceneObject& o) {
+  auto c = RectOf(o).GetWorldCorners();
+  return glm::vec2(c[0] + c[2]) * 0.5f;
+}
+
+}  // namespace qs::test
