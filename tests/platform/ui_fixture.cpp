@@ -1,5 +1,7 @@
 #include "platform/ui_fixture.h"
 
+#include "platform/render/camera.h"
+
 namespace qs::test {
 
 UiTest::UiTest()
@@ -29,7 +31,12 @@ SceneObject& UiTest::Box(const std::string& name, glm::vec2 centre, glm::vec2 si
 
 glm::vec2 UiTest::ScreenOf(SceneObject& o) {
   auto c = RectOf(o).GetWorldCorners();
-  return glm::vec2(c[0] + c[2]) * 0.5f;
+  const glm::vec3 centre = (c[0] + c[2]) * 0.5f;
+  const Canvas* root = o.GetComponentInParent<Canvas>();
+  if (root && root->effectiveRenderMode() == RenderMode::WorldSpace) {
+    return glm::vec2(Camera::main()->WorldToScreenPoint(centre));
+  }
+  return glm::vec2(centre);
 }
 
 }  // namespace qs::test

@@ -132,7 +132,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
   Json doc;
   try {
     doc = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // Besides syntax errors the parser throws on numbers too large for any type.
     if (error) *error = std::string("not valid JSON: ") + e.what();
     return std::nullopt;
   }

@@ -294,6 +294,13 @@ void InputSystem::AddComposition(std::string_view utf8, int cursor) {
   keyboardEvents_.push_back(std::move(e));
 }
 
+bool InputSystem::anyKeyboardKey() const {
+  for (size_t i = 1; i < Index(KeyCode::JoystickButton0); ++i) {
+    if (held_[i]) return true;
+  }
+  return false;
+}
+
 KeyModifiers InputSystem::modifiers() const {
   const KeyBits held = deviceKeys_ | scriptKeys_ | injectedKeys_;
   auto any = [&held](KeyCode a, KeyCode b) { return held[Index(a)] || held[Index(b)]; };

@@ -127,6 +127,8 @@ class InputSystem : public System {
   bool keyDown(KeyCode k) const { return Bit(down_, k); }
   bool keyUp(KeyCode k) const { return Bit(up_, k); }
   bool anyKey() const { return held_.any(); }
+  // A keyboard key (not a pad button) is held.
+  bool anyKeyboardKey() const;
   bool anyKeyDown() const { return down_.any(); }
   // The key of a name (any case); an unknown name is logged once and gives nullopt.
   std::optional<KeyCode> KeyByName(std::string_view name) const;
