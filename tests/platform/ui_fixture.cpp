@@ -4,8 +4,8 @@
 
 namespace qs::test {
 
-UiTest::UiTest()
-    : input(rt.AddSystem<InputSystem>()), render(rt.AddSystem<RenderSystem>(RenderOutput::Offscreen, 540, 960)) {
+UiTest::UiTest(RenderOutput output)
+    : input(rt.AddSystem<InputSystem>()), render(rt.AddSystem<RenderSystem>(output, 540, 960)) {
   SceneObject& es = rt.scene().CreateObject("EventSystem");
   eventSystem = &es.AddComponent<EventSystem>();
   module = &es.AddComponent<StandardInputModule>();

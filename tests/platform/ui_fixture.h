@@ -59,7 +59,7 @@ class UiTest : public ::testing::Test {
  public:
   static constexpr double kFrame = 1.0 / 60.0;
 
-  UiTest();
+  explicit UiTest(RenderOutput output = RenderOutput::Offscreen);
 
   // A UI object centred at `centre` (canvas units from the parent's centre) of this size.
   SceneObject& Rect(const std::string& name, glm::vec2 centre, glm::vec2 size, Transform* parent = nullptr);
