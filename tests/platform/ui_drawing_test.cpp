@@ -44,15 +44,9 @@ TEST_F(UiDrawingTest, TheOpenListIsDrawnOverACanvasSortedAboveTheMenu) {
 
 TEST_F(UiDrawingTest, ASelectionLiesUnderTheTextAndTheTextIsClippedToTheField) {
   Box("Back", {0, 0}, {1080, 1920}).GetComponent<UiImage>()->color = Color(0, 0, 0.5f, 1);
-  auto& f = Control<InputField>("F", {0, 0}, {400, 120});
-  SceneObject& area = Rect("Area", {0, 0}, {360, 100}, &f.sceneObject().transform());
-  SceneObject& text = Rect("Text", {0, 0}, {0, 0}, &area.transform());
-  RectOf(text).StretchToParent();
-  auto& label = text.AddComponent<TextLabel>();
-  label.fontSize = 48;
-  label.alignment = TextAnchor::MiddleLeft;
-  label.color = Color::black;
-  f.textComponent = &label;
+  InputField& f = TextField("F", {0, 0}, {400, 120});
+  TextLabel& label = *f.textComponent;
+  SceneObject& area = label.transform().parent()->sceneObject();
   f.caretBlinkRate = 0;
   Frames();
   Click(f.sceneObject());

@@ -1,6 +1,7 @@
 #include "platform/ui_fixture.h"
 
 #include "platform/render/camera.h"
+#include "platform/ui/text_label.h"
 
 namespace qs::test {
 
@@ -27,6 +28,23 @@ SceneObject& UiTest::Box(const std::string& name, glm::vec2 centre, glm::vec2 si
   SceneObject& o = Rect(name, centre, size, parent);
   o.AddComponent<UiImage>();
   return o;
+}
+
+InputField& UiTest::TextField(const std::string& name, glm::vec2 centre, glm::vec2 size) {
+  auto& field = Control<InputField>(name, centre, size);
+  SceneObject& area = Rect(name + "Area", {0, 0}, {0, 0}, &field.sceneObject().transform());
+  RectOf(area).SetAnchors({0, 0}, {1, 1});
+  RectOf(area).SetSizeDelta({-40, -20});
+  RectOf(area).SetAnchoredPosition({0, 0});
+  SceneObject& text = Rect(name + "Text", {0, 0}, {0, 0}, &area.transform());
+  RectOf(text).StretchToParent();
+  auto& label = text.AddComponent<TextLabel>();
+  label.fontSize = 48;
+  label.alignment = TextAnchor::MiddleLeft;
+  label.color = Color::black;
+  label.raycastTarget = false;
+  field.textComponent = &label;
+  return field;
 }
 
 glm::vec2 UiTest::ScreenOf(SceneObject& o) {

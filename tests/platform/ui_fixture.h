@@ -17,6 +17,7 @@
 #include "platform/ui/event_handlers.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic_raycaster.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/standard_input_module.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
@@ -70,6 +71,9 @@ class UiTest : public ::testing::Test {
     SceneObject& o = Box(name, centre, size, parent);
     return o.AddComponent<T>();
   }
+  // A text field: a white box, its text area 20 units in from each side (the field's
+  // viewport), and a black 48-unit label in it, left-aligned.
+  InputField& TextField(const std::string& name, glm::vec2 centre, glm::vec2 size = {800, 120});
   UiEventLog& Listen(SceneObject& o) {
     auto& l = o.AddComponent<UiEventLog>();
     l.log = &events;

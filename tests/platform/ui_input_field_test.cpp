@@ -4,6 +4,7 @@
 // the on-screen keyboard of touch-only devices.
 #include <gtest/gtest.h>
 
+#include "platform/content/localization.h"
 #include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/on_screen_keyboard.h"
@@ -19,20 +20,9 @@ class UiInputFieldTest : public UiTest {
   // The scene goes first: its controls still call back into the lists below as they close.
   ~UiInputFieldTest() override { rt.ResetScene(); }
   InputField& MakeField(const std::string& name, glm::vec2 centre, glm::vec2 size = {800, 120}) {
-    auto& field = Control<InputField>(name, centre, size);
-    SceneObject& area = Rect(name + "Area", {0, 0}, {0, 0}, &field.sceneObject().transform());
-    RectOf(area).SetAnchors({0, 0}, {1, 1});
-    RectOf(area).SetSizeDelta({-40, -20});
-    RectOf(area).SetAnchoredPosition({0, 0});
-    SceneObject& text = Rect(name + "Text", {0, 0}, {0, 0}, &area.transform());
-    RectOf(text).StretchToParent();
-    auto& label = text.AddComponent<TextLabel>();
-    label.fontSize = 48;
-    label.alignment = TextAnchor::MiddleLeft;
-    label.color = Color::black;
-    label.raycastTarget = false;
-    field.textComponent = &label;
-    SceneObject& hint = Rect(name + "Hint", {0, 0}, {0, 0}, &area.transform());
+    InputField& field = TextField(name, centre, size);
+    Transform* area = field.textComponent->transform().parent();
+    SceneObject& hint = Rect(name + "Hint", {0, 0}, {0, 0}, area);
     RectOf(hint).StretchToParent();
     auto& hintLabel = hint.AddComponent<TextLabel>();
     hintLabel.text = "Nom";
@@ -274,6 +264,22 @@ TEST_F(UiInputFieldTest, TheCompositionShowsAtTheCaretUntilTheInputMethodCommits
   EXPECT_EQ(f.text(), "René");
   EXPECT_EQ(f.textComponent->text, "René");
   EXPECT_EQ(changes.back(), "Nick:René");
+}
+
+TEST_F(UiInputFieldTest, AFieldThatUpperCasesItselfWhileTypedInKeepsTheCaret) {
+  InputField& f = MakeField("Nick", {0, 0});
+  // What a profile screen does with its nickname: upper case, at most 15 characters.
+  f.onValueChanged.AddListener([&f](const std::string& t) { f.SetText(Localization::ToUpper(t)); });
+  f.characterLimit = 15;
+  Click(f.sceneObject());
+  Type("peña");
+  Press(KeyCode::LeftArrow);
+  Press(KeyCode::LeftArrow);
+  Type("ç");
+  EXPECT_EQ(f.text(), "PEÇÑA");
+  EXPECT_EQ(f.caretPosition(), 3);
+  Type("ñandú del muelle");
+  EXPECT_EQ(f.text(), "PEÇÑANDÚ DEL ÑA");  // fifteen: the typing stopped at the limit
 }
 
 TEST_F(UiInputFieldTest, PasswordsShowBulletsAndCannotBeCopied) {

@@ -62,6 +62,18 @@ TEST(UiTextEditTest, TheLimitCountsCharactersAndAReplacedSelectionMakesRoom) {
   EXPECT_EQ(b.caret(), 3);
 }
 
+TEST(UiTextEditTest, ReplacingTheTextKeepsTheCaretPulledInToTheEnd) {
+  TextEditBuffer b;
+  b.Insert("peña");
+  b.SetCaret(2, false);
+  b.SetText("PEÑA");
+  EXPECT_EQ(b.caret(), 2);
+  b.SetSelection(1, 4);
+  b.SetText("PE");
+  EXPECT_EQ(b.anchor(), 1);
+  EXPECT_EQ(b.caret(), 2);
+}
+
 TEST(UiTextEditTest, ARefusedCharacterLeavesTheSelectionInPlace) {
   TextEditBuffer b;
   b.validation = CharacterValidation::Integer;
@@ -85,6 +97,7 @@ TEST(UiTextEditTest, ACustomValidatorSeesThePlaceAndMayReplaceOrRefuse) {
 TEST(UiTextEditTest, WordMovesSkipSpacesAndSignsAndDoubleClicksSelectAWord) {
   TextEditBuffer b;
   b.SetText("Quai « Réunion », nord");
+  b.End(false);
   b.MoveLeft(false, true);
   EXPECT_EQ(b.caret(), 18);
   b.MoveLeft(false, true);

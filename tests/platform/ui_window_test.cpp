@@ -22,6 +22,10 @@
 #include "platform/ui_fixture.h"
 #include "support/virtual_display.h"
 
+#ifdef QS_SANITIZER_BUILD
+#include <sanitizer/lsan_interface.h>
+#endif
+
 extern char** environ;
 
 namespace qs::test {
@@ -29,9 +33,14 @@ namespace {
 
 // A display of its own, made current for SDL before the window opens; the old settings come
 // back afterwards, so later tests of the same program do not find a display that is gone.
+// In sanitizer builds what is allocated meanwhile is not leak-checked: X11, D-Bus and Mesa
+// keep process-lifetime allocations (the headless tests check ours).
 class DisplayForThisTest {
  public:
   DisplayForThisTest() {
+#ifdef QS_SANITIZER_BUILD
+    __lsan_disable();
+#endif
     if (!display.ok() || access("/usr/bin/xdotool", X_OK) != 0) return;
     for (const std::string& kv : display.env()) {
       const size_t eq = kv.find('=');
@@ -50,6 +59,9 @@ class DisplayForThisTest {
         unsetenv(name.c_str());
       }
     }
+#ifdef QS_SANITIZER_BUILD
+    __lsan_enable();
+#endif
   }
   VirtualDisplay display;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved;
@@ -108,14 +120,7 @@ TEST_F(UiWindowTest, AClickTypingAnAccentedNameAndTabWork) {
   auto& play = Control<Button>("Play", {0, 500}, {400, 120});
   int clicks = 0;
   play.onClick.AddListener([&] { ++clicks; });
-  auto& field = Control<InputField>("Nick", {0, 0}, {800, 120});
-  SceneObject& text = Rect("Text", {0, 0}, {760, 100}, &field.sceneObject().transform());
-  auto& label = text.AddComponent<TextLabel>();
-  label.fontSize = 48;
-  label.alignment = TextAnchor::MiddleLeft;
-  label.color = Color::black;
-  label.raycastTarget = false;
-  field.textComponent = &label;
+  InputField& field = TextField("Nick", {0, 0});
   auto& save = Control<Button>("Save", {0, -500}, {400, 120});
   Pump(5);
 

@@ -64,6 +64,16 @@ void EventSystem::RaycastAll(glm::vec2 screenPoint, std::vector<RaycastResult>& 
   for (size_t i = 0; i < out.size(); ++i) out[i].index = static_cast<int>(i);
 }
 
+InputModule* EventSystem::currentInputModule() const {
+  if (InputModule* m = currentModule_.get()) return m;
+  std::vector<InputModule*> modules;
+  sceneObject().GetComponents(modules);
+  for (InputModule* m : modules) {
+    if (m->isActiveAndEnabled() && m->ShouldActivateModule()) return m;
+  }
+  return nullptr;
+}
+
 bool EventSystem::IsPointerOverObject(int pointerId) const {
   InputModule* m = currentModule_.get();
   return m && m->IsPointerOverObject(pointerId);

@@ -35,7 +35,8 @@ class EventSystem : public Component {
   void SetSelectedObject(SceneObject* selected, BaseEventData& data);
   bool alreadySelecting() const { return selecting_; }
 
-  InputModule* currentInputModule() const { return currentModule_.get(); }
+  // The module that runs (before the first frame: the one that will).
+  InputModule* currentInputModule() const;
 
   // Every UI hit at a screen point over all canvases, topmost first: screen-space canvases
   // above world-space ones, then by sorting layer and order, nearer first, later-enabled

@@ -220,30 +220,12 @@ InputField::EditResult InputField::KeyPressed(KeyCode key, KeyModifiers m) {
     case KeyCode::Delete:
       if (!readOnly && buffer_.Delete(word)) Changed();
       break;
-    case KeyCode::LeftArrow:
-      buffer_.MoveLeft(m.shift, word);
-      ResetBlink();
-      break;
-    case KeyCode::RightArrow:
-      buffer_.MoveRight(m.shift, word);
-      ResetBlink();
-      break;
-    case KeyCode::Home:
-      buffer_.Home(m.shift);
-      ResetBlink();
-      break;
-    case KeyCode::End:
-      buffer_.End(m.shift);
-      ResetBlink();
-      break;
-    case KeyCode::UpArrow:
-      buffer_.MoveUp(m.shift);
-      ResetBlink();
-      break;
-    case KeyCode::DownArrow:
-      buffer_.MoveDown(m.shift);
-      ResetBlink();
-      break;
+    case KeyCode::LeftArrow: buffer_.MoveLeft(m.shift, word); break;
+    case KeyCode::RightArrow: buffer_.MoveRight(m.shift, word); break;
+    case KeyCode::Home: buffer_.Home(m.shift); break;
+    case KeyCode::End: buffer_.End(m.shift); break;
+    case KeyCode::UpArrow: buffer_.MoveUp(m.shift); break;
+    case KeyCode::DownArrow: buffer_.MoveDown(m.shift); break;
     case KeyCode::A:
       if (m.shortcut()) buffer_.SelectAll();
       break;
@@ -272,6 +254,7 @@ InputField::EditResult InputField::KeyPressed(KeyCode key, KeyModifiers m) {
     default:
       break;
   }
+  ResetBlink();  // the caret shows at once wherever a key put it
   UpdateLabel();
   return EditResult::Continue;
 }

@@ -146,41 +146,19 @@ Selectable* Selectable::FindSelectable(glm::vec3 direction) const {
   return best ? best : (wrap ? furthest : nullptr);
 }
 
-Selectable* Selectable::FindSelectableOnLeft() const {
+Selectable* Selectable::FindAlong(glm::vec3 localDirection, bool horizontal, const ObjRef<Selectable>& explicitTarget) const {
   using M = Navigation::Mode;
-  if (navigation.mode == M::Explicit) return navigation.selectOnLeft.get();
-  if (navigation.mode == M::Horizontal || navigation.mode == M::Automatic) {
-    return FindSelectable(transform().rotation() * glm::vec3(-1, 0, 0));
+  if (navigation.mode == M::Explicit) return explicitTarget.get();
+  if (navigation.mode == M::Automatic || navigation.mode == (horizontal ? M::Horizontal : M::Vertical)) {
+    return FindSelectable(transform().rotation() * localDirection);
   }
   return nullptr;
 }
 
-Selectable* Selectable::FindSelectableOnRight() const {
-  using M = Navigation::Mode;
-  if (navigation.mode == M::Explicit) return navigation.selectOnRight.get();
-  if (navigation.mode == M::Horizontal || navigation.mode == M::Automatic) {
-    return FindSelectable(transform().rotation() * glm::vec3(1, 0, 0));
-  }
-  return nullptr;
-}
-
-Selectable* Selectable::FindSelectableOnUp() const {
-  using M = Navigation::Mode;
-  if (navigation.mode == M::Explicit) return navigation.selectOnUp.get();
-  if (navigation.mode == M::Vertical || navigation.mode == M::Automatic) {
-    return FindSelectable(transform().rotation() * glm::vec3(0, 1, 0));
-  }
-  return nullptr;
-}
-
-Selectable* Selectable::FindSelectableOnDown() const {
-  using M = Navigation::Mode;
-  if (navigation.mode == M::Explicit) return navigation.selectOnDown.get();
-  if (navigation.mode == M::Vertical || navigation.mode == M::Automatic) {
-    return FindSelectable(transform().rotation() * glm::vec3(0, -1, 0));
-  }
-  return nullptr;
-}
+Selectable* Selectable::FindSelectableOnLeft() const { return FindAlong({-1, 0, 0}, true, navigation.selectOnLeft); }
+Selectable* Selectable::FindSelectableOnRight() const { return FindAlong({1, 0, 0}, true, navigation.selectOnRight); }
+Selectable* Selectable::FindSelectableOnUp() const { return FindAlong({0, 1, 0}, false, navigation.selectOnUp); }
+Selectable* Selectable::FindSelectableOnDown() const { return FindAlong({0, -1, 0}, false, navigation.selectOnDown); }
 
 Selectable* Selectable::FindInTabOrder(SceneObject* from, bool forward) {
   Selectable* current = from ? from->GetComponent<Selectable>() : nullptr;

@@ -110,6 +110,8 @@ class Selectable : public Component,
 
  private:
   void Navigate(AxisEventData& e, Selectable* target);
+  // The neighbour one way, by the navigation mode (the explicit one, or the nearest there).
+  Selectable* FindAlong(glm::vec3 localDirection, bool horizontal, const ObjRef<Selectable>& explicitTarget) const;
 
   bool interactable_ = true;
   bool groupsAllow_ = true;

@@ -23,10 +23,11 @@ std::string TextEditBuffer::selectedText() const {
 }
 
 void TextEditBuffer::SetText(std::string_view utf8) {
+  const int anchor = anchor_, focus = focus_;
   text_.clear();
   anchor_ = focus_ = 0;
   Insert(utf8);
-  anchor_ = focus_ = length();
+  SetSelection(anchor, focus);
 }
 
 void TextEditBuffer::SetCaret(int position, bool extend) {

@@ -37,7 +37,9 @@ class TextEditBuffer {
   const std::u32string& text() const { return text_; }
   std::string utf8() const;
   int length() const { return static_cast<int>(text_.size()); }
-  // Replaces the text through the same rules as typing; the caret goes to the end.
+  // Replaces the text through the same rules as typing; the caret and the selection stay
+  // where they were, pulled in to the new end (a field that changes its own text while it is
+  // typed in, upper-casing it, keeps the caret in place).
   void SetText(std::string_view utf8);
 
   int caret() const { return focus_; }
