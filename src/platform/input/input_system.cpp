@@ -553,7 +553,9 @@ void InputSystem::BeginTextInput() {
 void InputSystem::EndTextInput() {
   if (!textInputOn_) return;
   textInputOn_ = false;
-  if (!composition_.empty()) AddComposition("", 0);
+  // An unfinished composition is dropped with the focus (the input method drops it too).
+  composition_.clear();
+  compositionCursor_ = 0;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   if (!textInputWasActive_) SDL_StopTextInput();
 }

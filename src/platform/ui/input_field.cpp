@@ -150,7 +150,9 @@ void InputField::OnUpdateSelected(BaseEventData& e) {
   InputSystem* input = Input();
   if (!input) return;
   bool handled = false;
-  for (const KeyboardEvent& k : input->keyboardEvents()) {
+  // A copy: what the keys do (ending the editing, moving the selection) may touch the input.
+  const std::vector<KeyboardEvent> events = input->keyboardEvents();
+  for (const KeyboardEvent& k : events) {
     if (!focused_) break;
     switch (k.kind) {
       case KeyboardEvent::Kind::Key:
