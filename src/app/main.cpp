@@ -5,7 +5,7 @@
 
 #include "app/app.h"
 #include "app/command_line.h"
-#include "flow/game_version_helper.h"
+#include "data/game_version_helper.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
