@@ -146,6 +146,4 @@ void BuildGameScene() {
   BuildHud(refs);
 }
 
-QS_REGISTER_SCENE("Game", BuildGameScene);
-
 }  // namespace qs
