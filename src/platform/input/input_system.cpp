@@ -1,11 +1,14 @@
 #include "platform/input/input_system.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "platform/content/paths.h"
 #include "platform/device/application.h"
 #include "platform/device/files.h"
 #include "platform/device/log.h"
+#include "platform/input/gamepads.h"
 #include "platform/loop/clock.h"
 
 namespace qs {
@@ -46,9 +49,11 @@ bool IsWindowEvent(uint32_t type) {
 
 }  // namespace
 
-InputSystem::InputSystem() : quitHook_([] { Application::Quit(); }) {}
+InputSystem::InputSystem() : gamepads_(std::make_unique<Gamepads>()), quitHook_([] { Application::Quit(); }) {}
 
 InputSystem::~InputSystem() = default;
+
+std::vector<std::string> InputSystem::joystickNames() const { return gamepads_->names(); }
 
 void InputSystem::SetHeld(KeyBits& source, KeyBits& pressed, KeyCode k, bool down) {
   const size_t i = Index(k);
@@ -75,7 +80,7 @@ void InputSystem::BeginFrame() {
   inputString_.clear();
   keyboardEvents_.clear();
   touchTracker_.BeginFrame();
-  gamepads_.BeginFrame();
+  gamepads_->BeginFrame();
 
   if (SDL_WasInit(SDL_INIT_EVENTS)) PollEvents();
   if (script_) ApplyScript(Time::frameCount());
@@ -87,7 +92,7 @@ void InputSystem::BeginFrame() {
 }
 
 void InputSystem::PollEvents() {
-  gamepads_.Start(Paths::Join(Paths::AssetsDir(), "gamecontrollerdb.txt"));
+  gamepads_->Start(Paths::Join(Paths::AssetsDir(), "gamecontrollerdb.txt"));
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);
 }
@@ -99,7 +104,7 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
     if (e.type == SDL_QUIT && quitHook_) quitHook_();
     return;
   }
-  if (gamepads_.HandleEvent(e)) return;
+  if (gamepads_->HandleEvent(e)) return;
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -313,8 +318,8 @@ void InputSystem::Combine() {
   KeyBits heldNow = deviceKeys_ | scriptKeys_ | injectedKeys_;
   for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
     const size_t i = Index(*KeyCodeFromPadButton(b));
-    if (gamepads_.buttonHeld(b)) heldNow[i] = true;
-    if (gamepads_.buttonPressedThisFrame(b)) pressedKeys_[i] = true;
+    if (gamepads_->buttonHeld(b)) heldNow[i] = true;
+    if (gamepads_->buttonPressedThisFrame(b)) pressedKeys_[i] = true;
   }
   for (size_t i = 0; i < kKeyCodeSlots; ++i) {
     const ButtonEdge e = NextButtonEdge(held_[i], heldNow[i], pressedKeys_[i]);
@@ -349,9 +354,9 @@ void InputSystem::Combine() {
   const float keysH = DigitalAxis(key(KeyCode::LeftArrow) || key(KeyCode::A), key(KeyCode::RightArrow) || key(KeyCode::D));
   const float keysV = DigitalAxis(key(KeyCode::DownArrow) || key(KeyCode::S), key(KeyCode::UpArrow) || key(KeyCode::W));
   axes_[static_cast<size_t>(InputAxis::Horizontal)] = StrongestAxis(
-      {keysH, gamepads_.horizontal(), at(scriptAxes_, InputAxis::Horizontal), at(injectedAxes_, InputAxis::Horizontal)});
+      {keysH, gamepads_->horizontal(), at(scriptAxes_, InputAxis::Horizontal), at(injectedAxes_, InputAxis::Horizontal)});
   axes_[static_cast<size_t>(InputAxis::Vertical)] = StrongestAxis(
-      {keysV, gamepads_.vertical(), at(scriptAxes_, InputAxis::Vertical), at(injectedAxes_, InputAxis::Vertical)});
+      {keysV, gamepads_->vertical(), at(scriptAxes_, InputAxis::Vertical), at(injectedAxes_, InputAxis::Vertical)});
   axes_[static_cast<size_t>(InputAxis::MouseX)] = StrongestAxis(
       {mouseDelta_.x * kMouseAxisPerPixel, at(scriptAxes_, InputAxis::MouseX), at(injectedAxes_, InputAxis::MouseX)});
   axes_[static_cast<size_t>(InputAxis::MouseY)] = StrongestAxis(

@@ -22,12 +22,11 @@
 // without "frame") is reported in one log error and nothing of it is loaded.
 #pragma once
 
-#include <SDL.h>
-
 #include <array>
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -38,7 +37,6 @@
 #include <glm/vec2.hpp>
 
 #include "platform/input/cursor_lock_mode.h"
-#include "platform/input/gamepads.h"
 #include "platform/input/input_axis.h"
 #include "platform/input/input_math.h"
 #include "platform/input/input_script.h"
@@ -47,7 +45,14 @@
 #include "platform/input/touch_tracker.h"
 #include "platform/loop/runtime.h"
 
+// SDL's types, declared only: the game includes this header, and SDL's headers stay in
+// platform's sources.
+union SDL_Event;
+struct SDL_Window;
+
 namespace qs {
+
+class Gamepads;
 
 struct KeyModifiers {
   bool shift = false;
@@ -140,7 +145,7 @@ class InputSystem : public System {
   bool mouseButtonUp(int b) const { return ButtonBit(buttonUp_, b); }
   glm::vec2 mousePosition() const { return mousePosition_; }
   const std::vector<Touch>& touches() const { return touchTracker_.touches(); }
-  std::vector<std::string> joystickNames() const { return gamepads_.names(); }
+  std::vector<std::string> joystickNames() const;
   // Text typed this frame (UTF-8).
   const std::string& inputString() const { return inputString_; }
   // Key presses (with the system's repeats), typed text and composition changes of this frame
@@ -246,7 +251,7 @@ class InputSystem : public System {
   bool textInputWasActive_ = false;
   std::string clipboard_;
 
-  Gamepads gamepads_;
+  std::unique_ptr<Gamepads> gamepads_;  // behind a pointer: its header holds SDL types
   std::optional<InputScript> script_;
   std::string scriptName_;
 
