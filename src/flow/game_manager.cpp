@@ -105,9 +105,6 @@ const FSMTable<GameManager, GameManager::state> GameManager::kStates = {
     {state::gameover, "gameover", nullptr},
 };
 
-std::optional<Routine> GameManager::StateRoutine(state s) { return kStates.Make(this, s); }
-const char* GameManager::StateName(state s) const { return kStates.NameOf(s); }
-
 bool GameManager::IsGameOver() { return GameOverFlag(); }
 
 void GameManager::ResetRunState() {

@@ -38,9 +38,11 @@ enum class GameManagerState : int {
   gameover = 5,
 };
 
-class GameManager : public FSM<GameManagerState> {
+class GameManager : public TableFSM<GameManager, GameManagerState> {
  public:
   using state = GameManagerState;
+
+  GameManager() : TableFSM(kStates, "GameManager") {}
 
   // Scene data, set when the scene is built; code never changes them.
   std::vector<TimetableSO*> timetables;  // in the order expert mode walks them
@@ -102,11 +104,6 @@ class GameManager : public FSM<GameManagerState> {
     std::string weather;           // a preset's resource name or its last part ("Overcast")
   };
   static void SetShiftChoice(ShiftChoice choice);
-
- protected:
-  std::optional<Routine> StateRoutine(state s) override;
-  const char* StateName(state s) const override;
-  const char* TraceName() const override { return "GameManager"; }
 
  private:
   // State routines, named like their states.

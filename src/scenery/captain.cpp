@@ -20,9 +20,6 @@ const FSMTable<Captain, Captain::states> Captain::kStates = {
     {states::angry, "angry", &Captain::angry},
 };
 
-std::optional<Routine> Captain::StateRoutine(states s) { return kStates.Make(this, s); }
-const char* Captain::StateName(states s) const { return kStates.NameOf(s); }
-
 void Captain::Awake() {
   if (!spriteRenderer) spriteRenderer = GetComponent<SpriteRenderer>();
   if (!animator) animator = GetComponent<Animator>();

@@ -39,9 +39,6 @@ const FSMTable<Docker, Docker::states> Docker::kStates = {
     {states::cheer, "cheer", &Docker::cheer},
 };
 
-std::optional<Routine> Docker::StateRoutine(states s) { return kStates.Make(this, s); }
-const char* Docker::StateName(states s) const { return kStates.NameOf(s); }
-
 void Docker::Awake() {
   if (!spriteRenderer) spriteRenderer = GetComponent<SpriteRenderer>();
   if (!animator) animator = GetComponent<Animator>();

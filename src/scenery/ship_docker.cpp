@@ -35,9 +35,6 @@ const FSMTable<ShipDocker, ShipDocker::states> ShipDocker::kStates = {
     {states::cheer, "cheer", &ShipDocker::cheer},
 };
 
-std::optional<Routine> ShipDocker::StateRoutine(states s) { return kStates.Make(this, s); }
-const char* ShipDocker::StateName(states s) const { return kStates.NameOf(s); }
-
 void ShipDocker::Awake() {
   if (!spriteRenderer) spriteRenderer = GetComponent<SpriteRenderer>();
   if (!animator) animator = GetComponent<Animator>();

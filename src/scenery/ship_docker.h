@@ -22,9 +22,11 @@ class SpriteRenderer;
 // The ship's docker's states; each runs the member routine of its name.
 enum class ShipDockerStates : int { directions = 0, walking = 1, cheer = 2 };
 
-class ShipDocker : public FSM<ShipDockerStates> {
+class ShipDocker : public TableFSM<ShipDocker, ShipDockerStates> {
  public:
   using states = ShipDockerStates;
+
+  ShipDocker() : TableFSM(kStates, "ShipDocker") {}
 
   // Targets stay this far inside the deck's ends.
   static constexpr float DECK_MARGIN = 100.0f;
@@ -49,11 +51,6 @@ class ShipDocker : public FSM<ShipDockerStates> {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-
- protected:
-  std::optional<Routine> StateRoutine(states s) override;
-  const char* StateName(states s) const override;
-  const char* TraceName() const override { return "ShipDocker"; }
 
  private:
   Routine directions();

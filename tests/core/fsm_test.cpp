@@ -19,8 +19,9 @@ using Log = std::vector<std::string>;
 
 std::string At(const char* what) { return std::string(what) + "@" + std::to_string(Time::frameCount()); }
 
-class Actor : public FSM<S> {
+class Actor : public TableFSM<Actor, S> {
  public:
+  Actor() : TableFSM(kStates) {}
   Log log;
   bool stopInC = true;
   using FSM<S>::StopFSM;
@@ -50,10 +51,6 @@ class Actor : public FSM<S> {
     ChangeState(S::B);
     co_return;
   }
-
- protected:
-  std::optional<Routine> StateRoutine(S s) override { return kStates.Make(this, s); }
-  const char* StateName(S s) const override { return kStates.NameOf(s); }
 
  private:
   static inline const FSMTable<Actor, S> kStates = {
