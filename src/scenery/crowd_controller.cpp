@@ -47,13 +47,6 @@ Figure* FigureOn(SceneObject* copy, const char* what) {
 
 }  // namespace
 
-float CrowdController::ClipLength(const Animator* animator) {
-  if (!animator) return 0;
-  const auto clips = animator->GetCurrentAnimatorClipInfo();
-  if (clips.empty() || !clips.front().clip) return 0;
-  return clips.front().clip->length;
-}
-
 void CrowdController::Awake() {
   if (!ReadArea(dockBoundsHolder, crowdBounds)) Log::Warning("CrowdController: the quay area has no sprite renderer");
   if (!ReadArea(shipBoundsHolder, shipBounds)) Log::Warning("CrowdController: the deck area has no sprite renderer");

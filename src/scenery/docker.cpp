@@ -8,6 +8,7 @@
 
 #include "core/dev_keys.h"
 #include "core/event_bus.h"
+#include "core/extension_methods.h"
 #include "core/game_events.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/random.h"
@@ -111,7 +112,7 @@ void Docker::PlayAnimation(const char* name, float normalizedTime) {
   if (animator) animator->Play(name, normalizedTime);
 }
 
-float Docker::ClipLength() const { return CrowdController::ClipLength(animator.get()); }
+float Docker::ClipLength() const { return ExtensionMethods::GetCurrentAnimatorClipLength(animator.get()); }
 
 Routine Docker::walking() {
   PlayAnimation("walk");

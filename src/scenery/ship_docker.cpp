@@ -5,6 +5,7 @@
 #include <glm/common.hpp>
 
 #include "core/event_bus.h"
+#include "core/extension_methods.h"
 #include "core/game_events.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/random.h"
@@ -88,7 +89,7 @@ Routine ShipDocker::walking() {
 
 Routine ShipDocker::cheer() {
   if (animator) animator->Play("cheer");
-  co_await WaitSeconds(CrowdController::ClipLength(animator.get()));
+  co_await WaitSeconds(ExtensionMethods::GetCurrentAnimatorClipLength(animator.get()));
   ChangeState(lastState);
 }
 

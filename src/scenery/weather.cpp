@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/event_bus.h"
+#include "core/extension_methods.h"
 #include "core/game_events.h"
 #include "core/penner_animation.h"
 #include "core/tweening_extension_methods.h"
@@ -48,14 +49,6 @@ float PingPong(float t, float length) {
   const float span = 2.0f * length;
   const float repeated = t - std::floor(t / span) * span;
   return length - std::abs(repeated - length);
-}
-
-// The length of the first clip the animator plays now; 0 when it plays none.
-float GetCurrentAnimatorClipLength(const Animator* animator) {
-  if (!animator) return 0;
-  const std::vector<AnimatorClipInfo> clips = animator->GetCurrentAnimatorClipInfo(0);
-  if (clips.empty() || !clips.front().clip) return 0;
-  return clips.front().clip->length;
 }
 
 int CoverIndex(const WeatherSO& w) { return static_cast<int>(w.cloudCoverage); }
@@ -454,7 +447,7 @@ Routine Weather::ShowWave() {
   copy->transform().SetLocalPosition({std::lerp(mn.x, mx.x, s), y, std::lerp(mn.z, mx.z, s)});
 
   Animator* animator = copy->GetComponentInChildren<Animator>();
-  const float clipTime = GetCurrentAnimatorClipLength(animator);
+  const float clipTime = ExtensionMethods::GetCurrentAnimatorClipLength(animator);
   const float waveBaseSpeed = CalculateCloudSpeed() * 0.5f;
   float elapsed = 0;
   // Nearer (lower) waves are larger and move faster.

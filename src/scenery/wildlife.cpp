@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "core/event_bus.h"
+#include "core/extension_methods.h"
 #include "core/game_events.h"
 #include "core/random_picks.h"
 #include "data/game_status_so.h"
@@ -37,13 +38,6 @@ glm::vec3 DirectionOf(const glm::vec3& v) {
 }
 
 }  // namespace
-
-float Wildlife::ClipLength(const Animator* animator) {
-  if (!animator) return 0;
-  const auto clips = animator->GetCurrentAnimatorClipInfo();
-  if (clips.empty() || !clips.front().clip) return 0;
-  return clips.front().clip->length;
-}
 
 void Wildlife::Awake() {
   if (cloudsBoundsSR) cloudsBounds = cloudsBoundsSR->bounds();
@@ -203,7 +197,7 @@ Routine Wildlife::ShowWhale() {
   whale->transform().SetLocalScale(glm::vec3(std::sqrt(parallaxModifier)));
 
   const float whaleBaseSpeed = 1.0f;
-  const float clipTime = ClipLength(animator.get());
+  const float clipTime = ExtensionMethods::GetCurrentAnimatorClipLength(animator.get());
   float elapsed = 0;
   while (elapsed < clipTime && whale) {
     Transform& t = whale->transform();

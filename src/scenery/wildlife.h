@@ -12,7 +12,6 @@
 namespace qs {
 
 struct FXSO;
-class Animator;
 class GameEvent_GameInitialized;
 class GameStatusSO;
 class SpriteRenderer;
@@ -63,7 +62,6 @@ class Wildlife : public Component {
   Routine SeagullSpawner();
   Routine WhaleSpawner();
   Transform* ParentOf(const ObjRef<SpriteRenderer>& guide) const;
-  static float ClipLength(const Animator* animator);
 };
 
 }  // namespace qs
