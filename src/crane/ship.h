@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "core/fsm.h"
+#include "platform/device/log_once.h"
 #include "platform/render/color.h"
 #include "platform/scene/object.h"
 #include "platform/scene/template.h"
@@ -105,8 +106,8 @@ class Ship : public TableFSM<Ship, ShipStates> {
   };
 
   bool docked_ = false;  // from the end of the sail-in until the ship is sent out
-  bool warnedNoStatus_ = false;
-  bool warnedNoLayer_ = false;
+  LogOnce noStatus_;
+  LogOnce noLayer_;
 };
 
 }  // namespace qs

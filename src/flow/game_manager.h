@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/fsm.h"
+#include "platform/device/log_once.h"
 #include "platform/loop/routine.h"
 #include "platform/scene/object.h"
 #include "platform/scene/template.h"
@@ -124,7 +125,7 @@ class GameManager : public TableFSM<GameManager, GameManagerState> {
 
   bool abortEarly = false;    // this shift ends early in a gale
   bool unionMessage = false;  // the union chatter of this shift has been sent
-  bool reportedNoLabel_ = false;
+  LogOnce noLabel_;  // no score template, or one without a label
 };
 
 }  // namespace qs
