@@ -13,8 +13,6 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include "content/game_layout.h"
 #include "content/game_scene.h"
 #include "core/random_picks.h"
@@ -42,6 +40,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
 #include "scenery/climate.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -71,11 +70,6 @@ class GameSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("ALSOFT_DRIVERS", "null", 0);  // no sound card: OpenAL's silent device
-    static int serial = 0;
-    dataDir = (fs::temp_directory_path() /
-               ("quayside-game-scene-" + std::to_string(::getpid()) + "-" + std::to_string(serial++)))
-                  .string();
-    fs::create_directories(dataDir);
     Device::SetPersistentDataPath(dataDir);
     // The profile and the shared game state load afresh for each test.
     Resources::Clear();
@@ -87,8 +81,6 @@ class GameSceneTest : public ::testing::Test {
     rt.reset();
     Resources::Clear();
     Device::SetPersistentDataPath("");
-    std::error_code ignored;
-    fs::remove_all(dataDir, ignored);
   }
 
   void WriteProfile(const char* json) { std::ofstream(fs::path(dataDir) / "profile.data") << json; }
@@ -133,7 +125,8 @@ class GameSceneTest : public ::testing::Test {
     return s->perfectDrops + s->goodDrops + s->normalDrops;
   }
 
-  std::string dataDir;
+  test::TempFolder folder{"qs_game_scene_"};
+  const std::string dataDir = folder.str();
   std::unique_ptr<Runtime> rt;
   InputSystem* input = nullptr;
   GameStatusSO* status = nullptr;

@@ -1,7 +1,6 @@
 #include "data/player_profile_so.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 
 #include "platform/device/device.h"
 #include "platform/device/log.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -50,14 +50,10 @@ void ExpectSameSavedFields(const PlayerProfileSO& a, const PlayerProfileSO& b) {
 class ProfileFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "qs_profile_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     Device::SetPersistentDataPath(dir);
   }
   void TearDown() override {
     Device::SetPersistentDataPath("");
-    fs::remove_all(dir);
   }
 
   std::string File() const { return (fs::path(dir) / "profile.data").string(); }
@@ -88,7 +84,8 @@ class ProfileFileTest : public ::testing::Test {
     return names;
   }
 
-  std::string dir;
+  test::TempFolder folder{"qs_profile_"};
+  const std::string dir = folder.str();
 };
 
 TEST_F(ProfileFileTest, PathIsTheProfileFileInThePersistentFolder) {

@@ -3,12 +3,9 @@
 // union chatter, the expert chain of shifts, productivity, the ship sub-state, score events
 // and the run summary. Frames are 1/32 s, exact in binary, so the clock's sums are exact.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,6 +36,7 @@
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_rect.h"
 #include "support/runtime_fixture.h"
+#include "support/temp_folder.h"
 #include "ui/floating_score_label.h"
 #include "ui/radio_messages.h"
 
@@ -121,13 +119,9 @@ double RadioSeconds(const std::string& text) {
 
 class GameManagerTest : public test::RuntimeTest {
  protected:
-  // One file per process: ctest runs the cases side by side.
-  GameManagerTest()
-      : tracePath(::testing::TempDir() + "game_manager_trace_" + std::to_string(getpid()) + ".jsonl") {
+  GameManagerTest() {
     // The manager saves the profile: into a folder of this test, never the player's own.
-    std::string folder = (std::filesystem::path(::testing::TempDir()) / "qs_game_manager_XXXXXX").string();
-    if (mkdtemp(folder.data()) != nullptr) dataDir = folder;
-    Device::SetPersistentDataPath(dataDir.empty() ? ::testing::TempDir() : dataDir);
+    Device::SetPersistentDataPath(dataDir);
     GameManager::ResetRunState();
     status.gameTime = 120;
     status.gameScore = &score;
@@ -156,10 +150,7 @@ class GameManagerTest : public test::RuntimeTest {
     EventBus::SetRaiseObserver({});
     FSMTrace::SetObserver({});
     Trace::Close();
-    std::remove(tracePath.c_str());
     Device::SetPersistentDataPath("");
-    std::error_code ignored;
-    if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ignored);
   }
 
   // A fresh scene and records, for the next case of a table.
@@ -281,8 +272,9 @@ class GameManagerTest : public test::RuntimeTest {
     return d;
   }
 
-  std::string tracePath;
-  std::string dataDir;
+  test::TempFolder folder{"qs_game_manager_"};  // its own: ctest runs the cases side by side
+  const std::string tracePath = folder.In("trace.jsonl");
+  const std::string dataDir = folder.str();
   GameStatusSO status;
   GameScoreSO score;
   PlayerProfileSO profile;

@@ -21,6 +21,7 @@
 #include "platform/device/device.h"
 #include "platform/device/log.h"
 #include "platform/device/preferences.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -30,13 +31,6 @@ namespace fs = std::filesystem;
 // A fresh folder per test, removed afterwards.
 class TempFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "qs_files_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string In(const std::string& name) const { return (fs::path(dir) / name).string(); }
   std::vector<std::string> Listing() const {
     std::vector<std::string> names;
@@ -46,7 +40,8 @@ class TempFolderTest : public ::testing::Test {
     return names;
   }
 
-  std::string dir;
+  test::TempFolder folder{"qs_files_"};
+  const std::string dir = folder.str();
 };
 
 using FilesTest = TempFolderTest;

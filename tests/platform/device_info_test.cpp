@@ -10,6 +10,7 @@
 
 #include "platform/device/files.h"
 #include "platform/device/log.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -19,9 +20,6 @@ namespace fs = std::filesystem;
 class DeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "qs_device_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     Device::SetPersistentDataPath(In("data"));
     for (const char* name : kVariables) {
       const char* value = getenv(name);
@@ -40,7 +38,6 @@ class DeviceTest : public ::testing::Test {
     Device::SetPersistentDataPath("");
     Network::ForceOffline(false);
     Application::ClearQuit();
-    fs::remove_all(dir);
   }
 
   std::string In(const std::string& name) const { return (fs::path(dir) / name).string(); }
@@ -52,7 +49,8 @@ class DeviceTest : public ::testing::Test {
   static constexpr const char* kVariables[] = {"LC_ALL",        "LC_MESSAGES", "LANG",
                                                "XDG_DATA_HOME", "HOME",        "QUAYSIDE_OFFLINE"};
   std::vector<std::optional<std::string>> saved;
-  std::string dir;
+  test::TempFolder folder{"qs_device_"};
+  const std::string dir = folder.str();
 };
 
 bool IsSha256Hex(const std::string& id) {
