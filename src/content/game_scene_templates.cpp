@@ -220,45 +220,67 @@ SceneObject& BuildFog(const std::string& name, const std::string& art, Transform
 
 // --- Animals -----------------------------------------------------------------------------------
 
-std::shared_ptr<AnimatorController> SeagullController() {
-  static const std::shared_ptr<AnimatorController> controller = [] {
-    auto c = std::make_shared<AnimatorController>();
-    c->name = "seagull";
-    // Gliding with a slow sway; wings up, level, down, level; a harder, quicker beat.
-    c->AddState("seagull-idle", AnimationClip::FromFrames("seagull-idle", Frames("wildlife/seagull_idle", "ab"), 1.6f));
-    c->AddState("seagull-fly", AnimationClip::FromFrames("seagull-fly", Frames("wildlife/seagull_fly", "abcb"), 0.7f));
-    c->AddState("seagull-flutter",
-                AnimationClip::FromFrames("seagull-flutter", Frames("wildlife/seagull_flutter", "abcb"), 0.32f));
-    return c;
-  }();
-  return controller;
+// One animator state of an animal, played from wildlife/<frames>_a, _b ... in `letters`.
+struct AnimalClip {
+  const char* state;
+  const char* frames;
+  const char* letters;
+  float seconds;
+  bool loop;
+};
+
+// An animal: its picture before the animator first runs, where it is drawn, and its states.
+struct AnimalLook {
+  const char* name;
+  const char* firstFrame;
+  const char* sortingLayer;
+  int order;
+  std::vector<AnimalClip> clips;
+};
+
+// Gliding with a slow sway; wings up, level, down, level; a harder, quicker beat.
+const AnimalLook kSeagull{"Seagull",
+                          "wildlife/seagull_idle_a",
+                          "Sky",
+                          30,
+                          {{"seagull-idle", "wildlife/seagull_idle", "ab", 1.6f, true},
+                           {"seagull-fly", "wildlife/seagull_fly", "abcb", 0.7f, true},
+                           {"seagull-flutter", "wildlife/seagull_flutter", "abcb", 0.32f, true}}};
+// Back surfaces, fin up, sinks; spout starts, spout high, dives as the tail rises, flukes up.
+const AnimalLook kWhale{"Whale",
+                        "wildlife/whale_swim_a",
+                        "Sea",
+                        3,
+                        {{"whale-swim", "wildlife/whale_swim", "abbc", 4.0f, false},
+                         {"whale-tailblow", "wildlife/whale_tailblow", "abbcdd", 5.0f, false}}};
+
+std::shared_ptr<AnimatorController> AnimalController(const AnimalLook& look) {
+  auto c = std::make_shared<AnimatorController>();
+  c->name = look.name;
+  for (const AnimalClip& clip : look.clips) {
+    c->AddState(clip.state, AnimationClip::FromFrames(clip.state, Frames(clip.frames, clip.letters), clip.seconds,
+                                                      clip.loop));
+  }
+  return c;
+}
+
+// Every copy of an animal shares one controller, made with the first.
+SceneObject& BuildAnimal(const AnimalLook& look, const std::shared_ptr<AnimatorController>& controller,
+                         Transform* parent) {
+  SceneObject& o = NewObject(look.name, parent);
+  AddSprite(o, look.firstFrame, look.sortingLayer, look.order);
+  o.AddComponent<Animator>().SetController(controller);
+  return o;
 }
 
 SceneObject& BuildSeagull(Transform* parent) {
-  SceneObject& o = NewObject("Seagull", parent);
-  AddSprite(o, "wildlife/seagull_idle_a", "Sky", 30);
-  o.AddComponent<Animator>().SetController(SeagullController());
-  return o;
-}
-
-std::shared_ptr<AnimatorController> WhaleController() {
-  static const std::shared_ptr<AnimatorController> controller = [] {
-    auto c = std::make_shared<AnimatorController>();
-    c->name = "whale";
-    // Back surfaces, fin up, sinks; spout starts, spout high, dives as the tail rises, flukes up.
-    c->AddState("whale-swim", AnimationClip::FromFrames("whale-swim", Frames("wildlife/whale_swim", "abbc"), 4.0f, false));
-    c->AddState("whale-tailblow",
-                AnimationClip::FromFrames("whale-tailblow", Frames("wildlife/whale_tailblow", "abbcdd"), 5.0f, false));
-    return c;
-  }();
-  return controller;
+  static const std::shared_ptr<AnimatorController> controller = AnimalController(kSeagull);
+  return BuildAnimal(kSeagull, controller, parent);
 }
 
 SceneObject& BuildWhale(Transform* parent) {
-  SceneObject& o = NewObject("Whale", parent);
-  AddSprite(o, "wildlife/whale_swim_a", "Sea", 3);
-  o.AddComponent<Animator>().SetController(WhaleController());
-  return o;
+  static const std::shared_ptr<AnimatorController> controller = AnimalController(kWhale);
+  return BuildAnimal(kWhale, controller, parent);
 }
 
 // --- Figures -----------------------------------------------------------------------------------
