@@ -93,7 +93,14 @@ TEST_F(GameAssetsTest, StatusAndScoreAssetsLoadAndAgree) {
   ASSERT_NE(status, nullptr);
   ASSERT_NE(score, nullptr);
   EXPECT_EQ(status->gameScore, score) << "the status must share the score asset the score screen reads";
-  EXPECT_GT(status->gameTime, 0.0f);
+  // The shipped values, as players know the game: a two-minute loading shift.
+  EXPECT_EQ(status->gameTime, 120.0f);
+  EXPECT_EQ(status->gameGoal, GameStatusSO::GameGoal::LoadingCargo);
+  EXPECT_FLOAT_EQ(status->productivityDecreaseRate, 0.02f);
+  EXPECT_EQ(score->SCORE_FOR_NORMAL_LANDING, 5);
+  EXPECT_EQ(score->SCORE_FOR_GOOD_LANDING, 10);
+  EXPECT_EQ(score->SCORE_FOR_PERFECT_LANDING, 25);
+  EXPECT_EQ(score->SCORE_FOR_HIT, -15);
   // Expert mode drains productivity; a rate of 0 never ends a game, one above a landing's
   // gain per second ends every game whatever the player does.
   EXPECT_GT(status->productivityDecreaseRate, 0.0f);
