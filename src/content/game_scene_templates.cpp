@@ -258,8 +258,8 @@ std::shared_ptr<AnimatorController> AnimalController(const AnimalLook& look) {
   auto c = std::make_shared<AnimatorController>();
   c->name = look.name;
   for (const AnimalClip& clip : look.clips) {
-    c->AddState(clip.state, AnimationClip::FromFrames(clip.state, Frames(clip.frames, clip.letters), clip.seconds,
-                                                      clip.loop));
+    c->AddState(clip.state,
+                AnimationClip::FromFrames(clip.state, Frames(clip.frames, clip.letters), clip.seconds, clip.loop));
   }
   return c;
 }

@@ -125,7 +125,7 @@ class GameManager : public TableFSM<GameManager, GameManagerState> {
 
   bool abortEarly = false;    // this shift ends early in a gale
   bool unionMessage = false;  // the union chatter of this shift has been sent
-  LogOnce noLabel_;  // no score template, or one without a label
+  LogOnce noLabel_;           // no score template, or one without a label
 };
 
 }  // namespace qs

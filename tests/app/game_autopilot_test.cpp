@@ -78,9 +78,9 @@ TEST(GameWithAutopilot, ATwentyMinuteExpertGameCompletesShips) {
   GTEST_SKIP() << "played by the plain build";
 #endif
   const test::TempFolder dir("qs_expert_");
-  test::ProcessResult r = test::RunQuayside({"--headless", "--scene", "Game", "--autopilot", "--seed", "7", "--expert",
-                                             "--seconds", "1200", "--data-dir", dir.In("data"), "--trace",
-                                             dir.In("t.jsonl"), "--summary"});
+  test::ProcessResult r =
+      test::RunQuayside({"--headless", "--scene", "Game", "--autopilot", "--seed", "7", "--expert", "--seconds", "1200",
+                         "--data-dir", dir.In("data"), "--trace", dir.In("t.jsonl"), "--summary"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const nlohmann::json s = nlohmann::json::parse(test::LastLine(r.out));
   const nlohmann::json& status = s["gameStatus"];
@@ -88,8 +88,8 @@ TEST(GameWithAutopilot, ATwentyMinuteExpertGameCompletesShips) {
   EXPECT_EQ(status["completedShips"], 9) << s.dump();
   EXPECT_EQ(status["gameSpeed"], 2.487) << s.dump();
   EXPECT_EQ(status["productivityLevel"], 0.0) << s.dump();
-  EXPECT_EQ(s["score"], nlohmann::json::parse(
-                            R"({"normalDrops":1,"goodDrops":13,"perfectDrops":251,"hits":0,"total":6410})"))
+  EXPECT_EQ(s["score"],
+            nlohmann::json::parse(R"({"normalDrops":1,"goodDrops":13,"perfectDrops":251,"hits":0,"total":6410})"))
       << s.dump();
   EXPECT_EQ(s["gameManagerState"], "outgame");
   EXPECT_EQ(s["errors"], 0);

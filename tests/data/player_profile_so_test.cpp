@@ -49,12 +49,8 @@ void ExpectSameSavedFields(const PlayerProfileSO& a, const PlayerProfileSO& b) {
 // The persistent data folder is a fresh temporary folder per test.
 class ProfileFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Device::SetPersistentDataPath(dir);
-  }
-  void TearDown() override {
-    Device::SetPersistentDataPath("");
-  }
+  void SetUp() override { Device::SetPersistentDataPath(dir); }
+  void TearDown() override { Device::SetPersistentDataPath(""); }
 
   std::string File() const { return (fs::path(dir) / "profile.data").string(); }
   void WriteFile(const std::string& text) const { std::ofstream(File(), std::ios::binary) << text; }

@@ -282,7 +282,9 @@ INSTANTIATE_TEST_SUITE_P(Waits, ExactWaitTest,
                                            ExactWaitCase{"TwoFramesScaled", 0.25f, false, 3},
                                            ExactWaitCase{"ThreeFramesUnscaled", 0.375f, true, 4},
                                            ExactWaitCase{"NegativeIsTheNextFrame", -1.0f, false, 2}),
-                         [](const ::testing::TestParamInfo<ExactWaitCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ExactWaitCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Until goes on once its predicate holds, While once it no longer holds; a wait whose
 // condition is already met does not wait at all.
@@ -324,7 +326,9 @@ INSTANTIATE_TEST_SUITE_P(Conditions, ConditionWaitTest,
                                            ConditionCase{"UntilAlreadyHolding", false, true, 1},
                                            ConditionCase{"WhileItHolds", true, true, 4},
                                            ConditionCase{"WhileAlreadyOver", true, false, 1}),
-                         [](const ::testing::TestParamInfo<ConditionCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ConditionCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Starts a routine from inside its own Update (or FixedUpdate) on the first frame (or step),
 // the way actors start their routines in play.

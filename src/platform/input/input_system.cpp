@@ -55,7 +55,7 @@ InputSystem::InputSystem() : gamepads_(std::make_unique<Gamepads>()), quitHook_(
 InputSystem* InputSystem::Find() {
   InputSystem* system = Runtime::HasCurrent() ? Runtime::Current().GetSystem<InputSystem>() : nullptr;
   static LogOnce noSystem;
-  if (!system) noSystem.Warning("Input is used in a runtime without an InputSystem: nothing is pressed, no cursor is set");
+  if (!system) noSystem.Warning("Input used in a runtime without an InputSystem: nothing is pressed, no cursor set");
   return system;
 }
 
