@@ -231,7 +231,8 @@ struct AnimalClip {
 
 // An animal: its picture before the animator first runs, where it is drawn, and its states.
 struct AnimalLook {
-  const char* name;
+  const char* name;        // of the object
+  const char* controller;  // of its animator's controller
   const char* firstFrame;
   const char* sortingLayer;
   int order;
@@ -240,6 +241,7 @@ struct AnimalLook {
 
 // Gliding with a slow sway; wings up, level, down, level; a harder, quicker beat.
 const AnimalLook kSeagull{"Seagull",
+                          "seagull",
                           "wildlife/seagull_idle_a",
                           "Sky",
                           30,
@@ -248,6 +250,7 @@ const AnimalLook kSeagull{"Seagull",
                            {"seagull-flutter", "wildlife/seagull_flutter", "abcb", 0.32f, true}}};
 // Back surfaces, fin up, sinks; spout starts, spout high, dives as the tail rises, flukes up.
 const AnimalLook kWhale{"Whale",
+                        "whale",
                         "wildlife/whale_swim_a",
                         "Sea",
                         3,
@@ -256,7 +259,7 @@ const AnimalLook kWhale{"Whale",
 
 std::shared_ptr<AnimatorController> AnimalController(const AnimalLook& look) {
   auto c = std::make_shared<AnimatorController>();
-  c->name = look.name;
+  c->name = look.controller;
   for (const AnimalClip& clip : look.clips) {
     c->AddState(clip.state,
                 AnimationClip::FromFrames(clip.state, Frames(clip.frames, clip.letters), clip.seconds, clip.loop));
