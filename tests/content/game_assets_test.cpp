@@ -348,7 +348,7 @@ TEST_F(GameAssetsTest, AScoreLabelFloatsAndGoesBackToItsPool) {
   ASSERT_TRUE(particle->animator);
   ASSERT_GE(particle->colorCode.size(), 4u);
   LogCapture log;
-  particle->FloatUp(1, "+25");
+  particle->FloatUp(LandingGrade::Perfect, "+25");
   RunFrames(30);
   EXPECT_EQ(particle->text->text, "+25");
   EXPECT_TRUE(label->activeSelf());
