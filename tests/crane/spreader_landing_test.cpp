@@ -195,7 +195,7 @@ TEST_F(SpreaderLandingTest, AnotherPickUpInTheSameDeliveryCycleScoresNothing) {
   EXPECT_EQ(events.scores.size(), 1u);
   EXPECT_EQ(events.perfectLandings, 1);
   EXPECT_THAT(fxLog, ElementsAre("perfect", "normal", "normal"));
-  EXPECT_EQ(spreader->pickCargoScoreTimes, 2);
+  EXPECT_EQ(spreader->judge.pickCargoScoreTimes, 2);
 }
 
 TEST_F(SpreaderLandingTest, ContainerPutOnAContainerRestsOnItsTopAtAWholeNumberHeight) {
