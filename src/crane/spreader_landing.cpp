@@ -26,6 +26,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
+#include "platform/tasks/main_thread_queue.h"
 #include "ui/weight_level.h"
 
 namespace qs {
@@ -204,7 +205,10 @@ void Spreader::ReleaseCargoOn(Transform& surface, LandingGrade grade) {
 void Spreader::EndTutorial() {
   if (feedback) feedback->Radio("TutorialBalance2");
   playerProfile->tutorialOn = false;
-  playerProfile->Save();
+  // Saving writes and syncs the file and its folder: never inside a physics step, where every
+  // contact is handled. It runs with the frame's posted continuations, after the late updates.
+  PlayerProfileSO* profile = playerProfile;
+  MainThreadQueue::Post([profile] { profile->Save(); });
 }
 
 int Spreader::GetCurrentLayerMask() const {

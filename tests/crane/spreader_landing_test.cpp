@@ -286,9 +286,31 @@ TEST_F(SpreaderLandingTest, NothingIsPutDownAboveTheColumnHeight) {
   EXPECT_GT(LoadBottom(), StackTop(4));
 }
 
+std::string ProfileFileText() {
+  std::ifstream file(PlayerProfileSO::path());
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Looks at the profile file in the late update of the frame in which the tutorial ends, when
+// that frame's physics steps (and the contacts in them) are over.
+struct ProfileFileProbe : Component {
+  PlayerProfileSO* profile = nullptr;
+  bool looked = false;
+  std::string fileAtLateUpdate;
+  void LateUpdate() override {
+    if (looked || profile->tutorialOn) return;
+    looked = true;
+    fileAtLateUpdate = ProfileFileText();
+  }
+};
+
 TEST_F(SpreaderLandingTest, TutorialHintsComeOverTheRadioAndItsEndIsSaved) {
   profile.tutorialOn = true;
   Build();
+  ProfileFileProbe& probe = NewObject("Probe").AddComponent<ProfileFileProbe>();
+  probe.profile = &profile;
   ASSERT_NO_FATAL_FAILURE(CarryTrailerContainerToShip());
   // Held over the ship until both hints have been shown.
   EXPECT_THAT(radioLog, ElementsAre(Localization::Text("TutorialHorizontal"), Localization::Text("TutorialBalance1")));
@@ -296,11 +318,11 @@ TEST_F(SpreaderLandingTest, TutorialHintsComeOverTheRadioAndItsEndIsSaved) {
 
   ASSERT_NO_FATAL_FAILURE(LandGently(StackTop(4)));
   EXPECT_FALSE(profile.tutorialOn);
-  std::ifstream file(PlayerProfileSO::path());
-  ASSERT_TRUE(file) << PlayerProfileSO::path();
-  std::stringstream text;
-  text << file.rdbuf();
-  EXPECT_NE(text.str().find("\"tutorialOn\":false"), std::string::npos) << text.str();
+  EXPECT_NE(ProfileFileText().find("\"tutorialOn\":false"), std::string::npos) << PlayerProfileSO::path();
+  // Saving syncs the file and its folder to the disk: not inside the physics step that set
+  // the container down, but once that frame's work is done.
+  ASSERT_TRUE(probe.looked);
+  EXPECT_EQ(probe.fileAtLateUpdate.find("\"tutorialOn\":false"), std::string::npos) << probe.fileAtLateUpdate;
   Frames(50);
   EXPECT_EQ(radioLog.back(), Localization::Text("TutorialBalance2"));
 }
