@@ -1,7 +1,8 @@
 // SpreaderFeedback: what the player sees and hears of the spreader's contacts and hints: the
 // landing and hit particles of each depth, the effect presets, the camera shake, and the radio
 // (hit warnings, the tutorial's hints, the balance warning). It sits beside the Spreader on its
-// scene object; the spreader says what happened and when, this plays it out and decides nothing.
+// scene object; the spreader says what happened and when, this plays it out. Nothing here
+// changes a score or the spreader's state.
 #pragma once
 
 #include <glm/vec2.hpp>
