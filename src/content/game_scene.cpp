@@ -144,6 +144,7 @@ void BuildGameScene() {
   BuildQuay(refs);
   BuildCrane(refs);
   BuildHud(refs);
+  BuildInput();
 }
 
 QS_REGISTER_SCENE("Game", BuildGameScene);

@@ -1,7 +1,8 @@
 // Fuzz target for the input-script reader (--input-script FILE): any bytes as the file's text.
 // Aborts when a refused script has no one-line reason, or when a script that read breaks the
-// timeline's promises: frames from 1, sorted, each step's fields within their ranges, and every
-// step handed out once, in order and not before its frame, by TakeDue.
+// timeline's promises: frames from 1, sorted, each step's fields within their ranges, each step
+// written as a recording writes it reading back the same, and every step handed out once, in
+// order and not before its frame, by TakeDue.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/input/input_math.h"
 #include "platform/input/input_script.h"
@@ -38,7 +41,19 @@ void CheckStep(const qs::InputScriptStep& step) {
     case Kind::Mouse:
       if (step.button < 0 || step.button >= qs::kMouseButtonCount) Fail("a mouse button out of range");
       break;
+    case Kind::Pad:
+      break;
+    case Kind::Text:
+      if (step.text.empty()) Fail("a text step without text");
+      break;
   }
+  // What the recorder writes of a step reads back as the same step.
+  const nlohmann::ordered_json written = qs::InputScript::StepToJson(step);
+  std::string error;
+  std::optional<qs::InputScript> again =
+      qs::InputScript::FromJson(nlohmann::ordered_json::array({written}), &error);
+  if (!again || again->steps().size() != 1) Fail("a written step does not read back");
+  if (qs::InputScript::StepToJson(again->steps()[0]) != written) Fail("a written step reads back different");
 }
 
 }  // namespace

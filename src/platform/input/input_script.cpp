@@ -6,12 +6,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/json_fields.h"
 #include "platform/input/input_math.h"
 
 namespace qs {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr size_t kMaxTextBytes = InputScript::kMaxTextBytes;
 
 // Parse failures carry their message up to Parse; nothing escapes this file.
 struct StepError {
@@ -68,9 +71,9 @@ InputScriptStep ParseStep(const Json& j, const std::string& where) {
   step.frame = frame->get<uint64_t>();
   const std::string at = where.substr(0, where.size() - 2) + " (frame " + std::to_string(step.frame) + "): ";
 
-  const int kinds = static_cast<int>(j.contains("key")) + static_cast<int>(j.contains("axis")) +
-                    static_cast<int>(j.contains("mouse")) + static_cast<int>(j.contains("touch"));
-  if (kinds != 1) Fail(at + "needs exactly one of \"key\", \"axis\", \"mouse\", \"touch\"");
+  int kinds = 0;
+  for (const char* kind : {"key", "axis", "mouse", "touch", "pad", "text"}) kinds += static_cast<int>(j.contains(kind));
+  if (kinds != 1) Fail(at + "needs exactly one of \"key\", \"axis\", \"mouse\", \"touch\", \"pad\", \"text\"");
 
   if (j.contains("key")) {
     step.kind = InputScriptStep::Kind::Key;
@@ -97,6 +100,23 @@ InputScriptStep ParseStep(const Json& j, const std::string& where) {
       step.hasButton = true;
       step.down = Boolean(m, "down", at);
     }
+    if (m.contains("place")) step.place = Boolean(m, "place", at);
+  } else if (j.contains("pad")) {
+    step.kind = InputScriptStep::Kind::Pad;
+    const Json& name = j["pad"];
+    if (!name.is_string() || name.get_ref<const std::string&>().size() > kMaxTextBytes) {
+      Fail(at + "\"pad\" must be a pad's name (at most " + std::to_string(kMaxTextBytes) + " bytes)");
+    }
+    step.text = name.get<std::string>();
+    step.down = Boolean(j, "connected", at);
+  } else if (j.contains("text")) {
+    step.kind = InputScriptStep::Kind::Text;
+    const Json& text = j["text"];
+    if (!text.is_string() || text.get_ref<const std::string&>().empty() ||
+        text.get_ref<const std::string&>().size() > kMaxTextBytes) {
+      Fail(at + "\"text\" must be the text typed (1 to " + std::to_string(kMaxTextBytes) + " bytes)");
+    }
+    step.text = text.get<std::string>();
   } else {
     step.kind = InputScriptStep::Kind::Touch;
     const Json& t = Object(j, "touch", at);
@@ -124,14 +144,23 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     if (error) *error = std::string("not valid JSON: ") + e.what();
     return std::nullopt;
   }
-  if (!doc.is_array()) {
-    if (error) *error = "must be a JSON array of steps";
+  return FromJson(doc, error);
+}
+
+std::optional<InputScript> InputScript::FromJson(const Json& doc, std::string* error) {
+  const Json* steps = &doc;
+  if (doc.is_object()) {
+    auto timeline = doc.find("timeline");
+    if (timeline != doc.end()) steps = &*timeline;
+  }
+  if (!steps->is_array()) {
+    if (error) *error = "must be a JSON array of steps (or an object whose \"timeline\" is one)";
     return std::nullopt;
   }
   InputScript script;
   try {
-    for (size_t i = 0; i < doc.size(); ++i) {
-      script.steps_.push_back(ParseStep(doc[i], "step " + std::to_string(i + 1) + ": "));
+    for (size_t i = 0; i < steps->size(); ++i) {
+      script.steps_.push_back(ParseStep((*steps)[i], "step " + std::to_string(i + 1) + ": "));
     }
   } catch (const StepError& e) {
     if (error) *error = e.message;
@@ -144,6 +173,45 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
   std::stable_sort(script.steps_.begin(), script.steps_.end(),
                    [](const InputScriptStep& a, const InputScriptStep& b) { return a.frame < b.frame; });
   return script;
+}
+
+Json InputScript::StepToJson(const InputScriptStep& s) {
+  // Floats as their shortest text, so what is read back is the same float.
+  auto number = [](float v) { return json_detail::ShortestDouble(v); };
+  Json j;
+  j["frame"] = s.frame;
+  switch (s.kind) {
+    case InputScriptStep::Kind::Key:
+      j["key"] = std::string(KeyName(s.key));
+      j["down"] = s.down;
+      break;
+    case InputScriptStep::Kind::Axis:
+      j["axis"] = std::string(InputAxisName(s.axis));
+      j["value"] = number(s.value);
+      break;
+    case InputScriptStep::Kind::Mouse:
+      j["mouse"] = {{"x", number(s.position.x)}, {"y", number(s.position.y)}};
+      if (s.hasButton) {
+        j["mouse"]["button"] = s.button;
+        j["mouse"]["down"] = s.down;
+      }
+      if (s.place) j["mouse"]["place"] = true;
+      break;
+    case InputScriptStep::Kind::Touch:
+      j["touch"] = {{"id", s.touchId},
+                    {"x", number(s.position.x)},
+                    {"y", number(s.position.y)},
+                    {"phase", std::string(TouchPhaseName(s.phase))}};
+      break;
+    case InputScriptStep::Kind::Pad:
+      j["pad"] = s.text;
+      j["connected"] = s.down;
+      break;
+    case InputScriptStep::Kind::Text:
+      j["text"] = s.text;
+      break;
+  }
+  return j;
 }
 
 std::vector<InputScriptStep> InputScript::TakeDue(uint64_t frame) {

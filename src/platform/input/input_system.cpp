@@ -156,7 +156,11 @@ void InputSystem::ApplyScript(uint64_t frame) {
         scriptAxes_[static_cast<size_t>(s.axis)] = s.value;
         break;
       case InputScriptStep::Kind::Mouse:
-        MovePointer(s.position);
+        if (s.place) {
+          mousePosition_ = s.position;
+        } else {
+          MovePointer(s.position);
+        }
         if (s.hasButton) SetButton(scriptButtons_, pressedButtons_, s.button, s.down);
         break;
       case InputScriptStep::Kind::Touch: {
@@ -174,6 +178,12 @@ void InputSystem::ApplyScript(uint64_t frame) {
         }
         break;
       }
+      case InputScriptStep::Kind::Pad:
+        PlugPad(scriptPads_, s.text, s.down);
+        break;
+      case InputScriptStep::Kind::Text:
+        inputString_ += s.text;
+        break;
     }
   }
 }
@@ -249,9 +259,11 @@ void InputSystem::Combine() {
   }
 
   auto at = [](const std::array<float, kInputAxisCount>& a, InputAxis x) { return a[static_cast<size_t>(x)]; };
-  auto key = [this](KeyCode k) { return held_[Index(k)]; };
-  const float keysH = DigitalAxis(key(KeyCode::LeftArrow) || key(KeyCode::A), key(KeyCode::RightArrow) || key(KeyCode::D));
-  const float keysV = DigitalAxis(key(KeyCode::DownArrow) || key(KeyCode::S), key(KeyCode::UpArrow) || key(KeyCode::W));
+  auto any = [this](const std::vector<KeyCode>& keys) {
+    return std::any_of(keys.begin(), keys.end(), [this](KeyCode k) { return Bit(held_, k); });
+  };
+  const float keysH = DigitalAxis(any(horizontalKeys_.negative), any(horizontalKeys_.positive));
+  const float keysV = DigitalAxis(any(verticalKeys_.negative), any(verticalKeys_.positive));
   axes_[static_cast<size_t>(InputAxis::Horizontal)] = StrongestAxis(
       {keysH, gamepads_.horizontal(), at(scriptAxes_, InputAxis::Horizontal), at(injectedAxes_, InputAxis::Horizontal)});
   axes_[static_cast<size_t>(InputAxis::Vertical)] = StrongestAxis(
@@ -402,6 +414,42 @@ void InputSystem::InjectTouch(int fingerId, glm::vec2 screenPosition, TouchPhase
 }
 
 void InputSystem::InjectText(std::string_view utf8) { injectedText_ += utf8; }
+
+void InputSystem::PlugPad(std::vector<std::string>& pads, const std::string& name, bool connected) {
+  if (connected) {
+    pads.push_back(name);
+    return;
+  }
+  auto it = std::find(pads.begin(), pads.end(), name);
+  if (it != pads.end()) pads.erase(it);
+}
+
+void InputSystem::InjectPadConnected(std::string_view name) { PlugPad(injectedPads_, std::string(name), true); }
+void InputSystem::InjectPadDisconnected(std::string_view name) { PlugPad(injectedPads_, std::string(name), false); }
+
+std::vector<std::string> InputSystem::joystickNames() const {
+  std::vector<std::string> names = gamepads_.names();
+  names.insert(names.end(), scriptPads_.begin(), scriptPads_.end());
+  names.insert(names.end(), injectedPads_.begin(), injectedPads_.end());
+  return names;
+}
+
+void InputSystem::SetAxisKeys(InputAxis axis, AxisKeys keys) {
+  if (axis == InputAxis::Horizontal) {
+    horizontalKeys_ = std::move(keys);
+  } else if (axis == InputAxis::Vertical) {
+    verticalKeys_ = std::move(keys);
+  } else {
+    Log::Error("Input: the mouse axes take no keys");
+  }
+}
+
+const InputSystem::AxisKeys& InputSystem::axisKeys(InputAxis axis) const {
+  static const AxisKeys none;
+  if (axis == InputAxis::Horizontal) return horizontalKeys_;
+  if (axis == InputAxis::Vertical) return verticalKeys_;
+  return none;
+}
 
 void InputSystem::ClearInjected() {
   injectedAxes_.fill(0.0f);

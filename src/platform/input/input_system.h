@@ -3,16 +3,23 @@
 // scripted timeline, and values injected by code (the autopilot, tests). Sources merge: a key
 // or button is held while any source holds it, an axis takes the strongest source.
 //
-// Input-script format (--input-script FILE): a JSON array of steps, applied at the start of
+// Input-script format (--input-script FILE): a JSON array of steps (or an object whose
+// "timeline" member is that array: a recorded shift is also a script), applied at the start of
 // the frame whose Time::frameCount() equals "frame" (the first frame run is 1); steps of one
-// frame apply in file order, steps whose frame had passed when the file was loaded at once. Each step has "frame" and exactly one of:
+// frame apply in file order, steps whose frame had passed when the file was loaded at once.
+// Each step has "frame" and exactly one of:
 //   {"frame": 10, "key": "left", "down": true}       key by lower-case name, held until up
 //   {"frame": 12, "axis": "Horizontal", "value": -1}  axis value, held until changed
 //   {"frame": 14, "mouse": {"x": 100, "y": 200, "button": 0, "down": true}}
 //        move the pointer; with "down" also press (true) or release (false) "button"
-//        (0 primary, the default; 1 right; 2 middle; 3, 4 side)
+//        (0 primary, the default; 1 right; 2 middle; 3, 4 side); with "place": true the
+//        pointer is put there without moving ("Mouse X/Y" do not see it: a recording keeps
+//        those axes as steps of their own)
 //   {"frame": 16, "touch": {"id": 0, "x": 100, "y": 200, "phase": "began"}}
 //        finger "id" (default 0) "began", "moved", "ended" or "canceled"; held in between
+//   {"frame": 18, "pad": "PS4 Controller", "connected": true}
+//        a game pad of that name plugged in (true) or out (false): GetJoystickNames lists it
+//   {"frame": 20, "text": "Ana"}                     text typed in that frame (inputString)
 // Positions are screen pixels with the origin at the bottom-left and y up, as
 // Input::mousePosition reports them. A bad file (not JSON, unknown key or axis name, a step
 // without "frame") is reported in one log error and nothing of it is loaded.
@@ -87,8 +94,22 @@ class InputSystem : public System {
   // A finger by the caller's id: Began puts it down, Moved moves it, Ended/Canceled lift it.
   void InjectTouch(int fingerId, glm::vec2 screenPosition, TouchPhase phase);
   void InjectText(std::string_view utf8);
-  // Axes back to 0, injected keys and buttons released, injected fingers lifted.
+  // A game pad of this name plugged in or out (for GetJoystickNames, after the real ones).
+  void InjectPadConnected(std::string_view name);
+  void InjectPadDisconnected(std::string_view name);
+  // Axes back to 0, injected keys and buttons released, injected fingers lifted (injected pads
+  // stay plugged in).
   void ClearInjected();
+
+  // --- Keys of the "Horizontal" and "Vertical" axes (the player's crane keys) ---
+  // Any held key of `negative` pulls the axis to -1, of `positive` to +1; both cancel out.
+  // By default the arrows and WASD. Takes effect at the next BeginFrame.
+  struct AxisKeys {
+    std::vector<KeyCode> negative;
+    std::vector<KeyCode> positive;
+  };
+  void SetAxisKeys(InputAxis axis, AxisKeys keys);
+  const AxisKeys& axisKeys(InputAxis axis) const;
 
   // --- This frame's state (the Input facade reads these) ---
   bool key(KeyCode k) const { return Bit(held_, k); }
@@ -106,7 +127,8 @@ class InputSystem : public System {
   bool mouseButtonUp(int b) const { return ButtonBit(buttonUp_, b); }
   glm::vec2 mousePosition() const { return mousePosition_; }
   const std::vector<Touch>& touches() const { return touchTracker_.touches(); }
-  std::vector<std::string> joystickNames() const { return gamepads_.names(); }
+  // The real pads in the order they were connected, then the scripted and injected ones.
+  std::vector<std::string> joystickNames() const;
   // Text typed this frame (UTF-8).
   const std::string& inputString() const { return inputString_; }
 
@@ -143,6 +165,7 @@ class InputSystem : public System {
   void MovePointer(glm::vec2 screenPosition);
   void ApplyCursor();
   void LogUnknownAxisOnce(std::string_view name) const;
+  static void PlugPad(std::vector<std::string>& pads, const std::string& name, bool connected);
 
   // Per source: what it holds. `pressed*` collects the presses of the frame being gathered.
   KeyBits deviceKeys_, scriptKeys_, injectedKeys_;
@@ -170,6 +193,9 @@ class InputSystem : public System {
   std::string inputString_, injectedText_;
 
   Gamepads gamepads_;
+  std::vector<std::string> scriptPads_, injectedPads_;
+  AxisKeys horizontalKeys_{{KeyCode::LeftArrow, KeyCode::A}, {KeyCode::RightArrow, KeyCode::D}};
+  AxisKeys verticalKeys_{{KeyCode::DownArrow, KeyCode::S}, {KeyCode::UpArrow, KeyCode::W}};
   std::optional<InputScript> script_;
   std::string scriptName_;
 

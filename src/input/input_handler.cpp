@@ -1,0 +1,23 @@
+#include "input/input_handler.h"
+
+#include "input/input_device_component.h"
+#include "platform/device/log.h"
+
+namespace qs::InputMapper {
+
+void InputHandler::HandleActuator(Actuator) { Log::Warning("Handle actuators here"); }
+
+InputDeviceComponent* InputHandler::idc() { return InputDeviceComponent::instance(); }
+
+void InputHandler::SetInteractive(bool interactive) {
+  isInteractive_ = interactive;
+  InputDeviceComponent* device = idc();
+  if (!device) return;
+  if (interactive) {
+    device->AddListener(this);
+  } else {
+    device->RemoveListener(this);
+  }
+}
+
+}  // namespace qs::InputMapper
