@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of tests/fuzz, one per reader of outside data (the profile, the version
-# file, the input script, the data assets, the locale tables, the SVG size and pivot reader, the online settings and kept session, the server's replies),
+# file, the input script, the data assets, the locale tables, the SVG size and pivot reader, the online settings and kept session, the server's replies,
+# the text fields' editing of pasted and composed text),
 # with clang's libFuzzer and the address and undefined-behaviour sanitizers into build-fuzz/,
 # and runs each for SECONDS (default 60) from a seed corpus written here, at most QS_FUZZ_JOBS
 # (default 6) side by side. Prints each target's executions, coverage and crashes. Exits non-zero
@@ -8,14 +9,14 @@
 # each target's output in build-fuzz/NAME_fuzz.log.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     TARGET: profile version input_script data_assets
-#                                             locale svg backend_settings backend_reply
+#                                             locale svg backend_settings backend_reply text_edit
 #                                             (default: all of them)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
-all_targets=(profile version input_script data_assets locale svg backend_settings backend_reply)
+all_targets=(profile version input_script data_assets locale svg backend_settings backend_reply text_edit)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 out=build-fuzz
@@ -62,6 +63,8 @@ seed version only-version '{"version":"0.1.0"}'
 seed version wrong-type '{"version":1.5,"bundle":null}'
 seed version truncated '{"version":"0.1.'
 seed version huge-number '{"version":"0.1.0","bundle":"1","size":-1e999}'
+seed text_edit typing "$(printf '\x04\x0f\x00Pe\xc3\xb1a \xc2\xabQuai\xc2\xbb\x00\x22\x00\x00\x34')"
+seed text_edit paste "$(printf '\x80\x05\x01a\nb\r\xff\xc3\x00\x0a@B\x00\x02')"
 seed backend_settings local '{"serverURL":"https://127.0.0.1:40123/parse","applicationId":"483b5c83dfeb6806b24055c7d9337428ff894d884f","clientKey":"86d117b5c0bf00c9f931c4845daabd24","caFile":"backend/tls/ca.pem"}'
 seed backend_settings plain-http '{"serverURL":"http://h/parse","applicationId":"a","clientKey":"k"}'
 seed backend_settings header '{"serverURL":"https://h/parse","applicationId":"a\r\nX: y","clientKey":"k"}'

@@ -2,6 +2,7 @@
 
 #include "input/input_device_component.h"
 #include "platform/device/log.h"
+#include "platform/ui/event_system.h"
 
 namespace qs::InputMapper {
 
@@ -18,6 +19,15 @@ void InputHandler::SetInteractive(bool interactive) {
   } else {
     device->RemoveListener(this);
   }
+}
+
+void InputHandler::SetSelectedObject(SceneObject* target) {
+  if (EventSystem* events = EventSystem::current()) events->SetSelectedObject(target);
+}
+
+bool InputHandler::SimulateUIClick(SceneObject* target) {
+  EventSystem* events = EventSystem::current();
+  return events && target && events->SimulateClick(target);
 }
 
 }  // namespace qs::InputMapper

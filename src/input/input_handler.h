@@ -25,6 +25,11 @@ class InputHandler : public Component {
   static InputDeviceComponent* idc();
   // Sets the flag and joins (true) or leaves (false) the player's listeners.
   void SetInteractive(bool interactive);
+  // Makes `target` (or none) the UI event system's selection.
+  void SetSelectedObject(SceneObject* target);
+  // A pointer click on `target` through the UI event system, as if the player clicked it;
+  // false when there is no event system or nothing on the target handles clicks.
+  bool SimulateUIClick(SceneObject* target);
 
  private:
   bool isInteractive_ = false;

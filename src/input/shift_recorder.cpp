@@ -26,7 +26,7 @@ void ShiftRecorder::BeginFrame() {
   if (const InputSystem* input = Runtime::Current().GetSystem<InputSystem>()) Capture(*input, Time::frameCount());
 }
 
-// A key or button as the input system combined it this frame; `step` is its step with `down`
+// A mouse button as the input system combined it this frame; `step` is its step with `down`
 // still to set. Held from up to down: a press; back up: a release; a press and release within
 // the frame (down without being held): both, which the script turns into the same edge.
 void ShiftRecorder::Edge(uint64_t frame, bool held, bool down, bool& wasHeld, InputScriptStep step) {
@@ -44,13 +44,51 @@ void ShiftRecorder::Edge(uint64_t frame, bool held, bool down, bool& wasHeld, In
 }
 
 void ShiftRecorder::Capture(const InputSystem& input, uint64_t frame) {
-  for (KeyCode k : NamedKeys()) {
+  // The keyboard's events in the order they came: presses (a press step makes one), the
+  // system's repeats, text typed and the input method's composition.
+  std::vector<bool> pressed(kKeyCodeSlots, false);
+  for (const KeyboardEvent& e : input.keyboardEvents()) {
     InputScriptStep step;
+    step.frame = frame;
+    switch (e.kind) {
+      case KeyboardEvent::Kind::Key:
+        if (KeyName(e.key).empty()) continue;
+        step.kind = InputScriptStep::Kind::Key;
+        step.key = e.key;
+        step.down = true;
+        step.repeat = e.repeat;
+        if (!e.repeat) pressed[static_cast<size_t>(e.key)] = true;
+        break;
+      case KeyboardEvent::Kind::Text:
+        step.kind = InputScriptStep::Kind::Text;
+        step.text = e.text;
+        break;
+      case KeyboardEvent::Kind::Composition:
+        step.kind = InputScriptStep::Kind::Composition;
+        step.text = e.text;
+        step.cursor = e.cursor;
+        break;
+    }
+    timeline_.push_back(std::move(step));
+  }
+  // Then what is held: presses without an event (pad buttons), and releases.
+  for (KeyCode k : NamedKeys()) {
+    const size_t i = static_cast<size_t>(k);
+    const bool held = input.key(k);
+    const bool down = input.keyDown(k);
+    InputScriptStep step;
+    step.frame = frame;
     step.kind = InputScriptStep::Kind::Key;
     step.key = k;
-    bool was = keysHeld_[static_cast<size_t>(k)];
-    Edge(frame, input.key(k), input.keyDown(k), was, step);
-    keysHeld_[static_cast<size_t>(k)] = was;
+    if (!keysHeld_[i] && (held || down) && !pressed[i]) {
+      step.down = true;
+      timeline_.push_back(step);
+    }
+    if (keysHeld_[i] ? !held : (!held && down)) {
+      step.down = false;
+      timeline_.push_back(step);
+    }
+    keysHeld_[i] = held;
   }
   for (int a = 0; a < kInputAxisCount; ++a) {
     const float v = input.axis(static_cast<InputAxis>(a));
@@ -72,6 +110,11 @@ void ShiftRecorder::Capture(const InputSystem& input, uint64_t frame) {
   if (pointer.position != pointer_) {
     pointer_ = pointer.position;
     timeline_.push_back(pointer);
+  }
+  if (const float scroll = input.mouseScrollDelta().y; scroll != 0) {
+    InputScriptStep wheel = pointer;
+    wheel.scroll = scroll;
+    timeline_.push_back(wheel);
   }
   pointer.hasButton = true;
   for (int b = 0; b < kMouseButtonCount; ++b) {
@@ -117,18 +160,6 @@ void ShiftRecorder::Capture(const InputSystem& input, uint64_t frame) {
     }
     for (size_t i = appended ? kept.size() : 0; i < pads.size(); ++i) plug(pads[i], true);
     pads_ = pads;
-  }
-  // Typed text in pieces the script takes, cut between UTF-8 characters.
-  const std::string& typed = input.inputString();
-  for (size_t at = 0; at < typed.size();) {
-    size_t end = std::min(typed.size(), at + InputScript::kMaxTextBytes);
-    while (end < typed.size() && end > at + 1 && (static_cast<unsigned char>(typed[end]) & 0xC0) == 0x80) --end;
-    InputScriptStep step;
-    step.frame = frame;
-    step.kind = InputScriptStep::Kind::Text;
-    step.text = typed.substr(at, end - at);
-    timeline_.push_back(step);
-    at = end;
   }
 }
 

@@ -1,7 +1,8 @@
 // ShiftRecorder: writes down, frame by frame, the platform input that reached the game, as the
-// steps of an input-script timeline that reproduce it: the keys that went down and up (pad
-// buttons among them), every change of an axis, the pointer, its buttons, each finger's
-// phases, pads plugged in and out, and text typed. Played back as a script in a runtime where
+// steps of an input-script timeline that reproduce it: the keyboard's events in their order
+// (presses, repeats, text typed, the input method's composition), the keys and pad buttons
+// held and let go, every change of an axis, the pointer, its wheel and buttons, each finger's
+// phases and pads plugged in and out. Played back as a script in a runtime where
 // nothing else gives input, the input system reads exactly what it read here. It also keeps
 // each frame's time, which the program hands it (the frame clock only keeps a float of it).
 // Add it to the runtime right after the InputSystem, so it sees each frame's gathered input.
@@ -35,6 +36,7 @@ class ShiftRecorder : public System {
   const std::vector<double>& frameTimes() const { return frameTimes_; }
 
  private:
+  // A mouse button's step(s) for this frame (see the .cpp).
   void Edge(uint64_t frame, bool held, bool down, bool& wasHeld, InputScriptStep step);
   void Capture(const InputSystem& input, uint64_t frame);
 

@@ -1,8 +1,8 @@
 // Fuzz target for the input-script reader (--input-script FILE): any bytes as the file's text.
 // Aborts when a refused script has no one-line reason, or when a script that read breaks the
-// timeline's promises: frames from 1, sorted, each step's fields within their ranges, each step
-// written as a recording writes it reading back the same, and every step handed out once, in
-// order and not before its frame, by TakeDue.
+// timeline's promises: frames from 1, sorted, each step's fields within their ranges, and every
+// step handed out once, in order and not before its frame, by TakeDue; a composition's caret
+// within its text; each step, written as a shift recording writes it, reading back the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +25,12 @@ void Fail(const char* what) {
   std::abort();
 }
 
+size_t Characters(const std::string& s) {
+  size_t n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
 void CheckStep(const qs::InputScriptStep& step) {
   using Kind = qs::InputScriptStep::Kind;
   if (step.frame < 1) Fail("a step before frame 1");
@@ -42,16 +48,19 @@ void CheckStep(const qs::InputScriptStep& step) {
       if (step.button < 0 || step.button >= qs::kMouseButtonCount) Fail("a mouse button out of range");
       break;
     case Kind::Pad:
+      if (step.text.size() > qs::InputScript::kMaxPadNameBytes) Fail("a pad name over the limit");
       break;
     case Kind::Text:
-      if (step.text.empty()) Fail("a text step without text");
+      break;
+    case Kind::Composition:
+      if (step.cursor < 0 || static_cast<size_t>(step.cursor) > Characters(step.text)) {
+        Fail("a composition caret outside its text");
+      }
       break;
   }
-  // What the recorder writes of a step reads back as the same step.
   const nlohmann::ordered_json written = qs::InputScript::StepToJson(step);
   std::string error;
-  std::optional<qs::InputScript> again =
-      qs::InputScript::FromJson(nlohmann::ordered_json::array({written}), &error);
+  std::optional<qs::InputScript> again = qs::InputScript::FromJson(nlohmann::ordered_json::array({written}), &error);
   if (!again || again->steps().size() != 1) Fail("a written step does not read back");
   if (qs::InputScript::StepToJson(again->steps()[0]) != written) Fail("a written step reads back different");
 }

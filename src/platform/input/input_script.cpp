@@ -14,8 +14,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr size_t kMaxTextBytes = InputScript::kMaxTextBytes;
-
 // Parse failures carry their message up to Parse; nothing escapes this file.
 struct StepError {
   std::string message;
@@ -53,6 +51,19 @@ int WholeNumber(const Json& j, const char* member, int lo, int hi, const std::st
   return j.get<int>();
 }
 
+// Characters (code points) of well-formed UTF-8; the parser has already refused anything else.
+int CountCharacters(const std::string& utf8) {
+  int n = 0;
+  for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+std::string Utf8Text(const Json& obj, const char* member, const std::string& where) {
+  const Json& j = obj.at(member);
+  if (!j.is_string()) Fail(where + "\"" + member + "\" must be a text");
+  return j.get<std::string>();
+}
+
 const Json& Object(const Json& obj, const char* member, const std::string& where) {
   const Json& j = obj.at(member);
   if (!j.is_object()) Fail(where + "\"" + member + "\" must be an object");
@@ -72,8 +83,10 @@ InputScriptStep ParseStep(const Json& j, const std::string& where) {
   const std::string at = where.substr(0, where.size() - 2) + " (frame " + std::to_string(step.frame) + "): ";
 
   int kinds = 0;
-  for (const char* kind : {"key", "axis", "mouse", "touch", "pad", "text"}) kinds += static_cast<int>(j.contains(kind));
-  if (kinds != 1) Fail(at + "needs exactly one of \"key\", \"axis\", \"mouse\", \"touch\", \"pad\", \"text\"");
+  for (const char* kind : {"key", "axis", "mouse", "touch", "text", "composition", "pad"}) kinds += j.contains(kind) ? 1 : 0;
+  if (kinds != 1) {
+    Fail(at + "needs exactly one of \"key\", \"axis\", \"mouse\", \"touch\", \"text\", \"composition\", \"pad\"");
+  }
 
   if (j.contains("key")) {
     step.kind = InputScriptStep::Kind::Key;
@@ -83,6 +96,10 @@ InputScriptStep ParseStep(const Json& j, const std::string& where) {
     if (!key) Fail(at + "unknown key name " + Quoted(name));
     step.key = *key;
     step.down = Boolean(j, "down", at);
+    if (j.contains("repeat")) {
+      step.repeat = Boolean(j, "repeat", at);
+      if (step.repeat && !step.down) Fail(at + "a repeat is of a key held down (\"down\": true)");
+    }
   } else if (j.contains("axis")) {
     step.kind = InputScriptStep::Kind::Axis;
     const Json& name = j["axis"];
@@ -100,23 +117,23 @@ InputScriptStep ParseStep(const Json& j, const std::string& where) {
       step.hasButton = true;
       step.down = Boolean(m, "down", at);
     }
+    if (m.contains("scroll")) step.scroll = Number(m, "scroll", at);
     if (m.contains("place")) step.place = Boolean(m, "place", at);
-  } else if (j.contains("pad")) {
-    step.kind = InputScriptStep::Kind::Pad;
-    const Json& name = j["pad"];
-    if (!name.is_string() || name.get_ref<const std::string&>().size() > kMaxTextBytes) {
-      Fail(at + "\"pad\" must be a pad's name (at most " + std::to_string(kMaxTextBytes) + " bytes)");
-    }
-    step.text = name.get<std::string>();
-    step.down = Boolean(j, "connected", at);
   } else if (j.contains("text")) {
     step.kind = InputScriptStep::Kind::Text;
-    const Json& text = j["text"];
-    if (!text.is_string() || text.get_ref<const std::string&>().empty() ||
-        text.get_ref<const std::string&>().size() > kMaxTextBytes) {
-      Fail(at + "\"text\" must be the text typed (1 to " + std::to_string(kMaxTextBytes) + " bytes)");
+    step.text = Utf8Text(j, "text", at);
+  } else if (j.contains("pad")) {
+    step.kind = InputScriptStep::Kind::Pad;
+    step.text = Utf8Text(j, "pad", at);
+    if (step.text.size() > InputScript::kMaxPadNameBytes) {
+      Fail(at + "\"pad\" is longer than " + std::to_string(InputScript::kMaxPadNameBytes) + " bytes");
     }
-    step.text = text.get<std::string>();
+    step.down = Boolean(j, "connected", at);
+  } else if (j.contains("composition")) {
+    step.kind = InputScriptStep::Kind::Composition;
+    step.text = Utf8Text(j, "composition", at);
+    const int length = CountCharacters(step.text);
+    step.cursor = j.contains("cursor") ? WholeNumber(j["cursor"], "cursor", 0, length, at) : length;
   } else {
     step.kind = InputScriptStep::Kind::Touch;
     const Json& t = Object(j, "touch", at);
@@ -184,31 +201,39 @@ Json InputScript::StepToJson(const InputScriptStep& s) {
     case InputScriptStep::Kind::Key:
       j["key"] = std::string(KeyName(s.key));
       j["down"] = s.down;
+      if (s.repeat) j["repeat"] = true;
       break;
     case InputScriptStep::Kind::Axis:
       j["axis"] = std::string(InputAxisName(s.axis));
       j["value"] = number(s.value);
       break;
-    case InputScriptStep::Kind::Mouse:
-      j["mouse"] = {{"x", number(s.position.x)}, {"y", number(s.position.y)}};
+    case InputScriptStep::Kind::Mouse: {
+      Json m = {{"x", number(s.position.x)}, {"y", number(s.position.y)}};
       if (s.hasButton) {
-        j["mouse"]["button"] = s.button;
-        j["mouse"]["down"] = s.down;
+        m["button"] = s.button;
+        m["down"] = s.down;
       }
-      if (s.place) j["mouse"]["place"] = true;
+      if (s.scroll != 0) m["scroll"] = number(s.scroll);
+      if (s.place) m["place"] = true;
+      j["mouse"] = std::move(m);
       break;
+    }
     case InputScriptStep::Kind::Touch:
       j["touch"] = {{"id", s.touchId},
                     {"x", number(s.position.x)},
                     {"y", number(s.position.y)},
                     {"phase", std::string(TouchPhaseName(s.phase))}};
       break;
+    case InputScriptStep::Kind::Text:
+      j["text"] = s.text;
+      break;
+    case InputScriptStep::Kind::Composition:
+      j["composition"] = s.text;
+      j["cursor"] = s.cursor;
+      break;
     case InputScriptStep::Kind::Pad:
       j["pad"] = s.text;
       j["connected"] = s.down;
-      break;
-    case InputScriptStep::Kind::Text:
-      j["text"] = s.text;
       break;
   }
   return j;
