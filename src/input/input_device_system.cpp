@@ -134,7 +134,11 @@ void InputDeviceSystem::Dispatch(Actuator actuator, const InputKey& key) {
   if (!player[actuator]) return;
   const float now = Time::unscaledTime();
   const bool guarded = key.modifier == InputModifier::Single || key.modifier == InputModifier::Double;
-  if (guarded && actuator == player.lastActuator && now - player.lastActuatorStamp <= REPEAT_GUARD) return;
+  // A millisecond of slack: 0.2 s is a whole number of frames at common rates, and without it
+  // float rounding, which differs with the time since start, would decide, so a replay could
+  // fire a frame earlier than the run it replays.
+  constexpr float kSlack = 1e-3f;
+  if (guarded && actuator == player.lastActuator && now - player.lastActuatorStamp <= REPEAT_GUARD + kSlack) return;
   player.lastActuator = actuator;
   player.lastActuatorStamp = now;
   player.TriggerActuator(actuator);
