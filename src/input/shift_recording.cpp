@@ -195,14 +195,16 @@ std::string ShiftRecording::ToFileText() const {
 }
 
 std::optional<ShiftRecording> ShiftRecording::Parse(std::string_view text, std::string* error) {
-  std::string why;
-  std::optional<OrderedJson> doc = json_detail::Parse(text, why);
-  if (!doc) {
-    if (error) {
-      // nlohmann says "unexpected end of input" for a file that stops in the middle.
-      const bool cut = why.find("end of input") != std::string::npos;
-      *error = cut ? "it is cut short (" + why + ")" : "it is not a recording (" + why + ")";
-    }
+  std::optional<OrderedJson> doc;
+  try {
+    doc = OrderedJson::parse(text.begin(), text.end());
+  } catch (const OrderedJson::parse_error& e) {
+    // Where the reader stopped tells a file that ends in the middle from one that is no JSON.
+    const bool cut = e.byte >= text.size();
+    if (error) *error = std::string(cut ? "it is cut short (" : "it is not a recording (") + e.what() + ")";
+    return std::nullopt;
+  } catch (const OrderedJson::exception& e) {
+    if (error) *error = std::string("it is not a recording (") + e.what() + ")";
     return std::nullopt;
   }
   try {

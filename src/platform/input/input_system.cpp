@@ -497,6 +497,8 @@ void InputSystem::SetInjectedAxis(std::string_view name, float value) {
 
 void InputSystem::InjectKeyDown(KeyCode key) {
   SetHeld(injectedKeys_, injectedPressedKeys_, key, true);
+  // Pad buttons make no keyboard events, as real pads do not.
+  if (static_cast<int>(key) >= static_cast<int>(KeyCode::JoystickButton0)) return;
   KeyboardEvent e;
   e.key = key;
   e.modifiers = modifiers();
