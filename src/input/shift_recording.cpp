@@ -131,8 +131,7 @@ ShiftRecording Read(OrderedJson doc) {
   // The digest first: a file changed by hand is refused as such, whatever else it breaks.
   const std::string digest = String(doc, "digest");
   doc.erase("digest");
-  const std::string expected = Sha256Hex(JsonFields::Dump(doc));
-  if (digest.rfind(kDigestPrefix, 0) != 0 || digest.substr(kDigestPrefix.size()) != expected) {
+  if (digest != ShiftRecording::DigestOf(doc)) {
     Refuse("it was changed after it was written (its digest does not match its content)");
   }
 
@@ -168,6 +167,10 @@ ShiftRecording Read(OrderedJson doc) {
 
 }  // namespace
 
+std::string ShiftRecording::DigestOf(const OrderedJson& body) {
+  return std::string(kDigestPrefix) + Sha256Hex(JsonFields::Dump(body));
+}
+
 OrderedJson ShiftRecording::TimelineJson(const std::vector<InputScriptStep>& steps) {
   OrderedJson j = OrderedJson::array();
   for (const InputScriptStep& s : steps) j.push_back(InputScript::StepToJson(s));
@@ -190,7 +193,7 @@ std::string ShiftRecording::ToFileText() const {
   j["frameTimes"] = FrameTimesJson(frameTimes);
   j["score"] = score;
   j["timeline"] = TimelineJson(timeline);
-  j["digest"] = std::string(kDigestPrefix) + Sha256Hex(JsonFields::Dump(j));
+  j["digest"] = DigestOf(j);
   return JsonFields::Dump(j) + "\n";
 }
 

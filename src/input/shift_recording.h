@@ -67,6 +67,8 @@ struct ShiftRecording {
   static std::optional<ShiftRecording> Parse(std::string_view text, std::string* error);
   // The timeline as a script file's JSON array.
   static OrderedJson TimelineJson(const std::vector<InputScriptStep>& steps);
+  // The "digest" member a file whose other members are `body` carries ("sha256:...").
+  static std::string DigestOf(const OrderedJson& body);
 };
 
 }  // namespace qs::InputMapper
