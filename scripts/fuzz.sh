@@ -1,36 +1,34 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of tests/fuzz, one per reader of outside data (the profile, the version
-# file, the input script, the data assets, the locale tables, the SVG size and pivot reader, the online settings and kept session, the server's replies,
-# the text fields' editing of pasted and composed text, shift recordings, actuator recordings,
-# controller descriptions, the player's key bindings),
-# with clang's libFuzzer and the address and undefined-behaviour sanitizers into build-fuzz/,
-# and runs each for SECONDS (default 60) from a seed corpus written here, at most QS_FUZZ_JOBS
-# (default 6) side by side. Prints each target's executions, coverage and crashes. Exits non-zero
-# when a target crashes or fails to build; the input that crashed is left in build-fuzz/crashes/,
-# each target's output in build-fuzz/NAME_fuzz.log.
+# file, the input script, the data assets, the locale tables, the SVG size and pivot reader, the
+# online settings and kept session, the server's replies, the text fields' editing, shift and
+# actuator recordings, controller descriptions, the player's key bindings),
+# through CMake's "fuzz" preset (clang's libFuzzer and the address and undefined-behaviour
+# sanitizers, into build-fuzz/), and runs each for SECONDS (default 60) from a seed corpus
+# written here, at most QS_FUZZ_JOBS (default 6) side by side. Prints each target's executions,
+# coverage and crashes. Exits non-zero when a target crashes or fails to build; the input that
+# crashed is left in build-fuzz/crashes/, each target's output in build-fuzz/NAME_fuzz.log.
 #
-#   scripts/fuzz.sh [SECONDS] [TARGET...]     TARGET: profile version input_script data_assets
-#                                             locale svg backend_settings backend_reply text_edit
-#                                             shift_recording input_recording
-#                                             controller_description bindings
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     TARGET: the NAME of a tests/fuzz/NAME_fuzz.cpp
 #                                             (default: all of them)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
-all_targets=(profile version input_script data_assets locale svg backend_settings backend_reply text_edit
-  shift_recording input_recording controller_description bindings)
+all_targets=()
+for source in tests/fuzz/*_fuzz.cpp; do
+  name=${source##*/}
+  all_targets+=("${name%_fuzz.cpp}")
+done
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 out=build-fuzz
 max_jobs="${QS_FUZZ_JOBS:-6}"
 
-echo "building ${targets[*]/%/_fuzz} with ${CXX_FUZZ:-clang++}"
-cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER="${CC_FUZZ:-clang}" -DCMAKE_CXX_COMPILER="${CXX_FUZZ:-clang++}" \
-  -DQS_FUZZ=ON -DQS_BUILD_TESTS=OFF -DQS_BUILD_BENCH=OFF >/dev/null
-cmake --build "$out" -j "${QS_JOBS:-$(nproc)}" --target "${targets[@]/%/_fuzz}"
+echo "building ${targets[*]/%/_fuzz}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "${QS_JOBS:-$(nproc)}" --target "${targets[@]/%/_fuzz}"
 
 mkdir -p "$out/crashes" "$out/dict"
 
@@ -67,8 +65,10 @@ seed version only-version '{"version":"0.1.0"}'
 seed version wrong-type '{"version":1.5,"bundle":null}'
 seed version truncated '{"version":"0.1.'
 seed version huge-number '{"version":"0.1.0","bundle":"1","size":-1e999}'
-seed text_edit typing "$(printf '\x04\x0f\x00Pe\xc3\xb1a \xc2\xabQuai\xc2\xbb\x00\x22\x00\x00\x34')"
-seed text_edit paste "$(printf '\x80\x05\x01a\nb\r\xff\xc3\x00\x0a@B\x00\x02')"
+# Edit scripts hold zero bytes, which a shell text cannot: printf writes them straight to the file.
+mkdir -p "$out/corpus/text_edit"
+printf '\x04\x0f\x00Pe\xc3\xb1a \xc2\xabQuai\xc2\xbb\x00\x22\x00\x00\x34' > "$out/corpus/text_edit/typing"
+printf '\x80\x05\x01a\nb\r\xff\xc3\x00\x0a@B\x00\x02' > "$out/corpus/text_edit/paste"
 seed backend_settings local '{"serverURL":"https://127.0.0.1:40123/parse","applicationId":"483b5c83dfeb6806b24055c7d9337428ff894d884f","clientKey":"86d117b5c0bf00c9f931c4845daabd24","caFile":"backend/tls/ca.pem"}'
 seed backend_settings plain-http '{"serverURL":"http://h/parse","applicationId":"a","clientKey":"k"}'
 seed backend_settings header '{"serverURL":"https://h/parse","applicationId":"a\r\nX: y","clientKey":"k"}'
@@ -172,9 +172,12 @@ mkdir -p "$out/tmp"
 export TMPDIR="$PWD/$out/tmp"
 
 run() {  # run TARGET: one target's whole run; its exit status in build-fuzz/TARGET.status
-  local t=$1 rc=0
+  local t=$1 rc=0 dict=()
+  # A new target starts from an empty corpus and no dictionary until it is given seeds here.
+  mkdir -p "$out/corpus/$t"
+  [ -f "$out/dict/$t.dict" ] && dict=(-dict="$out/dict/$t.dict")
   "$out/tests/fuzz/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -dict="$out/dict/$t.dict" -artifact_prefix="$out/crashes/${t}-" -print_final_stats=1 \
+    "${dict[@]}" -artifact_prefix="$out/crashes/${t}-" -print_final_stats=1 \
     "$out/corpus/$t" > "$out/${t}_fuzz.log" 2>&1 || rc=$?
   echo "$rc" > "$out/$t.status"
 }

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input/input_so.h"
+#include "data/input_so.h"
 #include "platform/content/json_fields.h"
 
 namespace qs::InputMapper {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "input/input_key.h"
-#include "input/input_so.h"
+#include "data/input_key.h"
+#include "data/input_so.h"
 #include "input/persisted_input.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"

@@ -5,7 +5,7 @@
 // of the list by itself.
 #pragma once
 
-#include "input/input_key.h"
+#include "data/input_key.h"
 #include "platform/scene/component.h"
 
 namespace qs::InputMapper {

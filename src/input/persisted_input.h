@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input/input_key.h"
+#include "data/input_key.h"
 #include "platform/content/json_fields.h"
 
 namespace qs::InputMapper {

@@ -1,9 +1,9 @@
 #include "input/shift_recording.h"
 
-#include <openssl/evp.h>
-
 #include <cmath>
 #include <cstdio>
+
+#include "platform/device/digest.h"
 
 namespace qs::InputMapper {
 namespace {
@@ -14,19 +14,6 @@ struct Refused {
   std::string reason;
 };
 [[noreturn]] void Refuse(std::string reason) { throw Refused{std::move(reason)}; }
-
-std::string Sha256Hex(std::string_view text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) return "";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    char pair[3];
-    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-    hex += pair;
-  }
-  return hex;
-}
 
 const OrderedJson& Member(const OrderedJson& j, const char* name) {
   auto it = j.find(name);
@@ -168,7 +155,7 @@ ShiftRecording Read(OrderedJson doc) {
 }  // namespace
 
 std::string ShiftRecording::DigestOf(const OrderedJson& body) {
-  return std::string(kDigestPrefix) + Sha256Hex(JsonFields::Dump(body));
+  return std::string(kDigestPrefix) + Digest::Sha256Hex(JsonFields::Dump(body));
 }
 
 OrderedJson ShiftRecording::TimelineJson(const std::vector<InputScriptStep>& steps) {

@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "flow/game_version_helper.h"
+#include "data/game_version_helper.h"
 #include "input/shift_recording.h"
 #include "support/process.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "input/input_so.h"
+#include "data/input_so.h"
 #include "input/player_bindings.h"
 #include "platform/content/resources.h"
 #include "platform/device/device.h"

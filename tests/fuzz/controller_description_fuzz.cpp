@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "input/input_so.h"
+#include "data/input_so.h"
 #include "platform/content/json_fields.h"
 
 namespace {

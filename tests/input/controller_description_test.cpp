@@ -9,7 +9,7 @@
 #include <string>
 
 #include "content/game_scene.h"
-#include "input/input_so.h"
+#include "data/input_so.h"
 #include "platform/content/asset_store.h"
 #include "platform/content/paths.h"
 #include "platform/content/resources.h"

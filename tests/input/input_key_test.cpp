@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "input/input_key.h"
+#include "data/input_key.h"
 #include "platform/loop/clock.h"
 #include "support/runtime_fixture.h"
 

@@ -1,11 +1,14 @@
 #include "platform/input/input_system.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "platform/content/paths.h"
 #include "platform/device/application.h"
 #include "platform/device/files.h"
 #include "platform/device/log.h"
+#include "platform/input/gamepads.h"
 #include "platform/loop/clock.h"
 
 namespace qs {
@@ -46,9 +49,10 @@ bool IsWindowEvent(uint32_t type) {
 
 }  // namespace
 
-InputSystem::InputSystem() : quitHook_([] { Application::Quit(); }) {}
+InputSystem::InputSystem() : gamepads_(std::make_unique<Gamepads>()), quitHook_([] { Application::Quit(); }) {}
 
 InputSystem::~InputSystem() = default;
+
 
 void InputSystem::SetHeld(KeyBits& source, KeyBits& pressed, KeyCode k, bool down) {
   const size_t i = Index(k);
@@ -75,7 +79,7 @@ void InputSystem::BeginFrame() {
   inputString_.clear();
   keyboardEvents_.clear();
   touchTracker_.BeginFrame();
-  gamepads_.BeginFrame();
+  gamepads_->BeginFrame();
 
   if (SDL_WasInit(SDL_INIT_EVENTS)) PollEvents();
   if (script_) ApplyScript(Time::frameCount());
@@ -87,7 +91,7 @@ void InputSystem::BeginFrame() {
 }
 
 void InputSystem::PollEvents() {
-  gamepads_.Start(Paths::Join(Paths::AssetsDir(), "gamecontrollerdb.txt"));
+  gamepads_->Start(Paths::Join(Paths::AssetsDir(), "gamecontrollerdb.txt"));
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);
 }
@@ -99,7 +103,7 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
     if (e.type == SDL_QUIT && quitHook_) quitHook_();
     return;
   }
-  if (gamepads_.HandleEvent(e)) return;
+  if (gamepads_->HandleEvent(e)) return;
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -323,8 +327,8 @@ void InputSystem::Combine() {
   KeyBits heldNow = deviceKeys_ | scriptKeys_ | injectedKeys_;
   for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
     const size_t i = Index(*KeyCodeFromPadButton(b));
-    if (gamepads_.buttonHeld(b)) heldNow[i] = true;
-    if (gamepads_.buttonPressedThisFrame(b)) pressedKeys_[i] = true;
+    if (gamepads_->buttonHeld(b)) heldNow[i] = true;
+    if (gamepads_->buttonPressedThisFrame(b)) pressedKeys_[i] = true;
   }
   for (size_t i = 0; i < kKeyCodeSlots; ++i) {
     const ButtonEdge e = NextButtonEdge(held_[i], heldNow[i], pressedKeys_[i]);
@@ -360,9 +364,9 @@ void InputSystem::Combine() {
   const float keysH = DigitalAxis(anyHeld(horizontalKeys_.negative), anyHeld(horizontalKeys_.positive));
   const float keysV = DigitalAxis(anyHeld(verticalKeys_.negative), anyHeld(verticalKeys_.positive));
   axes_[static_cast<size_t>(InputAxis::Horizontal)] = StrongestAxis(
-      {keysH, gamepads_.horizontal(), at(scriptAxes_, InputAxis::Horizontal), at(injectedAxes_, InputAxis::Horizontal)});
+      {keysH, gamepads_->horizontal(), at(scriptAxes_, InputAxis::Horizontal), at(injectedAxes_, InputAxis::Horizontal)});
   axes_[static_cast<size_t>(InputAxis::Vertical)] = StrongestAxis(
-      {keysV, gamepads_.vertical(), at(scriptAxes_, InputAxis::Vertical), at(injectedAxes_, InputAxis::Vertical)});
+      {keysV, gamepads_->vertical(), at(scriptAxes_, InputAxis::Vertical), at(injectedAxes_, InputAxis::Vertical)});
   axes_[static_cast<size_t>(InputAxis::MouseX)] = StrongestAxis(
       {mouseDelta_.x * kMouseAxisPerPixel, at(scriptAxes_, InputAxis::MouseX), at(injectedAxes_, InputAxis::MouseX)});
   axes_[static_cast<size_t>(InputAxis::MouseY)] = StrongestAxis(
@@ -554,7 +558,7 @@ void InputSystem::InjectPadConnected(std::string_view name) { PlugPad(injectedPa
 void InputSystem::InjectPadDisconnected(std::string_view name) { PlugPad(injectedPads_, std::string(name), false); }
 
 std::vector<std::string> InputSystem::joystickNames() const {
-  std::vector<std::string> names = gamepads_.names();
+  std::vector<std::string> names = gamepads_->names();
   names.insert(names.end(), scriptPads_.begin(), scriptPads_.end());
   names.insert(names.end(), injectedPads_.begin(), injectedPads_.end());
   return names;

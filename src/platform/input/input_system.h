@@ -28,12 +28,11 @@
 // without "frame") is reported in one log error and nothing of it is loaded.
 #pragma once
 
-#include <SDL.h>
-
 #include <array>
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -44,7 +43,6 @@
 #include <glm/vec2.hpp>
 
 #include "platform/input/cursor_lock_mode.h"
-#include "platform/input/gamepads.h"
 #include "platform/input/input_axis.h"
 #include "platform/input/input_math.h"
 #include "platform/input/input_script.h"
@@ -53,7 +51,14 @@
 #include "platform/input/touch_tracker.h"
 #include "platform/loop/runtime.h"
 
+// SDL's types, declared only: the game includes this header, and SDL's headers stay in
+// platform's sources.
+union SDL_Event;
+struct SDL_Window;
+
 namespace qs {
+
+class Gamepads;
 
 struct KeyModifiers {
   bool shift = false;
@@ -268,7 +273,7 @@ class InputSystem : public System {
   bool textInputWasActive_ = false;
   std::string clipboard_;
 
-  Gamepads gamepads_;
+  std::unique_ptr<Gamepads> gamepads_;  // behind a pointer: its header holds SDL types
   std::vector<std::string> scriptPads_, injectedPads_;
   AxisKeys horizontalKeys_{{KeyCode::LeftArrow, KeyCode::A}, {KeyCode::RightArrow, KeyCode::D}};
   AxisKeys verticalKeys_{{KeyCode::DownArrow, KeyCode::S}, {KeyCode::UpArrow, KeyCode::W}};
