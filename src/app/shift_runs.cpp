@@ -180,6 +180,9 @@ int RunVerify(const Options& o) {
     return Refuse(file, "it was made by version " + r.version + " (build " + r.bundle + "); this is version " +
                             version.version + " (build " + version.bundle + "), which may play it differently");
   }
+  // Played as a fresh program plays it: every data asset from its file, none as an earlier run
+  // in this process left it (its profile, expert mode, counters).
+  Resources::Clear();
   PlayerProfileSO profile;
   if (JsonReadResult read = profile.FromFileText(JsonFields::Dump(r.profile)); !read) {
     return Refuse(file, "its profile does not read: " + read.error);
