@@ -19,10 +19,6 @@
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
 
-namespace qs {
-class StateView;
-}
-
 namespace qs::InputMapper {
 
 class InputHandler;
@@ -34,7 +30,6 @@ class InputDeviceComponent : public Component {
   bool recordInput = false;  // record every bind's value every frame
   std::vector<InputSO*> supportedDevices;  // the first is the default
   InputSO* currentDevice = nullptr;        // the first supported one when none is set
-  ObjRef<StateView> pauseTarget;           // the view a pause request shows (the UI's pause panel)
 
   PersistedInput persistedInput;  // the recording buffer
   Actuator lastActuator = Actuator::ForwardAxis;  // last actuator dispatched

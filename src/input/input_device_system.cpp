@@ -83,9 +83,8 @@ void InputDeviceSystem::SelectDevice() {
 }
 
 void InputDeviceSystem::RequestPause() {
+  // The views sit above this layer: the one that shows the pause view listens to the event.
   EventBus::Raise(GameEvent_SetPause(true));
-  // Showing idc->pauseTarget through the view manager comes with the views; the pause panel
-  // listens to the event meanwhile.
 }
 
 void InputDeviceSystem::Read(InputKey& key, InputDevice device) {

@@ -11,7 +11,8 @@
 // actuator and fires it in the frame its number gives (counted from that moment).
 //
 // Pause: the request is GameEvent_SetPause (status true), raised every frame on which Start
-// reads true; it is what the trace shows and what the pause panel listens to.
+// reads true. It is what the trace shows, and the seam the UI's pause view listens to: the views
+// sit in a layer above this one, so the request cannot show them itself.
 #pragma once
 
 #include <functional>
