@@ -50,7 +50,8 @@ else()
   message(WARNING "rsvg-convert not found (Debian: librsvg2-bin): the install carries the SVG icon only")
 endif()
 
-# The Debian package: `cpack` in the build folder writes quayside_VERSION-BUILD_ARCH.deb.
+# The Debian package: `cpack` in the build folder writes quayside_VERSION-BUILD_ARCH.deb, laid out
+# under /usr (the DEB generator's prefix).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quayside)
 set(CPACK_PACKAGE_VENDOR "Quayside developers")
@@ -58,8 +59,8 @@ set(QS_PACKAGE_CONTACT "Quayside developers <maintainers@quayside.invalid>" CACH
   "Maintainer of the Debian package")
 set(CPACK_PACKAGE_CONTACT "${QS_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade game: work the quay crane of a container port")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Drive the spreader of a ship-to-shore crane and move containers between a ship
+# The long description under the summary line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Drive the spreader of a ship-to-shore crane and move containers between a ship
 and the trailers on the quay: set each box down gently, keep the ship balanced
 and beat the shift clock, or last as long as you can in expert mode. Plays fully
 offline; an optional online account keeps world and country score tables.")
@@ -73,12 +74,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 # The source package (`cmake --build build --target package_source`) is the tree as committed:
 # never a build folder, the git folder or installed npm packages.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(_qs_root "^${CMAKE_CURRENT_SOURCE_DIR}")
 string(REPLACE "." "\\." _qs_root "${_qs_root}")
-set(CPACK_SOURCE_IGNORE_FILES "${_qs_root}/\\.git/" "${_qs_root}/build[^/]*/" "${_qs_root}/out/"
+set(CPACK_SOURCE_IGNORE_FILES "${_qs_root}/\\.git(/|$)" "${_qs_root}/build[^/]*/" "${_qs_root}/out/"
   "/node_modules/" "${_qs_root}/backend/logs/" "${_qs_root}/backend/\\.install\\.lock$" "\\.tmp$")
 include(CPack)
