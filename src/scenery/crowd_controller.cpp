@@ -8,6 +8,7 @@
 #include "core/game_events.h"
 #include "effects/fx_extensions.h"
 #include "platform/device/log.h"
+#include "platform/device/log_once.h"
 #include "platform/loop/random.h"
 #include "platform/loop/runtime.h"
 #include "platform/render/animator.h"
@@ -37,9 +38,8 @@ Figure* FigureOn(SceneObject* copy, const char* what) {
   if (!copy) return nullptr;
   Figure* figure = copy->GetComponent<Figure>();
   if (!figure) {
-    static bool reported = false;  // once: the spawners would repeat it every few frames
-    if (!reported) Log::Error(std::string("CrowdController: a ") + what + " template has no " + what + " component");
-    reported = true;
+    static LogOnce noFigure;  // once: the spawners would repeat it every few frames
+    noFigure.Error(std::string("CrowdController: a ") + what + " template has no " + what + " component");
     copy->SetActive(false);
   }
   return figure;

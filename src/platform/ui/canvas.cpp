@@ -68,10 +68,7 @@ void DrawNode(const Transform& t, UiDrawContext ctx, float alpha, bool isRoot) {
 
 UiRect* Canvas::rectTransform() const {
   auto* rect = dynamic_cast<UiRect*>(&transform());
-  if (!rect && !reportedNoRect_) {
-    reportedNoRect_ = true;
-    Log::Error("Canvas on '" + sceneObject().name() + "' needs a UiRect transform; it is not drawn");
-  }
+  if (!rect) noRect_.Error("Canvas on '" + sceneObject().name() + "' needs a UiRect transform; it is not drawn");
   return rect;
 }
 
