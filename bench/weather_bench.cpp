@@ -8,9 +8,9 @@
 
 #include "core/event_bus.h"
 #include "core/game_events.h"
-#include "flow/game_status_so.h"
-#include "flow/timetable_so.h"
-#include "flow/weather_so.h"
+#include "data/game_status_so.h"
+#include "data/timetable_so.h"
+#include "data/weather_so.h"
 #include "platform/loop/random.h"
 #include "platform/loop/runtime.h"
 #include "platform/render/animator.h"

@@ -1,30 +1,33 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of tests/fuzz, one per reader of outside data (the profile, the version
-# file, the input script, the data assets, the locale tables, the SVG size and pivot reader),
-# with clang's libFuzzer and the address and undefined-behaviour sanitizers into build-fuzz/,
-# and runs each for SECONDS (default 60) from a seed corpus written here, at most QS_FUZZ_JOBS
-# (default 6) side by side. Prints each target's executions, coverage and crashes. Exits non-zero
-# when a target crashes or fails to build; the input that crashed is left in build-fuzz/crashes/,
-# each target's output in build-fuzz/NAME_fuzz.log.
+# file, the input script, the data assets, the locale tables, the SVG size and pivot reader, the
+# online settings and kept session, the server's replies, the text fields' editing),
+# through CMake's "fuzz" preset (clang's libFuzzer and the address and undefined-behaviour
+# sanitizers, into build-fuzz/), and runs each for SECONDS (default 60) from a seed corpus
+# written here, at most QS_FUZZ_JOBS (default 6) side by side. Prints each target's executions,
+# coverage and crashes. Exits non-zero when a target crashes or fails to build; the input that
+# crashed is left in build-fuzz/crashes/, each target's output in build-fuzz/NAME_fuzz.log.
 #
-#   scripts/fuzz.sh [SECONDS] [TARGET...]     TARGET: profile version input_script data_assets
-#                                             locale svg (default: all of them)
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     TARGET: the NAME of a tests/fuzz/NAME_fuzz.cpp
+#                                             (default: all of them)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
-all_targets=(profile version input_script data_assets locale svg)
+all_targets=()
+for source in tests/fuzz/*_fuzz.cpp; do
+  name=${source##*/}
+  all_targets+=("${name%_fuzz.cpp}")
+done
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 out=build-fuzz
 max_jobs="${QS_FUZZ_JOBS:-6}"
 
-echo "building ${targets[*]/%/_fuzz} with ${CXX_FUZZ:-clang++}"
-cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER="${CC_FUZZ:-clang}" -DCMAKE_CXX_COMPILER="${CXX_FUZZ:-clang++}" \
-  -DQS_FUZZ=ON -DQS_BUILD_TESTS=OFF -DQS_BUILD_BENCH=OFF >/dev/null
-cmake --build "$out" -j "${QS_JOBS:-$(nproc)}" --target "${targets[@]/%/_fuzz}"
+echo "building ${targets[*]/%/_fuzz}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "${QS_JOBS:-$(nproc)}" --target "${targets[@]/%/_fuzz}"
 
 mkdir -p "$out/crashes" "$out/dict"
 
@@ -61,12 +64,32 @@ seed version only-version '{"version":"0.1.0"}'
 seed version wrong-type '{"version":1.5,"bundle":null}'
 seed version truncated '{"version":"0.1.'
 seed version huge-number '{"version":"0.1.0","bundle":"1","size":-1e999}'
+seed text_edit typing "$(printf '\x04\x0f\x00Pe\xc3\xb1a \xc2\xabQuai\xc2\xbb\x00\x22\x00\x00\x34')"
+seed text_edit paste "$(printf '\x80\x05\x01a\nb\r\xff\xc3\x00\x0a@B\x00\x02')"
+seed backend_settings local '{"serverURL":"https://127.0.0.1:40123/parse","applicationId":"483b5c83dfeb6806b24055c7d9337428ff894d884f","clientKey":"86d117b5c0bf00c9f931c4845daabd24","caFile":"backend/tls/ca.pem"}'
+seed backend_settings plain-http '{"serverURL":"http://h/parse","applicationId":"a","clientKey":"k"}'
+seed backend_settings header '{"serverURL":"https://h/parse","applicationId":"a\r\nX: y","clientKey":"k"}'
+seed backend_settings session '{"serverURL":"https://h/parse","applicationId":"a","sessionToken":"r:1","user":{"objectId":"u","nickname":"ANA","createdAt":"2026-01-02T03:04:05.000Z"}}'
+seed backend_settings truncated '{"serverURL":"https://h/pa'
+# Replies: two bytes of status (little-endian v, status 100 + v % 500: 58 02 is 200, 2c 01 is 400,
+# 93 01 is 503; no zero byte, which a shell text cannot hold), then the body.
+seed backend_reply query $'\x58\x02{"results":[{"objectId":"r1","score":800.0,"createdAt":"2026-05-01T12:30:05.123Z","player":{"__type":"Object","className":"_User","objectId":"u1","nickname":"ANA","dockname":"SUR","country":"Spain"},"ACL":{"u1":{"read":true,"write":true},"*":{"read":true}}}]}'
+seed backend_reply error $'\x2c\x01{"code":209,"error":"Invalid session token"}'
+seed backend_reply html $'\x93\x01<html>Service Unavailable</html>'
+seed backend_reply cut $'\x58\x02{"results":[{"objectId":'
+seed backend_reply session $'\x58\x02{"objectId":"s","createdAt":"2026-12-24T15:44:53.715Z","expiresAt":{"__type":"Date","iso":"2027-12-24T15:44:53.715Z"}}'
+
+
 for token in nickname dockname country highscore expertHighscore isGirl playOnline newAccount \
   tutorialOn expertTutorialOn invertYAxisOn synced muteMusic version bundle; do
   dict profile "\"$token\""
 done
 dict profile true false null '\u00'
 cp "$out/dict/profile.dict" "$out/dict/version.dict"
+for name in backend_settings backend_reply; do
+  dict "$name" serverURL applicationId clientKey caFile sessionToken user objectId createdAt updatedAt ACL \
+    results code error __type className Pointer Object Date iso player score read write nickname country true false null
+done
 
 seed_files input_script tests/platform/data 'input_script_*.json'
 seed input_script keys '[{"frame":1,"key":"left","down":true},{"frame":30,"key":"left","down":false},{"frame":2,"key":"space","down":true}]'
@@ -112,9 +135,12 @@ mkdir -p "$out/tmp"
 export TMPDIR="$PWD/$out/tmp"
 
 run() {  # run TARGET: one target's whole run; its exit status in build-fuzz/TARGET.status
-  local t=$1 rc=0
+  local t=$1 rc=0 dict=()
+  # A new target starts from an empty corpus and no dictionary until it is given seeds here.
+  mkdir -p "$out/corpus/$t"
+  [ -f "$out/dict/$t.dict" ] && dict=(-dict="$out/dict/$t.dict")
   "$out/tests/fuzz/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -dict="$out/dict/$t.dict" -artifact_prefix="$out/crashes/${t}-" -print_final_stats=1 \
+    "${dict[@]}" -artifact_prefix="$out/crashes/${t}-" -print_final_stats=1 \
     "$out/corpus/$t" > "$out/${t}_fuzz.log" 2>&1 || rc=$?
   echo "$rc" > "$out/$t.status"
 }

@@ -9,6 +9,7 @@ PACKAGES=(
   libglm-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libfontconfig-dev fonts-dejavu-core
   xvfb xdotool x11-utils openbox imagemagick clang libclang-rt-14-dev
+  nodejs postgresql-15 openssl curl
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -16,6 +17,8 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+# The backend server's packages come through npm; some Node.js builds bring it, Debian's does not.
+if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up this machine, builds and runs every test. With --sanitize: the address and
-# undefined-behaviour sanitizer build instead.
+# undefined-behaviour sanitizer build instead. The online tests (label "online") start their own
+# PostgreSQL and backend server on free ports and stop them; `ctest -LE online` leaves them out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

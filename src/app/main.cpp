@@ -5,9 +5,12 @@
 
 #include "app/app.h"
 #include "app/command_line.h"
-#include "flow/game_version_helper.h"
+#include "content/scenes.h"
+#include "data/game_version_helper.h"
 
 int main(int argc, char** argv) {
+  // Before the command line: --help and --scene check against the registered scenes.
+  qs::RegisterScenes();
   std::vector<std::string> args(argv + 1, argv + argc);
   qs::ParseResult parsed = qs::ParseCommandLine(args);
   if (!parsed.error.empty()) {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "data/game_score_so.h"
+#include "data/game_status_so.h"
+#include "data/profile.h"
+#include "data/timetable_so.h"
+#include "data/weather_so.h"
 #include "effects/fxso.h"
-#include "flow/game_score_so.h"
-#include "flow/game_status_so.h"
-#include "flow/profile.h"
-#include "flow/timetable_so.h"
-#include "flow/weather_so.h"
 #include "platform/content/paths.h"
 #include "platform/content/resources.h"
 #include "platform/device/log.h"
@@ -145,7 +145,5 @@ void BuildGameScene() {
   BuildCrane(refs);
   BuildHud(refs);
 }
-
-QS_REGISTER_SCENE("Game", BuildGameScene);
 
 }  // namespace qs

@@ -6,8 +6,7 @@
 #include "content/game_layout.h"
 #include "content/game_scene.h"
 #include "content/game_scene_art.h"
-#include "content/game_scene_tint_follower.h"
-#include "flow/timetable_so.h"
+#include "data/timetable_so.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_source.h"
 #include "platform/content/resources.h"
@@ -19,6 +18,7 @@
 #include "platform/scene/template.h"
 #include "scenery/climate.h"
 #include "scenery/firmament.h"
+#include "scenery/tint_follower.h"
 #include "scenery/weather.h"
 #include "scenery/wildlife.h"
 

@@ -6,10 +6,9 @@
 #include "content/game_layout.h"
 #include "content/game_scene.h"
 #include "content/game_scene_art.h"
-#include "content/game_scene_crane_rig.h"
+#include "crane/crane_rig.h"
 #include "crane/spreader.h"
-#include "crane/user_input.h"
-#include "crane/weight_level.h"
+#include "input/user_input.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_source.h"
 #include "platform/loop/runtime.h"
@@ -19,6 +18,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/template.h"
+#include "ui/weight_level.h"
 
 namespace qs::game_scene {
 namespace {

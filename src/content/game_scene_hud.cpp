@@ -7,10 +7,8 @@
 #include "content/game_layout.h"
 #include "content/game_scene.h"
 #include "content/game_scene_art.h"
-#include "content/game_scene_quit_key.h"
-#include "crane/clock.h"
-#include "crane/productivity_bar.h"
 #include "flow/game_manager.h"
+#include "flow/quit_on_escape.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_source.h"
 #include "platform/loop/runtime.h"
@@ -22,7 +20,9 @@
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
-#include "scenery/radio_messages.h"
+#include "ui/productivity_bar.h"
+#include "ui/radio_messages.h"
+#include "ui/shift_clock.h"
 
 namespace qs::game_scene {
 namespace {

@@ -10,10 +10,8 @@
 #include "content/game_layout.h"
 #include "content/game_scene.h"
 #include "content/game_scene_art.h"
-#include "content/game_scene_deck_bob.h"
-#include "content/game_scene_weight_mark.h"
 #include "crane/container.h"
-#include "crane/in_game_score_particle.h"
+#include "crane/weight_mark.h"
 #include "effects/visual_fx.h"
 #include "platform/loop/runtime.h"
 #include "platform/physics/box_collider_2d.h"
@@ -30,8 +28,10 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
 #include "scenery/captain.h"
+#include "scenery/deck_bob.h"
 #include "scenery/docker.h"
 #include "scenery/ship_docker.h"
+#include "ui/floating_score_label.h"
 
 namespace qs::game_scene {
 namespace {

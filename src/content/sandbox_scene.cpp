@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/scenes.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_source.h"
 #include "platform/device/log.h"
@@ -80,6 +81,8 @@ UiRect& UiChild(const char* name, Transform& parent, glm::vec2 anchor, glm::vec2
   r.SetSizeDelta(size);
   return r;
 }
+
+}  // namespace
 
 void BuildSandbox() {
   SceneObject& cam = NewObject("Main Camera");
@@ -161,6 +164,4 @@ void BuildSandbox() {
   sandbox.source = &source;
 }
 
-}  // namespace
-QS_REGISTER_SCENE("Sandbox", BuildSandbox);
 }  // namespace qs

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "flow/game_status_so.h"
+#include "data/game_status_so.h"
 #include "platform/device/log.h"
 #include "platform/loop/random.h"
 #include "platform/render/sprite_renderer.h"

@@ -13,9 +13,9 @@
 #include "core/game_events.h"
 #include "core/penner_animation.h"
 #include "core/tweening_extension_methods.h"
-#include "crane/user_input.h"
-#include "flow/player_profile_so.h"
-#include "flow/weather_so.h"
+#include "data/player_profile_so.h"
+#include "data/weather_so.h"
+#include "input/user_input.h"
 #include "platform/audio/audio_source.h"
 #include "platform/content/localization.h"
 #include "platform/device/log.h"
@@ -25,7 +25,7 @@
 #include "platform/physics/layers.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
-#include "scenery/radio_messages.h"
+#include "ui/radio_messages.h"
 
 namespace qs {
 

@@ -9,7 +9,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "flow/game_status_so.h"
+#include "data/game_status_so.h"
 #include "platform/loop/routine.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"

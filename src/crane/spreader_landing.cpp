@@ -16,9 +16,8 @@
 #include "crane/container.h"
 #include "crane/muffi_driver.h"
 #include "crane/spreader.h"
-#include "crane/weight_level.h"
+#include "data/player_profile_so.h"
 #include "effects/fx_extensions.h"
-#include "flow/player_profile_so.h"
 #include "platform/content/localization.h"
 #include "platform/device/log.h"
 #include "platform/loop/clock.h"
@@ -32,7 +31,8 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
-#include "scenery/radio_messages.h"
+#include "ui/radio_messages.h"
+#include "ui/weight_level.h"
 
 namespace qs {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/collections_extension_methods.h"
+#include "core/random_picks.h"
 #include "effects/audio_instance.h"
 #include "effects/fx_pool.h"
 #include "effects/visual_fx.h"

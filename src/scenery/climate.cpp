@@ -3,9 +3,9 @@
 #include "core/event_bus.h"
 #include "core/game_events.h"
 #include "core/penner_animation.h"
-#include "flow/game_status_so.h"
-#include "flow/timetable_so.h"
-#include "flow/weather_so.h"
+#include "data/game_status_so.h"
+#include "data/timetable_so.h"
+#include "data/weather_so.h"
 #include "platform/device/log.h"
 #include "platform/render/sprite_renderer.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/event_bus.h"
 #include "core/game_events.h"
-#include "flow/game_status_so.h"
+#include "data/game_status_so.h"
 #include "platform/device/log.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/transform.h"

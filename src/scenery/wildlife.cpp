@@ -8,13 +8,13 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "core/collections_extension_methods.h"
 #include "core/event_bus.h"
 #include "core/game_events.h"
+#include "core/random_picks.h"
+#include "data/game_status_so.h"
+#include "data/timetable_so.h"
+#include "data/weather_so.h"
 #include "effects/fx_extensions.h"
-#include "flow/game_status_so.h"
-#include "flow/timetable_so.h"
-#include "flow/weather_so.h"
 #include "platform/device/log.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/random.h"

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRun{"SceneThatDoesNotExist", {"--scene", "MainMenu"}, "there is no scene 'MainMenu'"},
         RefusedRun{"ScreenshotThroughALink", {"--screenshot", "@link.png", "--at-frame", "1"}, "symbolic link"},
         RefusedRun{"ScreenshotOverAFolder", {"--screenshot", "@folder", "--at-frame", "1"}, "it is a folder"},
-        RefusedRun{"ScreenshotOverADevice", {"--screenshot", "/dev/null", "--at-frame", "1"}, "it is a device"},
+        RefusedRun{"ScreenshotOverADevice", {"--screenshot", "/dev/full", "--at-frame", "1"}, "it is a device"},
         RefusedRun{"ScreenshotUnderAFile", {"--screenshot", "@victim/shot.png", "--at-frame", "1"}, "is not a folder"},
         RefusedRun{"TraceToADevice", {"--frames", "1", "--trace", "/dev/full"}, "it is a device"},
         RefusedRun{"TraceThroughALink", {"--frames", "1", "--trace", "@link.png"}, "symbolic link"},

@@ -14,14 +14,13 @@
 #include "content/game_scene.h"
 #include "content/game_scene_art.h"
 #include "crane/container.h"
-#include "crane/in_game_score_particle.h"
+#include "data/game_score_so.h"
+#include "data/game_status_so.h"
+#include "data/timetable_so.h"
+#include "data/weather_so.h"
 #include "effects/fx_extensions.h"
 #include "effects/fx_pool.h"
 #include "effects/fxso.h"
-#include "flow/game_score_so.h"
-#include "flow/game_status_so.h"
-#include "flow/timetable_so.h"
-#include "flow/weather_so.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/content/asset_store.h"
@@ -38,6 +37,7 @@
 #include "platform/scene/template.h"
 #include "platform/ui/text_label.h"
 #include "support/runtime_fixture.h"
+#include "ui/floating_score_label.h"
 
 namespace qs {
 namespace {

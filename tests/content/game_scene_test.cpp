@@ -15,17 +15,17 @@
 
 #include <unistd.h>
 
-#include "content/autopilot.h"
 #include "content/game_layout.h"
 #include "content/game_scene.h"
-#include "core/collections_extension_methods.h"
+#include "core/random_picks.h"
+#include "crane/autopilot.h"
 #include "crane/muffi_driver.h"
 #include "crane/ship.h"
 #include "crane/spreader.h"
+#include "data/game_score_so.h"
+#include "data/game_status_so.h"
+#include "data/weather_so.h"
 #include "flow/game_manager.h"
-#include "flow/game_score_so.h"
-#include "flow/game_status_so.h"
-#include "flow/weather_so.h"
 #include "platform/audio/audio_system.h"
 #include "platform/content/resources.h"
 #include "platform/device/application.h"

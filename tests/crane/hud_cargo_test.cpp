@@ -4,12 +4,12 @@
 #include <array>
 
 #include "crane/container.h"
-#include "crane/weight_level.h"
-#include "flow/game_status_so.h"
+#include "data/game_status_so.h"
 #include "platform/device/log.h"
 #include "platform/loop/random.h"
 #include "platform/render/sprite_renderer.h"
 #include "support/runtime_fixture.h"
+#include "ui/weight_level.h"
 
 namespace qs {
 namespace {

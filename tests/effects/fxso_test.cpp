@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/collections_extension_methods.h"
+#include "core/random_picks.h"
 #include "effects/fx_extensions.h"
 #include "effects/fxso.h"
 #include "effects/visual_fx.h"

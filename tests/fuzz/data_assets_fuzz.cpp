@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "data/game_score_so.h"
+#include "data/game_status_so.h"
+#include "data/timetable_so.h"
+#include "data/weather_so.h"
 #include "effects/fxso.h"
-#include "flow/game_score_so.h"
-#include "flow/game_status_so.h"
-#include "flow/timetable_so.h"
-#include "flow/weather_so.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/content/json_fields.h"
 #include "platform/content/resources.h"

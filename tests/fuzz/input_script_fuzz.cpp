@@ -1,7 +1,8 @@
 // Fuzz target for the input-script reader (--input-script FILE): any bytes as the file's text.
 // Aborts when a refused script has no one-line reason, or when a script that read breaks the
 // timeline's promises: frames from 1, sorted, each step's fields within their ranges, and every
-// step handed out once, in order and not before its frame, by TakeDue.
+// step handed out once, in order and not before its frame, by TakeDue; a composition's caret
+// within its text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,12 @@ void Fail(const char* what) {
   std::abort();
 }
 
+size_t Characters(const std::string& s) {
+  size_t n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
 void CheckStep(const qs::InputScriptStep& step) {
   using Kind = qs::InputScriptStep::Kind;
   if (step.frame < 1) Fail("a step before frame 1");
@@ -37,6 +44,13 @@ void CheckStep(const qs::InputScriptStep& step) {
       break;
     case Kind::Mouse:
       if (step.button < 0 || step.button >= qs::kMouseButtonCount) Fail("a mouse button out of range");
+      break;
+    case Kind::Text:
+      break;
+    case Kind::Composition:
+      if (step.cursor < 0 || static_cast<size_t>(step.cursor) > Characters(step.text)) {
+        Fail("a composition caret outside its text");
+      }
       break;
   }
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/player_profile_so.h"
+#include "data/player_profile_so.h"
 #include "platform/device/device.h"
 #include "platform/device/log.h"
 

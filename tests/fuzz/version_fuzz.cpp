@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "flow/game_version_helper.h"
+#include "data/game_version_helper.h"
 #include "platform/content/json_fields.h"
 #include "platform/device/log.h"
 

@@ -175,10 +175,10 @@ INSTANTIATE_TEST_SUITE_P(Targets, WriteOverHostileTarget,
 
 TEST_F(PlantedFolderTest, ADeviceIsNeverReplaced) {
   LogCapture log;
-  EXPECT_FALSE(Files::WriteAllText("/dev/null", "data"));
-  EXPECT_TRUE(log.Contains("Cannot write /dev/null: it is a device, not a regular file", LogLevel::Error));
+  EXPECT_FALSE(Files::WriteAllText("/dev/full", "data"));
+  EXPECT_TRUE(log.Contains("Cannot write /dev/full: it is a device, not a regular file", LogLevel::Error));
   struct stat info {};
-  ASSERT_EQ(stat("/dev/null", &info), 0);
+  ASSERT_EQ(stat("/dev/full", &info), 0);
   EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 

@@ -182,5 +182,64 @@ TEST(InputWithoutSystemTest, ReadsNothingAndDoesNotCrash) {
   EXPECT_TRUE(Cursor::visible());
 }
 
+TEST_F(InputInjectionTest, InjectedKeysTextAndCompositionKeepTheirOrderAndModifiers) {
+  input.InjectKeyDown(KeyCode::LeftControl);
+  input.InjectKeyDown(KeyCode::V);
+  input.InjectText("é");
+  input.InjectComposition("´", 1);
+  input.InjectKeyUp(KeyCode::LeftControl);
+  input.InjectKeyDown(KeyCode::Backspace);
+  Frame();
+  const auto& events = input.keyboardEvents();
+  ASSERT_EQ(events.size(), 5u);
+  EXPECT_EQ(events[1].key, KeyCode::V);
+  EXPECT_TRUE(events[1].modifiers.shortcut());
+  EXPECT_EQ(events[2].text, "é");
+  EXPECT_EQ(events[3].kind, KeyboardEvent::Kind::Composition);
+  EXPECT_EQ(events[3].cursor, 1);
+  EXPECT_EQ(events[4].key, KeyCode::Backspace);
+  EXPECT_FALSE(events[4].modifiers.control);
+  EXPECT_EQ(input.compositionText(), "´");
+  Frame();
+  EXPECT_TRUE(input.keyboardEvents().empty());
+  EXPECT_EQ(input.compositionText(), "´") << "a composition lasts until the input method changes it";
+}
+
+TEST_F(InputInjectionTest, PadButtonsAreNoKeyboardAndTouchesTakeThePointerFromTheMouse) {
+  input.InjectKeyDown(JoystickButton(0));
+  Frame();
+  EXPECT_FALSE(input.keyboardSeen());
+  EXPECT_FALSE(input.anyKeyboardKey());
+  EXPECT_EQ(input.pointerSource(), PointerSource::None);
+  input.InjectMousePosition({10, 10});
+  Frame();
+  EXPECT_EQ(input.pointerSource(), PointerSource::Mouse);
+  input.InjectTouch(0, {50, 60}, TouchPhase::Began);
+  Frame();
+  EXPECT_EQ(input.pointerSource(), PointerSource::Touch);
+  EXPECT_EQ(Input::mousePosition(), glm::vec2(50, 60));
+  input.InjectKeyDown(KeyCode::K);
+  Frame();
+  EXPECT_TRUE(input.keyboardSeen());
+  EXPECT_TRUE(input.anyKeyboardKey());
+}
+
+TEST_F(InputInjectionTest, ClearingDropsTextNotYetDelivered) {
+  input.InjectText("lost");
+  input.InjectMouseScroll({0, 1});
+  input.ClearInjected();
+  Frame();
+  EXPECT_EQ(Input::inputString(), "");
+  EXPECT_EQ(Input::mouseScrollDelta(), glm::vec2(0, 0));
+}
+
+TEST_F(InputInjectionTest, TheClipboardWithoutAVideoDriverIsKeptByTheInputSystem) {
+  input.SetClipboardText("Señora «Ça»");
+  EXPECT_EQ(input.clipboardText(), "Señora «Ça»");
+  Runtime other;
+  InputSystem& second = other.AddSystem<InputSystem>();
+  EXPECT_EQ(second.clipboardText(), "") << "each runtime its own";
+}
+
 }  // namespace
 }  // namespace qs

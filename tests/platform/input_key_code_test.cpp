@@ -56,6 +56,8 @@ TEST(InputKeyCodeTest, SdlKeySymbolsMapToOurKeys) {
       {SDLK_SPACE, KeyCode::Space},   {SDLK_RETURN, KeyCode::Return}, {SDLK_TAB, KeyCode::Tab},
       {SDLK_BACKSPACE, KeyCode::Backspace}, {SDLK_F1, KeyCode::F1}, {SDLK_F12, KeyCode::F12},
       {SDLK_LALT, KeyCode::LeftAlt},  {SDLK_RSHIFT, KeyCode::RightShift},
+      {SDLK_HOME, KeyCode::Home},     {SDLK_END, KeyCode::End},     {SDLK_KP_ENTER, KeyCode::KeypadEnter},
+      {SDLK_PAGEDOWN, KeyCode::PageDown}, {SDLK_LGUI, KeyCode::LeftCommand},
   };
   for (const auto& c : cases) {
     auto key = KeyCodeFromSdl(c.sym);

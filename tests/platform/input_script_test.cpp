@@ -285,7 +285,58 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"([{"frame": 1, "axis": "Horizontal", "value": 1e300}])", "\"value\" is out of range"},
         BadScript{R"([{"frame": 1, "mouse": {"x": 1e39, "y": 2}}])", "\"x\" is out of range"},
         BadScript{R"([{"frame": 99999999999999999999, "key": "left", "down": true}])",
-                  "\"frame\" must be a whole number from 1"}));
+                  "\"frame\" must be a whole number from 1"},
+        BadScript{R"([{"frame": 1, "text": 5}])", "\"text\" must be a text"},
+        BadScript{R"([{"frame": 1, "text": "a", "key": "left", "down": true}])", "needs exactly one of"},
+        BadScript{R"([{"frame": 1, "composition": "ni", "cursor": 3}])", "\"cursor\" must be a whole number from 0 to 2"},
+        BadScript{R"([{"frame": 1, "composition": "ñ", "cursor": -1}])", "\"cursor\" must be a whole number from 0 to 1"},
+        BadScript{R"([{"frame": 1, "mouse": {"x": 1, "y": 2, "scroll": "up"}}])", "\"scroll\" must be a number"}));
+
+// What a text field reads of a frame, in order: "key:NAME[+shift]", "text:..", "ime:..@cursor".
+std::vector<std::string> KeyboardLog(const InputSystem& input) {
+  std::vector<std::string> out;
+  for (const KeyboardEvent& e : input.keyboardEvents()) {
+    switch (e.kind) {
+      case KeyboardEvent::Kind::Key:
+        out.push_back("key:" + std::string(KeyName(e.key)) + (e.modifiers.shift ? "+shift" : "") +
+                      (e.repeat ? "+repeat" : ""));
+        break;
+      case KeyboardEvent::Kind::Text:
+        out.push_back("text:" + e.text);
+        break;
+      case KeyboardEvent::Kind::Composition:
+        out.push_back("ime:" + e.text + "@" + std::to_string(e.cursor));
+        break;
+    }
+  }
+  return out;
+}
+
+TEST_F(InputScriptTest, TextCompositionAndWheelStepsReachTextFieldsInFileOrder) {
+  ASSERT_TRUE(input.LoadScriptText(R"([
+      {"frame": 1, "key": "left shift", "down": true},
+      {"frame": 1, "key": "left", "down": true},
+      {"frame": 1, "text": "Ñandú «ç»"},
+      {"frame": 1, "composition": "ni"},
+      {"frame": 2, "composition": "", "cursor": 0},
+      {"frame": 2, "text": "日"},
+      {"frame": 2, "mouse": {"x": 10, "y": 20, "scroll": -2}}])",
+                                   "typing"));
+  Frame();
+  EXPECT_EQ(KeyboardLog(input),
+            (std::vector<std::string>{"key:left shift+shift", "key:left+shift", "text:Ñandú «ç»", "ime:ni@2"}));
+  EXPECT_EQ(input.inputString(), "Ñandú «ç»");
+  EXPECT_EQ(Input::compositionString(), "ni");
+  EXPECT_TRUE(input.keyboardSeen());
+  Frame();
+  EXPECT_EQ(KeyboardLog(input), (std::vector<std::string>{"ime:@0", "text:日"}));
+  EXPECT_EQ(Input::compositionString(), "");
+  EXPECT_EQ(Input::mouseScrollDelta(), glm::vec2(0, -2));
+  EXPECT_EQ(input.pointerSource(), PointerSource::Mouse);
+  Frame();
+  EXPECT_TRUE(KeyboardLog(input).empty());
+  EXPECT_EQ(Input::mouseScrollDelta(), glm::vec2(0, 0));
+}
 
 TEST_F(InputScriptTest, FilesThatCannotBeReadOrParsedNameTheFile) {
   LogCapture log;

@@ -210,6 +210,54 @@ TEST_F(InputSdlEventsTest, TypedTextIsReportedForOneFrame) {
   EXPECT_EQ(Input::inputString(), "");
 }
 
+TEST_F(InputSdlEventsTest, TheInputMethodsCompositionStaysUntilItChanges) {
+  SDL_Event edit{};
+  edit.type = SDL_TEXTEDITING;
+  SDL_strlcpy(edit.edit.text, "ni", sizeof(edit.edit.text));
+  edit.edit.start = 1;
+  Push(edit);
+  Frame();
+  EXPECT_EQ(input->compositionText(), "ni");
+  EXPECT_EQ(input->compositionCursor(), 1);
+  ASSERT_EQ(input->keyboardEvents().size(), 1u);
+  Push(edit);  // SDL repeats itself on focus changes: no news
+  Frame();
+  EXPECT_TRUE(input->keyboardEvents().empty());
+  SDL_Event done{};
+  done.type = SDL_TEXTEDITING;
+  Push(done);
+  Frame();
+  EXPECT_EQ(input->compositionText(), "");
+}
+
+TEST_F(InputSdlEventsTest, RepeatsOfAHeldKeyReachTextFieldsButAreNoNewPresses) {
+  Key(SDLK_BACKSPACE, true);
+  Frame();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Backspace));
+  Key(SDLK_BACKSPACE, true, true);
+  Key(SDLK_BACKSPACE, true, true);
+  Frame();
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Backspace));
+  ASSERT_EQ(input->keyboardEvents().size(), 2u);
+  EXPECT_TRUE(input->keyboardEvents()[0].repeat);
+  EXPECT_TRUE(input->keyboardSeen());
+}
+
+TEST_F(InputSdlEventsTest, TheWheelCountsNotchesUpPositiveAndFollowsFlippedDevices) {
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = -1;
+  wheel.wheel.preciseY = -1.0f;
+  Push(wheel);
+  wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+  wheel.wheel.preciseY = 3.0f;
+  Push(wheel);
+  Frame();
+  EXPECT_EQ(Input::mouseScrollDelta(), glm::vec2(0, -4));
+  Frame();
+  EXPECT_EQ(Input::mouseScrollDelta(), glm::vec2(0, 0));
+}
+
 // A virtual game pad (SDL's own stand-in for hardware) plugged in and out.
 class InputGamepadTest : public InputSdlEventsTest {
  protected:

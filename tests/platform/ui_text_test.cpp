@@ -2,6 +2,12 @@
 // three locales, when the text is rasterised again, and where the label's quads land.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/content/localization.h"
+
 #include <string>
 #include <vector>
 
@@ -222,6 +228,61 @@ TEST_F(TextLabelTest, EmptyTextDrawsNothing) {
   label.text = "08:05";
   EXPECT_FALSE(Draw().batches().empty());
 }
+
+TEST(TextMeasure, EveryTextOfTheThreeLocalesAndItsUpperCaseHasEveryGlyph) {
+  for (const char* locale : {"en-US", "fr-FR", "es-ES"}) {
+    std::ifstream in(Localization::TablePath(locale));
+    ASSERT_TRUE(in) << locale;
+    const auto table = nlohmann::json::parse(in);
+    for (bool bold : {false, true}) {
+      const TextStyle style{30, bold};
+      for (const auto& [key, text] : table.items()) {
+        const std::string t = text.get<std::string>();
+        EXPECT_EQ(TextLayout::CountMissingGlyphs(t, style), 0) << locale << " " << key;
+        EXPECT_EQ(TextLayout::CountMissingGlyphs(Localization::ToUpper(t), style), 0) << locale << " " << key;
+      }
+    }
+  }
+}
+
+// Carets of text fields stand where the label draws the characters, for each alignment.
+class CaretBoxes : public TextLabelTest, public ::testing::WithParamInterface<TextAnchor> {};
+
+TEST_P(CaretBoxes, FollowTheDrawnCharactersAndMapBackToTheirOffsets) {
+  label.alignment = GetParam();
+  label.wordWrap = false;
+  label.text = "«Ça» Peña\nÉté";
+  const std::string& t = label.text;
+  float lastX = -1e9f;
+  std::vector<size_t> boundaries;
+  for (size_t b = 0; b <= t.size(); ++b) {
+    if (b < t.size() && (static_cast<unsigned char>(t[b]) & 0xC0) == 0x80) continue;
+    boundaries.push_back(b);
+  }
+  const size_t lineBreak = t.find('\n');
+  for (size_t b : boundaries) {
+    const LayoutRect box = label.CaretBox(t, b);
+    EXPECT_GT(box.height, 20.0f);
+    if (b == lineBreak + 1) lastX = -1e9f;  // a new line starts again at its left
+    EXPECT_GT(box.x, lastX) << b;
+    lastX = box.x;
+    EXPECT_EQ(label.OffsetAt(t, {box.x + 0.4f, box.y + box.height * 0.5f}), b) << b;
+  }
+  // The first line is the widest: its first caret is the left edge of the drawn picture, and
+  // the top of its box the picture's top (the canvas is 1:1, centred on the label).
+  float minX = 1e9f, minY = 1e9f;
+  for (const DrawVertex& v : Vertices()) {
+    minX = std::min(minX, v.position.x);
+    minY = std::min(minY, v.position.y);
+  }
+  const LayoutRect first = label.CaretBox(t, 0);
+  EXPECT_NEAR(270 + first.x, minX, 1.5f);
+  EXPECT_NEAR(480 - first.yMax(), minY, 1.5f);
+  EXPECT_EQ(label.CaretBox("", 0).height, first.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, CaretBoxes,
+                         ::testing::Values(TextAnchor::UpperLeft, TextAnchor::MiddleCenter, TextAnchor::LowerRight));
 
 }  // namespace
 }  // namespace qs

@@ -12,7 +12,7 @@
 #include "core/dev_keys.h"
 #include "core/event_bus.h"
 #include "core/game_events.h"
-#include "flow/game_status_so.h"
+#include "data/game_status_so.h"
 #include "platform/input/input_system.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/random.h"

@@ -62,6 +62,11 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   return RunProgram(program, args, options);
 }
 
+ProcessResult RunCommand(const std::vector<std::string>& argv, const RunOptions& options) {
+  if (argv.empty()) return ProcessResult{-1, "", "could not start (nothing)", false};
+  return RunProgram(argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()), options);
+}
+
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const RunOptions& options) {
   ProcessResult result;
@@ -89,6 +94,8 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   const pid_t pid = fork();
   if (pid == 0) {
+    const int nothing = open("/dev/null", O_RDONLY);
+    if (nothing >= 0) dup2(nothing, 0);  // a child never waits on the test's own input
     dup2(outFd, 1);
     dup2(errFd, 2);
     if (options.fileSizeLimit > 0) {
@@ -96,7 +103,7 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
       rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    execve(argv[0], argv.data(), envp.data());
+    execvpe(argv[0], argv.data(), envp.data());  // a bare name is looked up on PATH
     _exit(127);
   }
   close(outFd);

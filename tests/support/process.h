@@ -33,6 +33,8 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
                          const std::vector<std::string>& extraEnv = {});
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const RunOptions& options);
+// A command line whose first word is the program (a bare name is looked up on PATH).
+ProcessResult RunCommand(const std::vector<std::string>& argv, const RunOptions& options = {});
 // Width and height of a PNG file from its header; {0, 0} if it is not a PNG.
 std::pair<int, int> PngSize(const std::string& path);
 // The last line of a text (the summary line of a run).

@@ -1,6 +1,7 @@
 #include "platform/audio/audio_system.h"
 
 #include <AL/al.h>
+#include <AL/alc.h>
 #include <AL/alext.h>
 
 #include <algorithm>
@@ -32,9 +33,14 @@ const Runtime* g_warnedRuntime = nullptr;
 
 }  // namespace
 
+struct AudioSystem::Al {
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+};
+
 AudioSystem::AudioSystem(bool headless) : AudioSystem(headless ? AudioOutput::NullDevice : AudioOutput::Device) {}
 
-AudioSystem::AudioSystem(AudioOutput wanted) {
+AudioSystem::AudioSystem(AudioOutput wanted) : al_(std::make_unique<Al>()) {
   if (wanted != AudioOutput::Device) PreferNullDriver();
   bool open = false;
   if (wanted == AudioOutput::Device) {
@@ -59,7 +65,7 @@ AudioSystem::AudioSystem(AudioOutput wanted) {
     Log::Warning("Sound is off: no audio output could be opened");
     return;
   }
-  alcMakeContextCurrent(context_);
+  alcMakeContextCurrent(al_->context);
   if (output_ == AudioOutput::Device) {
     Log::Info("Audio output: " + deviceName_);
   } else if (wanted == AudioOutput::Device && output_ == AudioOutput::NullDevice) {
@@ -74,29 +80,29 @@ AudioSystem::AudioSystem(AudioOutput wanted) {
 }
 
 AudioSystem::~AudioSystem() {
-  if (!context_) return;
+  if (!al_->context) return;
   MakeCurrent();
   for (AudioSource* source : std::vector<AudioSource*>(sources_)) source->Detach();
   sources_.clear();
   for (auto& [clip, buffer] : buffers_) alDeleteBuffers(1, &buffer.id);
   buffers_.clear();
   alcMakeContextCurrent(nullptr);
-  alcDestroyContext(context_);
-  alcCloseDevice(device_);
+  alcDestroyContext(al_->context);
+  alcCloseDevice(al_->device);
 }
 
 bool AudioSystem::OpenDevice(const char* name) {
-  device_ = alcOpenDevice(name);
-  if (!device_) return false;
-  context_ = alcCreateContext(device_, nullptr);
-  if (!context_) {
-    alcCloseDevice(device_);
-    device_ = nullptr;
+  al_->device = alcOpenDevice(name);
+  if (!al_->device) return false;
+  al_->context = alcCreateContext(al_->device, nullptr);
+  if (!al_->context) {
+    alcCloseDevice(al_->device);
+    al_->device = nullptr;
     return false;
   }
   const ALCenum which =
-      alcIsExtensionPresent(device_, "ALC_ENUMERATE_ALL_EXT") ? ALC_ALL_DEVICES_SPECIFIER : ALC_DEVICE_SPECIFIER;
-  const ALCchar* opened = alcGetString(device_, which);
+      alcIsExtensionPresent(al_->device, "ALC_ENUMERATE_ALL_EXT") ? ALC_ALL_DEVICES_SPECIFIER : ALC_DEVICE_SPECIFIER;
+  const ALCchar* opened = alcGetString(al_->device, which);
   deviceName_ = opened ? opened : "";
   return true;
 }
@@ -107,14 +113,14 @@ bool AudioSystem::OpenLoopback() {
       reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
   auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
   if (!openLoopback || !render) return false;
-  device_ = openLoopback(nullptr);
-  if (!device_) return false;
+  al_->device = openLoopback(nullptr);
+  if (!al_->device) return false;
   const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
                           ALC_FREQUENCY, kLoopbackRate, 0};
-  context_ = alcCreateContext(device_, attrs);
-  if (!context_) {
-    alcCloseDevice(device_);
-    device_ = nullptr;
+  al_->context = alcCreateContext(al_->device, attrs);
+  if (!al_->context) {
+    alcCloseDevice(al_->device);
+    al_->device = nullptr;
     return false;
   }
   renderSamples_ = reinterpret_cast<void (*)()>(render);
@@ -137,8 +143,8 @@ AudioSystem* AudioSystem::Current() {
 }
 
 bool AudioSystem::MakeCurrent() {
-  if (!context_) return false;
-  if (alcGetCurrentContext() != context_) alcMakeContextCurrent(context_);
+  if (!al_->context) return false;
+  if (alcGetCurrentContext() != al_->context) alcMakeContextCurrent(al_->context);
   return true;
 }
 
@@ -167,7 +173,7 @@ void AudioSystem::Render(int frames) {
   while (frames > 0) {
     const int block = std::min(frames, kRenderBlock);
     lastOutput_.resize(static_cast<size_t>(block) * 2);
-    render(device_, lastOutput_.data(), block);
+    render(al_->device, lastOutput_.data(), block);
     frames -= block;
   }
 }

@@ -3,8 +3,6 @@
 // end of every frame it applies volumes and frees finished voices.
 #pragma once
 
-#include <AL/alc.h>
-
 #include <map>
 #include <memory>
 #include <string>
@@ -75,8 +73,9 @@ class AudioSystem : public System {
 
   AudioOutput output_ = AudioOutput::None;
   std::string deviceName_;
-  ALCdevice* device_ = nullptr;
-  ALCcontext* context_ = nullptr;
+  // OpenAL's device and context, whose types stay in the source: the program includes this header.
+  struct Al;
+  std::unique_ptr<Al> al_;
   void (*renderSamples_)() = nullptr;  // alcRenderSamplesSOFT, on a loopback device
   double renderDebt_ = 0;          // frames owed to the loopback device
   std::vector<float> lastOutput_;

@@ -91,6 +91,11 @@ glm::vec2 Input::mousePosition() {
   return s ? s->mousePosition() : glm::vec2(0, 0);
 }
 
+glm::vec2 Input::mouseScrollDelta() {
+  InputSystem* s = CurrentInput();
+  return s ? s->mouseScrollDelta() : glm::vec2(0, 0);
+}
+
 int Input::touchCount() {
   InputSystem* s = CurrentInput();
   return s ? static_cast<int>(s->touches().size()) : 0;
@@ -124,6 +129,11 @@ std::vector<std::string> Input::GetJoystickNames() {
 std::string Input::inputString() {
   InputSystem* s = CurrentInput();
   return s ? s->inputString() : std::string();
+}
+
+std::string Input::compositionString() {
+  InputSystem* s = CurrentInput();
+  return s ? s->compositionText() : std::string();
 }
 
 }  // namespace qs

@@ -40,6 +40,8 @@ class Input {
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
   static glm::vec2 mousePosition();
+  // Wheel notches this frame (x right, y up).
+  static glm::vec2 mouseScrollDelta();
 
   // Fingers on the screen this frame (the mouse never makes one).
   static int touchCount();
@@ -53,6 +55,8 @@ class Input {
   static std::vector<std::string> GetJoystickNames();
   // Text typed this frame (UTF-8), for text fields.
   static std::string inputString();
+  // The input method's text being composed (not typed yet); "" when none.
+  static std::string compositionString();
 };
 
 }  // namespace qs

@@ -50,6 +50,19 @@ int WholeNumber(const Json& j, const char* member, int lo, int hi, const std::st
   return j.get<int>();
 }
 
+// Characters (code points) of well-formed UTF-8; the parser has already refused anything else.
+int CountCharacters(const std::string& utf8) {
+  int n = 0;
+  for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+std::string Utf8Text(const Json& obj, const char* member, const std::string& where) {
+  const Json& j = obj.at(member);
+  if (!j.is_string()) Fail(where + "\"" + member + "\" must be a text");
+  return j.get<std::string>();
+}
+
 const Json& Object(const Json& obj, const char* member, const std::string& where) {
   const Json& j = obj.at(member);
   if (!j.is_object()) Fail(where + "\"" + member + "\" must be an object");
@@ -68,9 +81,11 @@ InputScriptStep ParseStep(const Json& j, const std::string& where) {
   step.frame = frame->get<uint64_t>();
   const std::string at = where.substr(0, where.size() - 2) + " (frame " + std::to_string(step.frame) + "): ";
 
-  const int kinds = static_cast<int>(j.contains("key")) + static_cast<int>(j.contains("axis")) +
-                    static_cast<int>(j.contains("mouse")) + static_cast<int>(j.contains("touch"));
-  if (kinds != 1) Fail(at + "needs exactly one of \"key\", \"axis\", \"mouse\", \"touch\"");
+  int kinds = 0;
+  for (const char* kind : {"key", "axis", "mouse", "touch", "text", "composition"}) kinds += j.contains(kind) ? 1 : 0;
+  if (kinds != 1) {
+    Fail(at + "needs exactly one of \"key\", \"axis\", \"mouse\", \"touch\", \"text\", \"composition\"");
+  }
 
   if (j.contains("key")) {
     step.kind = InputScriptStep::Kind::Key;
@@ -97,6 +112,15 @@ InputScriptStep ParseStep(const Json& j, const std::string& where) {
       step.hasButton = true;
       step.down = Boolean(m, "down", at);
     }
+    if (m.contains("scroll")) step.scroll = Number(m, "scroll", at);
+  } else if (j.contains("text")) {
+    step.kind = InputScriptStep::Kind::Text;
+    step.text = Utf8Text(j, "text", at);
+  } else if (j.contains("composition")) {
+    step.kind = InputScriptStep::Kind::Composition;
+    step.text = Utf8Text(j, "composition", at);
+    const int length = CountCharacters(step.text);
+    step.cursor = j.contains("cursor") ? WholeNumber(j["cursor"], "cursor", 0, length, at) : length;
   } else {
     step.kind = InputScriptStep::Kind::Touch;
     const Json& t = Object(j, "touch", at);

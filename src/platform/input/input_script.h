@@ -19,7 +19,7 @@ namespace qs {
 
 // One change of input at a frame.
 struct InputScriptStep {
-  enum class Kind { Key, Axis, Mouse, Touch };
+  enum class Kind { Key, Axis, Mouse, Touch, Text, Composition };
   uint64_t frame = 0;
   Kind kind = Kind::Key;
   KeyCode key = KeyCode::None;            // Key
@@ -29,6 +29,9 @@ struct InputScriptStep {
   glm::vec2 position{0, 0};               // Mouse, Touch: screen pixels, origin bottom-left
   int button = 0;                         // Mouse
   bool hasButton = false;                 // Mouse: false = a move only
+  float scroll = 0;                       // Mouse: wheel notches, up positive
+  std::string text;                       // Text: typed; Composition: being composed ("" ends it)
+  int cursor = 0;                         // Composition: caret inside the text, in characters
   int touchId = 0;                        // Touch
   TouchPhase phase = TouchPhase::Began;   // Touch
 };

@@ -1,11 +1,14 @@
 #include "platform/input/input_system.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "platform/content/paths.h"
 #include "platform/device/application.h"
 #include "platform/device/files.h"
 #include "platform/device/log.h"
+#include "platform/input/gamepads.h"
 #include "platform/loop/clock.h"
 
 namespace qs {
@@ -46,9 +49,11 @@ bool IsWindowEvent(uint32_t type) {
 
 }  // namespace
 
-InputSystem::InputSystem() : quitHook_([] { Application::Quit(); }) {}
+InputSystem::InputSystem() : gamepads_(std::make_unique<Gamepads>()), quitHook_([] { Application::Quit(); }) {}
 
 InputSystem::~InputSystem() = default;
+
+std::vector<std::string> InputSystem::joystickNames() const { return gamepads_->names(); }
 
 void InputSystem::SetHeld(KeyBits& source, KeyBits& pressed, KeyCode k, bool down) {
   const size_t i = Index(k);
@@ -71,9 +76,11 @@ void InputSystem::BeginFrame() {
   pressedKeys_.reset();
   pressedButtons_.reset();
   mouseDelta_ = {0, 0};
+  scrollDelta_ = {0, 0};
   inputString_.clear();
+  keyboardEvents_.clear();
   touchTracker_.BeginFrame();
-  gamepads_.BeginFrame();
+  gamepads_->BeginFrame();
 
   if (SDL_WasInit(SDL_INIT_EVENTS)) PollEvents();
   if (script_) ApplyScript(Time::frameCount());
@@ -85,7 +92,7 @@ void InputSystem::BeginFrame() {
 }
 
 void InputSystem::PollEvents() {
-  gamepads_.Start(Paths::Join(Paths::AssetsDir(), "gamecontrollerdb.txt"));
+  gamepads_->Start(Paths::Join(Paths::AssetsDir(), "gamecontrollerdb.txt"));
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);
 }
@@ -97,22 +104,44 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
     if (e.type == SDL_QUIT && quitHook_) quitHook_();
     return;
   }
-  if (gamepads_.HandleEvent(e)) return;
+  if (gamepads_->HandleEvent(e)) return;
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       LearnWindow(e.key.windowID);
-      if (e.key.repeat) break;
-      if (auto k = KeyCodeFromSdl(e.key.keysym.sym)) SetHeld(deviceKeys_, pressedKeys_, *k, e.type == SDL_KEYDOWN);
+      auto k = KeyCodeFromSdl(e.key.keysym.sym);
+      if (!k) break;
+      const bool down = e.type == SDL_KEYDOWN;
+      if (!e.key.repeat) SetHeld(deviceKeys_, pressedKeys_, *k, down);
+      if (down) {
+        const Uint16 mod = e.key.keysym.mod;
+        AddKey(*k, e.key.repeat != 0,
+               {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_GUI) != 0});
+      }
       break;
     }
     case SDL_TEXTINPUT:
-      inputString_ += e.text.text;
+      AddText(e.text.text);
       break;
+    case SDL_TEXTEDITING:
+      AddComposition(e.edit.text, e.edit.start);
+      break;
+    case SDL_TEXTEDITING_EXT:
+      // The long form (with SDL_HINT_IME_SUPPORT_EXTENDED_TEXT): its text is ours to free.
+      AddComposition(e.editExt.text ? e.editExt.text : "", e.editExt.start);
+      SDL_free(e.editExt.text);
+      break;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      scrollDelta_ += glm::vec2(e.wheel.preciseX, e.wheel.preciseY) * flip;
+      break;
+    }
     case SDL_MOUSEMOTION:
       // Touches already arrive as finger events; SDL's mouse copies of them would count twice.
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       LearnWindow(e.motion.windowID);
+      pointerSource_ = PointerSource::Mouse;
       mousePosition_ = WindowToScreen({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, screenSize_.y);
       // Relative movement, so a locked cursor (which does not move) still gives "Mouse X/Y".
       mouseDelta_ += glm::vec2(static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel));
@@ -121,6 +150,7 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
       LearnWindow(e.button.windowID);
+      pointerSource_ = PointerSource::Mouse;
       MovePointer(WindowToScreen({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, screenSize_.y));
       SetButton(deviceButtons_, pressedButtons_, ButtonFromSdl(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
       break;
@@ -151,13 +181,22 @@ void InputSystem::ApplyScript(uint64_t frame) {
     switch (s.kind) {
       case InputScriptStep::Kind::Key:
         SetHeld(scriptKeys_, pressedKeys_, s.key, s.down);
+        if (s.down) AddKey(s.key, false, modifiers());
+        break;
+      case InputScriptStep::Kind::Text:
+        AddText(s.text);
+        break;
+      case InputScriptStep::Kind::Composition:
+        AddComposition(s.text, s.cursor);
         break;
       case InputScriptStep::Kind::Axis:
         scriptAxes_[static_cast<size_t>(s.axis)] = s.value;
         break;
       case InputScriptStep::Kind::Mouse:
         MovePointer(s.position);
+        pointerSource_ = PointerSource::Mouse;
         if (s.hasButton) SetButton(scriptButtons_, pressedButtons_, s.button, s.down);
+        scrollDelta_.y += s.scroll;
         break;
       case InputScriptStep::Kind::Touch: {
         bool known = true;
@@ -189,6 +228,12 @@ void InputSystem::ApplyInjected() {
     MovePointer(*injectedMousePosition_);
     injectedMousePosition_.reset();
   }
+  if (injectedMouseActivity_) {
+    pointerSource_ = PointerSource::Mouse;
+    injectedMouseActivity_ = false;
+  }
+  scrollDelta_ += injectedScroll_;
+  injectedScroll_ = {0, 0};
   if (liftInjectedTouches_) {
     touchTracker_.EndAll(TouchTracker::Source::Injected);
     liftInjectedTouches_ = false;
@@ -209,8 +254,63 @@ void InputSystem::ApplyInjected() {
     }
   }
   injectedTouches_.clear();
-  inputString_ += injectedText_;
-  injectedText_.clear();
+  for (KeyboardEvent& k : injectedKeyboard_) {
+    switch (k.kind) {
+      case KeyboardEvent::Kind::Key:
+        AddKey(k.key, k.repeat, k.modifiers);
+        break;
+      case KeyboardEvent::Kind::Text:
+        AddText(k.text);
+        break;
+      case KeyboardEvent::Kind::Composition:
+        AddComposition(k.text, k.cursor);
+        break;
+    }
+  }
+  injectedKeyboard_.clear();
+}
+
+void InputSystem::AddKey(KeyCode key, bool repeat, KeyModifiers modifiers) {
+  if (static_cast<int>(key) < static_cast<int>(KeyCode::JoystickButton0)) keyboardSeen_ = true;
+  KeyboardEvent e;
+  e.key = key;
+  e.repeat = repeat;
+  e.modifiers = modifiers;
+  keyboardEvents_.push_back(std::move(e));
+}
+
+void InputSystem::AddText(std::string_view utf8) {
+  if (utf8.empty()) return;
+  inputString_ += utf8;
+  KeyboardEvent e;
+  e.kind = KeyboardEvent::Kind::Text;
+  e.text = std::string(utf8);
+  keyboardEvents_.push_back(std::move(e));
+}
+
+void InputSystem::AddComposition(std::string_view utf8, int cursor) {
+  if (utf8 == composition_ && cursor == compositionCursor_) return;  // SDL repeats itself on focus changes
+  composition_ = std::string(utf8);
+  compositionCursor_ = std::max(0, cursor);
+  KeyboardEvent e;
+  e.kind = KeyboardEvent::Kind::Composition;
+  e.text = composition_;
+  e.cursor = compositionCursor_;
+  keyboardEvents_.push_back(std::move(e));
+}
+
+bool InputSystem::anyKeyboardKey() const {
+  for (size_t i = 1; i < Index(KeyCode::JoystickButton0); ++i) {
+    if (held_[i]) return true;
+  }
+  return false;
+}
+
+KeyModifiers InputSystem::modifiers() const {
+  const KeyBits held = deviceKeys_ | scriptKeys_ | injectedKeys_;
+  auto any = [&held](KeyCode a, KeyCode b) { return held[Index(a)] || held[Index(b)]; };
+  return {any(KeyCode::LeftShift, KeyCode::RightShift), any(KeyCode::LeftControl, KeyCode::RightControl),
+          any(KeyCode::LeftAlt, KeyCode::RightAlt), any(KeyCode::LeftCommand, KeyCode::RightCommand)};
 }
 
 void InputSystem::Combine() {
@@ -218,8 +318,8 @@ void InputSystem::Combine() {
   KeyBits heldNow = deviceKeys_ | scriptKeys_ | injectedKeys_;
   for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
     const size_t i = Index(*KeyCodeFromPadButton(b));
-    if (gamepads_.buttonHeld(b)) heldNow[i] = true;
-    if (gamepads_.buttonPressedThisFrame(b)) pressedKeys_[i] = true;
+    if (gamepads_->buttonHeld(b)) heldNow[i] = true;
+    if (gamepads_->buttonPressedThisFrame(b)) pressedKeys_[i] = true;
   }
   for (size_t i = 0; i < kKeyCodeSlots; ++i) {
     const ButtonEdge e = NextButtonEdge(held_[i], heldNow[i], pressedKeys_[i]);
@@ -240,6 +340,7 @@ void InputSystem::Combine() {
     }
     // With every finger lifted, the pointer stays where the first one left the screen.
     MovePointer((primary ? primary : &touches().front())->position);
+    pointerSource_ = PointerSource::Touch;
   }
   for (size_t i = 0; i < kMouseButtonCount; ++i) {
     const ButtonEdge e = NextButtonEdge(buttonHeld_[i], buttonsNow[i], pressedButtons_[i]);
@@ -253,9 +354,9 @@ void InputSystem::Combine() {
   const float keysH = DigitalAxis(key(KeyCode::LeftArrow) || key(KeyCode::A), key(KeyCode::RightArrow) || key(KeyCode::D));
   const float keysV = DigitalAxis(key(KeyCode::DownArrow) || key(KeyCode::S), key(KeyCode::UpArrow) || key(KeyCode::W));
   axes_[static_cast<size_t>(InputAxis::Horizontal)] = StrongestAxis(
-      {keysH, gamepads_.horizontal(), at(scriptAxes_, InputAxis::Horizontal), at(injectedAxes_, InputAxis::Horizontal)});
+      {keysH, gamepads_->horizontal(), at(scriptAxes_, InputAxis::Horizontal), at(injectedAxes_, InputAxis::Horizontal)});
   axes_[static_cast<size_t>(InputAxis::Vertical)] = StrongestAxis(
-      {keysV, gamepads_.vertical(), at(scriptAxes_, InputAxis::Vertical), at(injectedAxes_, InputAxis::Vertical)});
+      {keysV, gamepads_->vertical(), at(scriptAxes_, InputAxis::Vertical), at(injectedAxes_, InputAxis::Vertical)});
   axes_[static_cast<size_t>(InputAxis::MouseX)] = StrongestAxis(
       {mouseDelta_.x * kMouseAxisPerPixel, at(scriptAxes_, InputAxis::MouseX), at(injectedAxes_, InputAxis::MouseX)});
   axes_[static_cast<size_t>(InputAxis::MouseY)] = StrongestAxis(
@@ -388,20 +489,49 @@ void InputSystem::SetInjectedAxis(std::string_view name, float value) {
   injectedAxes_[static_cast<size_t>(*a)] = value;
 }
 
-void InputSystem::InjectKeyDown(KeyCode key) { SetHeld(injectedKeys_, injectedPressedKeys_, key, true); }
+void InputSystem::InjectKeyDown(KeyCode key) {
+  SetHeld(injectedKeys_, injectedPressedKeys_, key, true);
+  KeyboardEvent e;
+  e.key = key;
+  e.modifiers = modifiers();
+  injectedKeyboard_.push_back(std::move(e));
+}
+
 void InputSystem::InjectKeyUp(KeyCode key) { SetHeld(injectedKeys_, injectedPressedKeys_, key, false); }
 
 void InputSystem::InjectMouseButton(int button, bool down) {
   SetButton(injectedButtons_, injectedPressedButtons_, button, down);
+  injectedMouseActivity_ = true;
 }
 
-void InputSystem::InjectMousePosition(glm::vec2 screenPosition) { injectedMousePosition_ = screenPosition; }
+void InputSystem::InjectMousePosition(glm::vec2 screenPosition) {
+  injectedMousePosition_ = screenPosition;
+  injectedMouseActivity_ = true;
+}
+
+void InputSystem::InjectMouseScroll(glm::vec2 notches) {
+  injectedScroll_ += notches;
+  injectedMouseActivity_ = true;
+}
 
 void InputSystem::InjectTouch(int fingerId, glm::vec2 screenPosition, TouchPhase phase) {
   injectedTouches_.push_back({fingerId, screenPosition, phase});
 }
 
-void InputSystem::InjectText(std::string_view utf8) { injectedText_ += utf8; }
+void InputSystem::InjectText(std::string_view utf8) {
+  KeyboardEvent e;
+  e.kind = KeyboardEvent::Kind::Text;
+  e.text = std::string(utf8);
+  injectedKeyboard_.push_back(std::move(e));
+}
+
+void InputSystem::InjectComposition(std::string_view utf8, int cursor) {
+  KeyboardEvent e;
+  e.kind = KeyboardEvent::Kind::Composition;
+  e.text = std::string(utf8);
+  e.cursor = cursor;
+  injectedKeyboard_.push_back(std::move(e));
+}
 
 void InputSystem::ClearInjected() {
   injectedAxes_.fill(0.0f);
@@ -409,8 +539,55 @@ void InputSystem::ClearInjected() {
   injectedButtons_.reset();
   injectedMousePosition_.reset();
   injectedTouches_.clear();
-  injectedText_.clear();
+  injectedKeyboard_.clear();
+  injectedScroll_ = {0, 0};
   liftInjectedTouches_ = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text input and clipboard
+
+void InputSystem::BeginTextInput() {
+  if (textInputOn_) return;
+  textInputOn_ = true;
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  // SDL starts text input on desktops by itself; what we found is what we leave behind.
+  textInputWasActive_ = SDL_IsTextInputActive() == SDL_TRUE;
+  SDL_StartTextInput();
+}
+
+void InputSystem::EndTextInput() {
+  if (!textInputOn_) return;
+  textInputOn_ = false;
+  // An unfinished composition is dropped with the focus (the input method drops it too).
+  composition_.clear();
+  compositionCursor_ = 0;
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  if (!textInputWasActive_) SDL_StopTextInput();
+}
+
+void InputSystem::SetTextInputRect(glm::vec2 caretMin, glm::vec2 caretMax) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  SDL_Rect r{static_cast<int>(caretMin.x), static_cast<int>(static_cast<float>(screenSize_.y) - caretMax.y),
+             std::max(1, static_cast<int>(caretMax.x - caretMin.x)), std::max(1, static_cast<int>(caretMax.y - caretMin.y))};
+  SDL_SetTextInputRect(&r);
+}
+
+std::string InputSystem::clipboardText() const {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return clipboard_;
+  char* text = SDL_GetClipboardText();
+  std::string out = text ? text : "";
+  SDL_free(text);
+  return out;
+}
+
+void InputSystem::SetClipboardText(std::string_view utf8) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    clipboard_ = std::string(utf8);
+    return;
+  }
+  const std::string copy(utf8);
+  if (SDL_SetClipboardText(copy.c_str()) != 0) Log::Warning(std::string("Cannot set the clipboard: ") + SDL_GetError());
 }
 
 }  // namespace qs

@@ -13,17 +13,20 @@
 //        (0 primary, the default; 1 right; 2 middle; 3, 4 side)
 //   {"frame": 16, "touch": {"id": 0, "x": 100, "y": 200, "phase": "began"}}
 //        finger "id" (default 0) "began", "moved", "ended" or "canceled"; held in between
+//   {"frame": 18, "text": "Ñandú"}                    text typed (what SDL_TEXTINPUT brings)
+//   {"frame": 19, "composition": "ni", "cursor": 2}   the input method's text being composed,
+//        caret in characters (default: at its end); "" ends the composition
+// A mouse step may carry "scroll": wheel notches, up positive.
 // Positions are screen pixels with the origin at the bottom-left and y up, as
 // Input::mousePosition reports them. A bad file (not JSON, unknown key or axis name, a step
 // without "frame") is reported in one log error and nothing of it is loaded.
 #pragma once
 
-#include <SDL.h>
-
 #include <array>
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -34,7 +37,6 @@
 #include <glm/vec2.hpp>
 
 #include "platform/input/cursor_lock_mode.h"
-#include "platform/input/gamepads.h"
 #include "platform/input/input_axis.h"
 #include "platform/input/input_math.h"
 #include "platform/input/input_script.h"
@@ -43,7 +45,38 @@
 #include "platform/input/touch_tracker.h"
 #include "platform/loop/runtime.h"
 
+// SDL's types, declared only: the game includes this header, and SDL's headers stay in
+// platform's sources.
+union SDL_Event;
+struct SDL_Window;
+
 namespace qs {
+
+class Gamepads;
+
+struct KeyModifiers {
+  bool shift = false;
+  bool control = false;
+  bool alt = false;
+  bool command = false;  // the Windows or Apple key
+  // The shortcut modifier of text editing (Ctrl, or Cmd on Apple keyboards).
+  bool shortcut() const { return control || command; }
+};
+
+// One keyboard happening of a frame, for text fields: a key press (repeats included), text
+// typed, or a change of the input method's composition.
+struct KeyboardEvent {
+  enum class Kind { Key, Text, Composition };
+  Kind kind = Kind::Key;
+  KeyCode key = KeyCode::None;  // Key
+  bool repeat = false;          // Key: the key is held and the system repeats it
+  KeyModifiers modifiers;       // Key
+  std::string text;             // Text: typed UTF-8; Composition: the composed text ("" ends it)
+  int cursor = 0;               // Composition: caret inside the text, in characters
+};
+
+// What moved the pointer last: the UI tells a real mouse from touches that drive it.
+enum class PointerSource { None, Mouse, Touch };
 
 class InputSystem : public System {
  public:
@@ -87,6 +120,10 @@ class InputSystem : public System {
   // A finger by the caller's id: Began puts it down, Moved moves it, Ended/Canceled lift it.
   void InjectTouch(int fingerId, glm::vec2 screenPosition, TouchPhase phase);
   void InjectText(std::string_view utf8);
+  // The input method's text being composed and the caret in it (characters); "" ends it.
+  void InjectComposition(std::string_view utf8, int cursor);
+  // Mouse wheel notches this frame: x right, y up.
+  void InjectMouseScroll(glm::vec2 notches);
   // Axes back to 0, injected keys and buttons released, injected fingers lifted.
   void ClearInjected();
 
@@ -95,6 +132,8 @@ class InputSystem : public System {
   bool keyDown(KeyCode k) const { return Bit(down_, k); }
   bool keyUp(KeyCode k) const { return Bit(up_, k); }
   bool anyKey() const { return held_.any(); }
+  // A keyboard key (not a pad button) is held.
+  bool anyKeyboardKey() const;
   bool anyKeyDown() const { return down_.any(); }
   // The key of a name (any case); an unknown name is logged once and gives nullopt.
   std::optional<KeyCode> KeyByName(std::string_view name) const;
@@ -106,9 +145,37 @@ class InputSystem : public System {
   bool mouseButtonUp(int b) const { return ButtonBit(buttonUp_, b); }
   glm::vec2 mousePosition() const { return mousePosition_; }
   const std::vector<Touch>& touches() const { return touchTracker_.touches(); }
-  std::vector<std::string> joystickNames() const { return gamepads_.names(); }
+  std::vector<std::string> joystickNames() const;
   // Text typed this frame (UTF-8).
   const std::string& inputString() const { return inputString_; }
+  // Key presses (with the system's repeats), typed text and composition changes of this frame
+  // in arrival order: device first, then script, then injected.
+  const std::vector<KeyboardEvent>& keyboardEvents() const { return keyboardEvents_; }
+  // The input method's composition (kept until it changes; "" when none) and its caret.
+  const std::string& compositionText() const { return composition_; }
+  int compositionCursor() const { return compositionCursor_; }
+  // Wheel notches this frame (x right, y up).
+  glm::vec2 mouseScrollDelta() const { return scrollDelta_; }
+  // What moved the pointer last (None until anything has).
+  PointerSource pointerSource() const { return pointerSource_; }
+  // Whether a keyboard key (not a pad button) has been pressed during this run.
+  bool keyboardSeen() const { return keyboardSeen_; }
+  // The modifier keys held at this moment by any source.
+  KeyModifiers modifiers() const;
+
+  // --- Text input (a text field has the focus) ---
+  // Starts SDL's text input (the input method, and on phones the system keyboard); ending
+  // puts back what was on before and drops an unfinished composition.
+  void BeginTextInput();
+  void EndTextInput();
+  bool textInputActive() const { return textInputOn_; }
+  // Where the input method shows its candidates: the caret, in screen pixels (origin
+  // bottom-left).
+  void SetTextInputRect(glm::vec2 caretMin, glm::vec2 caretMax);
+
+  // --- Clipboard: the system's when SDL's video runs, otherwise one kept here ---
+  std::string clipboardText() const;
+  void SetClipboardText(std::string_view utf8);
 
   bool simulateMouseWithTouches() const { return simulateMouseWithTouches_; }
   void SetSimulateMouseWithTouches(bool on) { simulateMouseWithTouches_ = on; }
@@ -141,6 +208,9 @@ class InputSystem : public System {
   void ApplyInjected();
   void Combine();
   void MovePointer(glm::vec2 screenPosition);
+  void AddKey(KeyCode key, bool repeat, KeyModifiers modifiers);
+  void AddText(std::string_view utf8);
+  void AddComposition(std::string_view utf8, int cursor);
   void ApplyCursor();
   void LogUnknownAxisOnce(std::string_view name) const;
 
@@ -167,9 +237,21 @@ class InputSystem : public System {
   TouchTracker touchTracker_;
   bool simulateMouseWithTouches_ = true;
 
-  std::string inputString_, injectedText_;
+  std::string inputString_;
+  std::vector<KeyboardEvent> keyboardEvents_;
+  std::vector<KeyboardEvent> injectedKeyboard_;  // in call order, applied with the injected source
+  std::string composition_;
+  int compositionCursor_ = 0;
+  glm::vec2 scrollDelta_{0, 0};
+  glm::vec2 injectedScroll_{0, 0};
+  PointerSource pointerSource_ = PointerSource::None;
+  bool keyboardSeen_ = false;
+  bool injectedMouseActivity_ = false;
+  bool textInputOn_ = false;
+  bool textInputWasActive_ = false;
+  std::string clipboard_;
 
-  Gamepads gamepads_;
+  std::unique_ptr<Gamepads> gamepads_;  // behind a pointer: its header holds SDL types
   std::optional<InputScript> script_;
   std::string scriptName_;
 

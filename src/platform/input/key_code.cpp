@@ -30,6 +30,10 @@ constexpr NamedKey kSpecialKeys[] = {
     {KeyCode::LeftShift, "left shift"},    {KeyCode::RightShift, "right shift"},
     {KeyCode::LeftControl, "left ctrl"},   {KeyCode::RightControl, "right ctrl"},
     {KeyCode::LeftAlt, "left alt"},        {KeyCode::RightAlt, "right alt"},
+    {KeyCode::Home, "home"},               {KeyCode::End, "end"},
+    {KeyCode::PageUp, "page up"},          {KeyCode::PageDown, "page down"},
+    {KeyCode::Insert, "insert"},           {KeyCode::KeypadEnter, "enter"},
+    {KeyCode::LeftCommand, "left cmd"},    {KeyCode::RightCommand, "right cmd"},
 };
 
 // Name <-> code tables built once; names of letters, digits and pad buttons are generated.
@@ -95,6 +99,14 @@ std::optional<KeyCode> KeyCodeFromSdl(int32_t sym) {
     case SDLK_RCTRL: return KeyCode::RightControl;
     case SDLK_LALT: return KeyCode::LeftAlt;
     case SDLK_RALT: return KeyCode::RightAlt;
+    case SDLK_HOME: return KeyCode::Home;
+    case SDLK_END: return KeyCode::End;
+    case SDLK_PAGEUP: return KeyCode::PageUp;
+    case SDLK_PAGEDOWN: return KeyCode::PageDown;
+    case SDLK_INSERT: return KeyCode::Insert;
+    case SDLK_KP_ENTER: return KeyCode::KeypadEnter;
+    case SDLK_LGUI: return KeyCode::LeftCommand;
+    case SDLK_RGUI: return KeyCode::RightCommand;
     default: break;
   }
   if (sym >= SDLK_F1 && sym <= SDLK_F12) {

@@ -22,12 +22,17 @@ enum class KeyCode : int {
   UpArrow = 256, DownArrow, RightArrow, LeftArrow,
   F1 = 260, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   LeftShift = 272, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
+  // Text editing keys; the command keys are the Windows and Apple keys (SDL's GUI keys).
+  Home = 278, End, PageUp, PageDown, Insert, KeypadEnter, LeftCommand, RightCommand,
   // Game-pad buttons of any connected pad, numbered in SDL's game-controller button order
   // (0 A, 1 B, 2 X, 3 Y, 4 back, 5 guide, 6 start, 7/8 stick presses, 9/10 shoulders,
   // 11..14 d-pad up/down/left/right, then the extra buttons).
   JoystickButton0 = 300,
   JoystickButtonLast = JoystickButton0 + 20,
 };
+
+// Game-pad button n (SDL's game-controller order) as a key.
+constexpr KeyCode JoystickButton(int n) { return static_cast<KeyCode>(static_cast<int>(KeyCode::JoystickButton0) + n); }
 
 // Every KeyCode value is below this: key state is kept in fixed-size bit sets.
 inline constexpr int kKeyCodeSlots = 512;

@@ -2,13 +2,15 @@
 // The RenderSystem builds each frame's DrawList and hands it to one of these.
 #pragma once
 
-#include <SDL.h>
-
 #include "platform/render/color.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/letterbox.h"
 #include "platform/render/screen.h"
 #include "platform/render/texture.h"
+
+// SDL's event, declared only: the game includes this interface through RenderSystem, and SDL's
+// headers stay with the backends that implement it.
+union SDL_Event;
 
 namespace qs {
 

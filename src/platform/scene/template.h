@@ -51,7 +51,8 @@ class Templates {
   static bool Has(const std::string& name);
 };
 
-// Named scene builders: "MainMenu", "Game", "Sandbox" ...
+// Named scene builders: "MainMenu", "Game", "Sandbox" ... The program registers its content's
+// scenes at start-up (content/scenes.h), before it looks one up.
 class SceneRegistry {
  public:
   using Builder = std::function<void()>;  // builds into Runtime::Current().scene()
@@ -59,14 +60,5 @@ class SceneRegistry {
   static const Builder* Find(const std::string& name);
   static std::vector<std::string> Names();
 };
-
-// Self-registration from content files: QS_REGISTER_SCENE("Game", BuildGameScene);
-struct RegisterSceneAtStartup {
-  RegisterSceneAtStartup(const char* name, SceneRegistry::Builder b) { SceneRegistry::Register(name, std::move(b)); }
-};
-#define QS_CONCAT_INNER(a, b) a##b
-#define QS_CONCAT(a, b) QS_CONCAT_INNER(a, b)
-#define QS_REGISTER_SCENE(name, fn) \
-  static ::qs::RegisterSceneAtStartup QS_CONCAT(qs_scene_registration_, __LINE__)(name, fn)
 
 }  // namespace qs

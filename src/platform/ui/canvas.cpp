@@ -12,18 +12,39 @@
 #include "platform/scene/scene_object.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/ui_rect.h"
 
 namespace qs {
 namespace {
 
-void DrawNode(const Transform& t, UiDrawContext& ctx, float alpha, bool isRoot) {
+// Narrows the clip box to a mask's rectangle as it lands in pixels.
+void ApplyMask(const Transform& t, UiDrawContext& ctx) {
+  const auto* rect = dynamic_cast<const UiRect*>(&t);
+  if (!rect) return;
+  glm::vec2 mn(1e30f), mx(-1e30f);
+  for (const glm::vec3& corner : rect->GetWorldCorners()) {
+    glm::vec2 p(ctx.worldToPixels * glm::vec4(corner, 1.0f));
+    mn = glm::min(mn, p);
+    mx = glm::max(mx, p);
+  }
+  if (ctx.clip) {
+    mn = glm::max(mn, ctx.clipMin);
+    mx = glm::min(mx, ctx.clipMax);
+  }
+  ctx.clip = true;
+  ctx.clipMin = mn;
+  ctx.clipMax = glm::max(mn, mx);
+}
+
+void DrawNode(const Transform& t, UiDrawContext ctx, float alpha, bool isRoot) {
   const SceneObject& o = t.sceneObject();
   if (!o.activeSelf() || o.destroyRequested()) return;
   if (!isRoot) {
-    // A disabled nested canvas hides its part of the tree.
-    if (auto* nested = o.GetComponent<Canvas>(); nested && !nested->enabled()) return;
+    // A disabled nested canvas hides its part of the tree; one that sorts itself draws it.
+    if (auto* nested = o.GetComponent<Canvas>(); nested && (!nested->enabled() || nested->overrideSorting())) return;
   }
+  if (auto* mask = o.GetComponent<RectMask>(); mask && mask->enabled()) ApplyMask(t, ctx);
   // The groups on this object act together, as CanvasGroup::EffectiveAlpha counts them.
   float own = 1.0f;
   bool ignoreParents = false;
@@ -58,6 +79,24 @@ bool Canvas::isRootCanvas() const {
     if (t->sceneObject().GetComponent<Canvas>()) return false;
   }
   return true;
+}
+
+Canvas* Canvas::rootCanvas() const {
+  Canvas* found = const_cast<Canvas*>(this);
+  for (const Transform* t = transform().parent(); t; t = t->parent()) {
+    if (auto* c = t->sceneObject().GetComponent<Canvas>()) found = c;
+  }
+  return found;
+}
+
+RenderMode Canvas::effectiveRenderMode() const { return rootCanvas()->renderMode_; }
+
+void Canvas::SetOverrideSorting(bool on) {
+  if (on == overrideSorting_) return;
+  const bool live = isActiveAndEnabled();
+  if (live) Detach();
+  overrideSorting_ = on;
+  if (live) Attach();
 }
 
 void Canvas::SetRenderMode(RenderMode mode) {
@@ -109,15 +148,16 @@ Bounds Canvas::bounds() const {
 }
 
 void Canvas::Draw(DrawContext& ctx) {
-  if (renderMode_ != RenderMode::WorldSpace || !isRootCanvas()) return;
+  if (effectiveRenderMode() != RenderMode::WorldSpace || !drawsItself()) return;
   float unitScale = std::abs(transform().lossyScale().y);
   scaleFactor_ = std::max(ctx.pixelsPerUnit * unitScale, 1e-4f);
   DrawTree(ctx.list, ctx.worldToPixels, scaleFactor_);
 }
 
 void Canvas::DrawOverlay(DrawList& list, int windowWidth, int windowHeight) {
-  if (renderMode_ != RenderMode::ScreenSpaceOverlay || !isRootCanvas()) return;
-  UpdateScreenLayout(windowWidth, windowHeight);
+  if (effectiveRenderMode() != RenderMode::ScreenSpaceOverlay || !drawsItself()) return;
+  rootCanvas()->UpdateScreenLayout(windowWidth, windowHeight);
+  if (!isRootCanvas()) scaleFactor_ = rootCanvas()->scaleFactor();
   // Overlay world space is game-area pixels with y up; the list wants y down.
   glm::mat4 flip = glm::translate(glm::mat4(1.0f), glm::vec3(0, static_cast<float>(windowHeight), 0)) *
                    glm::scale(glm::mat4(1.0f), glm::vec3(1, -1, 1));
@@ -125,13 +165,13 @@ void Canvas::DrawOverlay(DrawList& list, int windowWidth, int windowHeight) {
 }
 
 void Canvas::Attach() {
-  if (!isRootCanvas()) return;
-  if (renderMode_ == RenderMode::WorldSpace) {
+  if (!drawsItself()) return;
+  if (effectiveRenderMode() == RenderMode::WorldSpace) {
     Renderer::OnEnable();
     attachedAsWorld_ = true;
     return;
   }
-  UpdateScreenLayout(Screen::width(), Screen::height());
+  rootCanvas()->UpdateScreenLayout(Screen::width(), Screen::height());
   RenderSystem* system = Runtime::HasCurrent() ? Runtime::Current().GetSystem<RenderSystem>() : nullptr;
   if (system) {
     system->RegisterOverlay(this);

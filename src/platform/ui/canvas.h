@@ -2,6 +2,9 @@
 // reference resolution, and is drawn after the world by sortingOrder; a world-space canvas
 // is an ordinary renderer in the world's sort, its rectangle in world units (labels that
 // float in the scene). Both draw their tree in hierarchy order, skipping inactive objects.
+// A canvas inside another is drawn as part of it, unless it overrides the sorting: then it is
+// drawn on its own at its own sortingOrder, in its root's space (a list that opens over
+// everything). Ray casters follow the same split.
 #pragma once
 
 #include <glm/mat4x4.hpp>
@@ -26,11 +29,21 @@ class Canvas : public Renderer, public OverlayRenderer {
   RenderMode renderMode() const { return renderMode_; }
   // Leaving the overlay resets the scale it gave the root to 1 (size and place are the caller's).
   void SetRenderMode(RenderMode mode);
+  // The mode that counts: a nested canvas lives in its root canvas's space.
+  RenderMode effectiveRenderMode() const;
+
+  // A nested canvas drawn on its own at its own sortingOrder (and sorting layer, in the world).
+  bool overrideSorting() const { return overrideSorting_; }
+  void SetOverrideSorting(bool on);
 
   // The canvas's own rectangle; null (logged once) when its object was not made as a UI object.
   UiRect* rectTransform() const;
   // A canvas under another canvas is drawn as part of that one and drives nothing itself.
   bool isRootCanvas() const;
+  // The outermost canvas above (or this one).
+  Canvas* rootCanvas() const;
+  // Drawn as a pass of its own: a root canvas, or a nested one that overrides the sorting.
+  bool drawsItself() const { return overrideSorting_ || isRootCanvas(); }
   // Pixels per UI unit: the scaler's factor for an overlay, the last drawn scale in the world.
   float scaleFactor() const { return scaleFactor_; }
 
@@ -60,6 +73,7 @@ class Canvas : public Renderer, public OverlayRenderer {
   void Detach();
 
   RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
+  bool overrideSorting_ = false;
   float scaleFactor_ = 1.0f;
   RenderSystem* overlayRegisteredWith_ = nullptr;
   bool attachedAsWorld_ = false;

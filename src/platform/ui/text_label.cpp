@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/device/log.h"
 #include "platform/scene/scene_object.h"
@@ -55,6 +56,78 @@ float TextLabel::preferredHeight() const {
   return MeasureText(text, fontSize, bold, wrap, MeasureScale()).y;
 }
 
+struct TextLabel::Lines {
+  struct Line {
+    size_t begin = 0, end = 0;  // bytes of the text, without the line break
+    float left = 0;             // x of its first character, local units
+  };
+  std::vector<Line> lines;
+  TextStyle style;
+  float scale = 1;
+  float top = 0;         // y of the first line's top
+  float lineHeight = 0;  // one line
+  float lineSkip = 0;    // from one line's top to the next
+};
+
+TextLabel::Lines TextLabel::LayOut(std::string_view shown) const {
+  Lines out;
+  out.scale = MeasureScale();
+  out.style = {PixelSize(fontSize, out.scale), bold};
+  out.lineHeight = static_cast<float>(TextLayout::LineHeight(out.style)) / out.scale;
+  out.lineSkip = static_cast<float>(TextLayout::LineSkip(out.style)) / out.scale;
+  std::vector<float> widths;
+  for (size_t pos = 0;;) {
+    size_t end = shown.find('\n', pos);
+    if (end == std::string_view::npos) end = shown.size();
+    out.lines.push_back({pos, end, 0});
+    widths.push_back(static_cast<float>(TextLayout::LineWidth(shown.substr(pos, end - pos), out.style)) / out.scale);
+    if (end == shown.size()) break;
+    pos = end + 1;
+  }
+  const float blockWidth = *std::max_element(widths.begin(), widths.end());
+  const float blockHeight = static_cast<float>(out.lines.size() - 1) * out.lineSkip + out.lineHeight;
+  LayoutRect r;
+  if (auto* rt = dynamic_cast<UiRect*>(&transform())) r = rt->rect();
+  // As DrawUi places the picture: the block by the alignment, each line inside the block.
+  const float ax = AlignX(alignment);
+  const float originX = r.x + ax * (r.width - blockWidth);
+  out.top = r.y + AlignY(alignment) * (r.height - blockHeight) + blockHeight;
+  for (size_t i = 0; i < out.lines.size(); ++i) out.lines[i].left = originX + ax * (blockWidth - widths[i]);
+  return out;
+}
+
+LayoutRect TextLabel::CaretBox(std::string_view shown, size_t offset) const {
+  const Lines l = LayOut(shown);
+  offset = std::min(offset, shown.size());
+  size_t i = 0;
+  while (i + 1 < l.lines.size() && offset > l.lines[i].end) ++i;
+  const Lines::Line& line = l.lines[i];
+  const float x = line.left + static_cast<float>(TextLayout::LineWidth(shown.substr(line.begin, offset - line.begin), l.style)) / l.scale;
+  const float top = l.top - static_cast<float>(i) * l.lineSkip;
+  return {x, top - l.lineHeight, 0, l.lineHeight};
+}
+
+size_t TextLabel::OffsetAt(std::string_view shown, glm::vec2 local) const {
+  const Lines l = LayOut(shown);
+  const float fromTop = l.top - local.y;
+  const size_t last = l.lines.size() - 1;
+  const size_t i = fromTop <= 0 || l.lineSkip <= 0 ? 0 : std::min(last, static_cast<size_t>(fromTop / l.lineSkip));
+  const Lines::Line& line = l.lines[i];
+  size_t best = line.begin;
+  float bestDistance = std::abs(local.x - line.left);
+  for (size_t b = line.begin; b < line.end;) {
+    size_t next = b + 1;
+    while (next < line.end && (static_cast<unsigned char>(shown[next]) & 0xC0) == 0x80) ++next;
+    const float x = line.left + static_cast<float>(TextLayout::LineWidth(shown.substr(line.begin, next - line.begin), l.style)) / l.scale;
+    if (std::abs(local.x - x) < bestDistance) {
+      bestDistance = std::abs(local.x - x);
+      best = next;
+    }
+    b = next;
+  }
+  return best;
+}
+
 void TextLabel::Rasterise(const Key& key) {
   TextLayout layout = TextLayout::Build(key.text, key.style, key.wrapPixels);
   Image image = layout.Render(key.style, key.alignX);
@@ -82,7 +155,7 @@ void TextLabel::DrawUi(const UiDrawContext& ctx) {
   if (!hasRendered_ || !(key == rendered_)) Rasterise(key);
   if (!texture_ || texture_->width() <= 0 || texture_->height() <= 0) return;
 
-  Color main = color;
+  Color main = drawnColor();
   main.a *= ctx.alpha;
   if (main.a <= 0) return;
   glm::vec2 size = glm::vec2(static_cast<float>(texture_->width()), static_cast<float>(texture_->height())) / scale;

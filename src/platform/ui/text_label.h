@@ -11,6 +11,7 @@
 #include "platform/render/texture.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text_layout.h"
+#include "platform/ui/ui_rect.h"
 
 namespace qs {
 
@@ -42,6 +43,12 @@ class TextLabel : public Graphic {
   float preferredWidth() const;
   float preferredHeight() const;
 
+  // Text fields: the box of a caret standing before byte `offset` of `shown` (text that this
+  // label shows on lines broken only at line breaks), in the label's local space, one line
+  // high; and the byte offset of the character boundary nearest to a local point.
+  LayoutRect CaretBox(std::string_view shown, size_t offset) const;
+  size_t OffsetAt(std::string_view shown, glm::vec2 local) const;
+
   // The rasterised text (white, straight alpha); null before the first draw.
   const TextureRef& texture() const { return texture_; }
   // How many times the text has been rasterised.
@@ -58,6 +65,9 @@ class TextLabel : public Graphic {
     bool operator==(const Key&) const = default;
   };
   float MeasureScale() const;
+  // Where the lines of unwrapped text stand: their byte ranges, widths and the block's place.
+  struct Lines;
+  Lines LayOut(std::string_view shown) const;
   void Rasterise(const Key& key);
 
   TextureRef texture_;

@@ -148,6 +148,21 @@ Image TextLayout::Render(const TextStyle& style, float alignX) const {
   return image;
 }
 
+int TextLayout::LineWidth(std::string_view text, const TextStyle& style) {
+  TTF_Font* font = FontLibrary::Get(style.bold, style.pixelSize);
+  return font ? Measure(font, std::string(text)) : 0;
+}
+
+int TextLayout::LineHeight(const TextStyle& style) {
+  TTF_Font* font = FontLibrary::Get(style.bold, style.pixelSize);
+  return font ? TTF_FontHeight(font) : 0;
+}
+
+int TextLayout::LineSkip(const TextStyle& style) {
+  TTF_Font* font = FontLibrary::Get(style.bold, style.pixelSize);
+  return font ? TTF_FontLineSkip(font) : 0;
+}
+
 int TextLayout::CountMissingGlyphs(std::string_view text, const TextStyle& style) {
   TTF_Font* font = FontLibrary::Get(style.bold, style.pixelSize);
   if (!font || text.empty()) return 0;

@@ -35,6 +35,11 @@ struct TextLayout {
   // within the widest line. Empty text gives an empty image.
   Image Render(const TextStyle& style, float alignX) const;
 
+  // The width of text kept on one line and the height of one line, in pixels (0 without a font).
+  static int LineWidth(std::string_view text, const TextStyle& style);
+  static int LineHeight(const TextStyle& style);
+  static int LineSkip(const TextStyle& style);
+
   // How many characters of the text the face has no glyph for (shown as boxes or nothing).
   static int CountMissingGlyphs(std::string_view text, const TextStyle& style);
 };

@@ -27,7 +27,7 @@ LayoutRect UiImage::drawnRect() const {
 
 void UiImage::DrawUi(const UiDrawContext& ctx) {
   if (!rectTransform()) return;
-  Color tint = color;
+  Color tint = drawnColor();
   tint.a *= ctx.alpha;
   if (tint.a <= 0.0f) return;
 

@@ -121,15 +121,31 @@ bool UiRect::ContainsWorldPoint(const glm::vec3& worldPoint) const {
   return rect().Contains(glm::vec2(local));
 }
 
-bool UiRect::ContainsScreenPoint(glm::vec2 screenPoint, const Camera* camera) const {
-  if (!camera) return ContainsWorldPoint(glm::vec3(screenPoint, position().z));
+bool UiRect::ScreenPointToWorld(glm::vec2 screenPoint, const Camera* camera, glm::vec3& world) const {
+  if (!camera) {
+    world = glm::vec3(screenPoint, position().z);
+    return true;
+  }
   // Cast along the camera's view (+z) onto the rectangle's plane.
   glm::vec3 origin = camera->ScreenToWorldPoint(glm::vec3(screenPoint, 0.0f));
   glm::vec3 normal = forward();
   float facing = normal.z;
   if (std::abs(facing) < 1e-6f) return false;  // seen edge-on
   float t = glm::dot(position() - origin, normal) / facing;
-  return ContainsWorldPoint(origin + glm::vec3(0, 0, t));
+  world = origin + glm::vec3(0, 0, t);
+  return true;
+}
+
+bool UiRect::ScreenPointToLocal(glm::vec2 screenPoint, const Camera* camera, glm::vec2& local) const {
+  glm::vec3 world;
+  if (!ScreenPointToWorld(screenPoint, camera, world)) return false;
+  local = glm::vec2(InverseTransformPoint(world));
+  return true;
+}
+
+bool UiRect::ContainsScreenPoint(glm::vec2 screenPoint, const Camera* camera) const {
+  glm::vec2 local;
+  return ScreenPointToLocal(screenPoint, camera, local) && rect().Contains(local);
 }
 
 }  // namespace qs

@@ -76,6 +76,11 @@ class UiRect : public Transform {
   // rectangle. Without a camera the world is the screen (overlay canvases); with one, the
   // point is cast along the camera's view onto the rectangle's plane.
   bool ContainsScreenPoint(glm::vec2 screenPoint, const Camera* camera = nullptr) const;
+  // The screen point on the rectangle's plane in its local space (as ContainsScreenPoint casts
+  // it); false when the plane is seen edge-on.
+  bool ScreenPointToLocal(glm::vec2 screenPoint, const Camera* camera, glm::vec2& local) const;
+  // The world point under a screen point on the rectangle's plane.
+  bool ScreenPointToWorld(glm::vec2 screenPoint, const Camera* camera, glm::vec3& world) const;
   bool ContainsWorldPoint(const glm::vec3& worldPoint) const;
 
  private:

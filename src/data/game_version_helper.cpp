@@ -1,0 +1,87 @@
+#include "data/game_version_helper.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "platform/content/paths.h"
+#include "platform/device/files.h"
+#include "platform/device/log.h"
+
+#ifndef QS_BUILD_DIR
+#define QS_BUILD_DIR ""
+#endif
+
+namespace qs {
+namespace {
+
+std::unique_ptr<GameVersionHelper>& Slot() {
+  static std::unique_ptr<GameVersionHelper> helper;
+  return helper;
+}
+
+std::string& FolderOverride() {
+  static std::string folder;
+  return folder;
+}
+
+// The folder of the running program's file; empty when the system does not say.
+std::string ProgramFolder() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty()) return {};
+  return exe.parent_path().string();
+}
+
+}  // namespace
+
+GameVersionHelper& GameVersionHelper::instance() {
+  std::unique_ptr<GameVersionHelper>& slot = Slot();
+  if (!slot) {
+    slot.reset(new GameVersionHelper());
+    slot->Init();
+  }
+  return *slot;
+}
+
+void GameVersionHelper::ResetForTests() { Slot().reset(); }
+
+void GameVersionHelper::SetFolderForTests(std::string folder) { FolderOverride() = std::move(folder); }
+
+std::vector<std::string> GameVersionHelper::SearchFolders() {
+  if (!FolderOverride().empty()) return {FolderOverride()};
+  std::vector<std::string> folders;
+  if (std::string own = ProgramFolder(); !own.empty()) folders.push_back(std::move(own));
+  const std::string build = QS_BUILD_DIR;
+  if (!build.empty() && (folders.empty() || folders.front() != build)) folders.push_back(build);
+  return folders;
+}
+
+std::optional<GameVersion> GameVersionHelper::Parse(std::string_view text) {
+  // The JSON reader lets some bad texts (a number too large for a double, "1e999") escape
+  // as an exception rather than a failed read.
+  try {
+    return JsonFields::Parse<GameVersion>(text);
+  } catch (const nlohmann::json::exception&) {
+    return std::nullopt;
+  }
+}
+
+void GameVersionHelper::Init() {
+  std::optional<GameVersion> read;
+  for (const std::string& folder : SearchFolders()) {
+    const std::string file = Paths::Join(folder, fileName);
+    if (!Files::Exists(file)) continue;
+    std::optional<std::string> text = Files::ReadAllText(file);
+    read = text ? Parse(*text) : std::nullopt;
+    break;
+  }
+  if (!read) {
+    Log::Error("Cannot load game data!");
+    loadedData = GameVersion("0", "0");
+    return;
+  }
+  loadedData = std::move(*read);
+}
+
+}  // namespace qs

@@ -1,0 +1,104 @@
+#include "data/player_profile_so.h"
+
+#include <ctime>
+#include <optional>
+
+#include "platform/content/paths.h"
+#include "platform/device/device.h"
+#include "platform/device/files.h"
+#include "platform/device/log.h"
+
+namespace qs {
+namespace {
+
+// A profile is a few hundred bytes; anything past this is not one.
+constexpr size_t kMaxFileBytes = 1u << 20;
+
+// The wall clock's UTC time as YYYYMMDD-HHMMSS, for names of kept files.
+std::string UtcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+  return text;
+}
+
+}  // namespace
+
+std::string PlayerProfileSO::path() { return Paths::Join(Device::PersistentDataPath(), FILE_NAME); }
+
+std::string PlayerProfileSO::ToFileText() const { return JsonFields::ToJson(*this); }
+
+JsonReadResult PlayerProfileSO::FromFileText(std::string_view text) {
+  // The JSON reader lets some bad texts (a number too large for a double, "1e999") escape
+  // as an exception rather than a failed read; a profile file must never stop the game.
+  try {
+    return JsonFields::FromJson(text, *this);
+  } catch (const nlohmann::json::exception& e) {
+    return {false, std::string("not valid JSON: ") + e.what()};
+  }
+}
+
+void PlayerProfileSO::Load() {
+  // Filled once: applying the defaults again would wipe what this run changed but has not
+  // saved (a nickname typed in the menu, a best score) at the next scene change.
+  if (filled) return;
+  filled = true;
+  const std::string file = path();
+  if (!Files::Exists(file)) {
+    Log::Warning("Profile not found, setting default values.");
+    ApplyNoFileDefaults();
+    return;
+  }
+  // A file that exists but cannot be read is kept aside like a corrupt one: a Save over it
+  // would lose it for good.
+  std::optional<std::string> text = Files::ReadAllText(file, kMaxFileBytes);
+  JsonReadResult result =
+      text ? FromFileText(*text) : JsonReadResult{false, "the file cannot be read"};
+  if (result) {
+    loaded = true;
+    return;
+  }
+  const std::string kept = KeepAside(file);
+  if (kept.empty()) {
+    Log::Error("The profile " + file + " does not read (" + result.error +
+               ") and could not be moved aside; setting default values.");
+  } else {
+    Log::Error("The profile " + file + " does not read (" + result.error + "); it is kept as " +
+               kept + " and default values are set.");
+  }
+  ApplyNoFileDefaults();
+}
+
+bool PlayerProfileSO::Save() const {
+  const std::string file = path();
+  if (!Files::WriteAllText(file, ToFileText())) {
+    Log::Error("The profile was not saved to " + file + "; the previous file is unchanged.");
+    return false;
+  }
+  return true;
+}
+
+void PlayerProfileSO::ApplyNoFileDefaults() {
+  nickname.clear();
+  dockname.clear();
+  country.clear();
+  highscore = 0;
+  isGirl = false;
+  playOnline = false;
+  newAccount = true;
+  tutorialOn = true;
+  invertYAxisOn = true;
+}
+
+std::string PlayerProfileSO::KeepAside(const std::string& file) {
+  const std::string base = file + ".corrupt-" + UtcStamp();
+  std::string target = base;
+  // Two bad files within one second (or one left from an earlier run) must not replace
+  // each other.
+  for (int n = 1; Files::Exists(target); ++n) target = base + "-" + std::to_string(n);
+  return Files::Rename(file, target) ? target : std::string();
+}
+
+}  // namespace qs
