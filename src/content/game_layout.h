@@ -45,8 +45,10 @@ inline constexpr glm::vec2 kQuayWalkMax{100.0f, -46.0f};
 // The horizon: the sky pictures stand on it and the sea hangs from it down to the quay edge.
 inline constexpr float kHorizonY = 40.0f;
 // Sky dome (sun and moon turn about this point) and the bands the weather and animals use.
-inline constexpr glm::vec3 kDomePivot{0.0f, 30.0f, 0.0f};
-inline constexpr float kDomeRadius = 175.0f;  // the sun's path clears the load gauge
+// A small dome: the whole path of the sun stays between the crane legs (inner edges at +-82),
+// its top at 179 and its foot under the horizon, so the sun sets and rises in the view.
+inline constexpr glm::vec3 kDomePivot{0.0f, 105.0f, 0.0f};
+inline constexpr float kDomeRadius = 74.0f;
 inline constexpr glm::vec2 kCloudBandMin{-110.0f, 150.0f};
 inline constexpr glm::vec2 kCloudBandMax{110.0f, 270.0f};
 inline constexpr glm::vec2 kWaveBandMin{-105.0f, -34.0f};  // the open water between quay and horizon

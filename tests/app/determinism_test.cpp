@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         PinnedShift{"Unloading", {"--seed", "11", "--goal", "unloading"}, "c0d3af2b9d8207f2"},
         PinnedShift{"ExpertEveningGale",
                     {"--seed", "3", "--expert", "--seconds", "300", "--weather", "overcast", "--timetable", "2"},
-                    "5a0b8acb8bd4b753"}),
+                    "d25f48d420f1c870"}),
     [](const ::testing::TestParamInfo<PinnedShift>& info) { return std::string(info.param.name); });
 
 }  // namespace

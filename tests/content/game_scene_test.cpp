@@ -1,8 +1,8 @@
 // The Game scene as the program runs it (input, physics, audio on the null device, offscreen
 // drawing): it loads and plays into the shift without an error, its numbers work together as
 // the crane's rules need them, the built-in driver completes a delivery both ways through the
-// wiring, the sky shows the overcast layer exactly when the weather rolled rain, and Escape
-// closes the game.
+// wiring, the sky greys under heavy cover and more in the rain the weather rolled, the sun and
+// the moon stand where each shift needs them, and Escape closes the game.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +14,8 @@
 #include <string>
 
 #include <unistd.h>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "content/game_layout.h"
 #include "content/game_scene.h"
@@ -42,6 +44,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
 #include "scenery/climate.h"
+#include "scenery/firmament.h"
 
 namespace qs {
 namespace {
@@ -261,7 +264,7 @@ TEST_F(GameSceneTest, ALoadedContainerJoinsTheShipsLoadAndScores) {
   EXPECT_EQ(log.Count(LogLevel::Error), 0) << Errors(log);
 }
 
-TEST_F(GameSceneTest, TheSkyShowsTheOvercastLayerExactlyWhenItRains) {
+TEST_F(GameSceneTest, TheSkyGreysUnderHeavyCoverAndMoreSoExactlyWhenItRains) {
   // The weather rolls rain on the game-initialised event and the climate reads it on the same
   // event: the weather must hear it first. Several seeds, so both rolls are seen.
   WriteProfile(kReturningPlayer);
@@ -274,7 +277,12 @@ TEST_F(GameSceneTest, TheSkyShowsTheOvercastLayerExactlyWhenItRains) {
     Climate* climate = FindObjectOfType<Climate>();
     ASSERT_NE(climate, nullptr);
     ASSERT_TRUE(climate->skyOvercast);
-    EXPECT_EQ(climate->skyOvercast->enabled(), status->weather->raining);
+    const bool heavy = status->weather->cloudCoverage == WeatherSO::cloudCoverages::broken ||
+                       status->weather->cloudCoverage == WeatherSO::cloudCoverages::overcast;
+    EXPECT_EQ(climate->skyOvercast->enabled(), heavy);
+    if (heavy) {
+      EXPECT_NEAR(climate->skyOvercast->color.a, Climate::OvercastAlpha(status->weather), 1e-6f);
+    }
     (status->weather->raining ? rainy : dry) += 1;
     rt.reset();
     Resources::Clear();
@@ -283,6 +291,55 @@ TEST_F(GameSceneTest, TheSkyShowsTheOvercastLayerExactlyWhenItRains) {
   EXPECT_GE(rainy, 1) << "no seed rolled rain";
   EXPECT_GE(dry, 1);
 }
+
+// Where the sun (by day) or the moon (at night) stands at a shift's start or end, in world
+// units: always between the crane legs (inner edges at +-82, the picture 16 wide) and, by
+// day, at the height the hour asks for; a body under the horizon (y 40) is hidden by the sea.
+struct SkyBodyCase {
+  const char* name;
+  int timetable;
+  float progress;  // 0 the shift's start, 1 its end
+  bool moon;       // the moon must be up; else the sun
+  float minY, maxY;
+};
+
+void PrintTo(const SkyBodyCase& c, std::ostream* os) { *os << c.name; }
+
+class SkyBodyTest : public GameSceneTest, public ::testing::WithParamInterface<SkyBodyCase> {};
+
+TEST_P(SkyBodyTest, TheSunAndTheMoonStandWhereTheHourNeedsThem) {
+  const SkyBodyCase c = GetParam();
+  WriteProfile(kReturningPlayer);
+  Start(3);
+  Frames(1);
+  Firmament* dome = FindObjectOfType<Firmament>();
+  ASSERT_NE(dome, nullptr);
+  ASSERT_TRUE(dome->sun && dome->moon);
+  status->timetable = manager->timetables.at(static_cast<size_t>(c.timetable));
+  status->SetRemainingGameTime(status->gameTime * (1.0f - c.progress));
+  const float angle = dome->DomeAngle(status->normalizedDayTime());
+  dome->transform().SetRotation(glm::angleAxis(glm::radians(angle), glm::vec3(0, 0, 1)));
+  const glm::vec3 body = (c.moon ? dome->moon : dome->sun)->position();
+  SCOPED_TRACE(::testing::Message() << "at " << status->dayTimeHour() << "h: (" << body.x << ", " << body.y << ")");
+  EXPECT_LE(std::abs(body.x) + 8.0f, 82.0f) << "clear of the crane legs";
+  EXPECT_GE(body.y, c.minY);
+  EXPECT_LE(body.y, c.maxY);
+  if (c.moon) {
+    EXPECT_LT(dome->sun->position().y + 8.0f, L::kHorizonY) << "the sun is down at night";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shifts, SkyBodyTest,
+    ::testing::Values(SkyBodyCase{"EarlyMorningStartsWithALowSun", 0, 0, false, 48, 110},
+                      SkyBodyCase{"EarlyMorningEndsWithAHighSun", 0, 1, false, 150, 190},
+                      SkyBodyCase{"DayStartsUnderAHighSun", 1, 0, false, 150, 190},
+                      SkyBodyCase{"DayEndsWithTheSunComingDown", 1, 1, false, 100, 140},
+                      SkyBodyCase{"EveningStartsWithTheSunComingDown", 2, 0, false, 100, 140},
+                      SkyBodyCase{"EveningEndsUnderAHighMoon", 2, 1, true, 150, 190},
+                      SkyBodyCase{"NightStartsUnderAHighMoon", 3, 0, true, 150, 190},
+                      SkyBodyCase{"NightEndsAsTheSunRises", 3, 1, false, 48, 110}),
+    [](const ::testing::TestParamInfo<SkyBodyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GameSceneTest, EscapeClosesTheGame) {
   WriteProfile(kReturningPlayer);
