@@ -78,6 +78,15 @@ inline constexpr float kTrolleyBottomY = kBoomRailY - 12.0f;
 inline constexpr glm::vec2 kSpreaderTriggerSize{14.0f, 1.0f};
 inline constexpr glm::vec2 kSpreaderTriggerOffset{0.0f, 0.5f};
 
+// Lights: the boom's floodlights hang beyond the trolley's run (it reaches +-68), their beams
+// stretched down to the quay; warning beacons on the boom's ends; two lamps at the front of the
+// apron, their feet just under the view's bottom edge.
+inline constexpr float kFloodlightX = 74.0f;
+inline constexpr float kFloodlightBeamScale = 1.9f;
+inline constexpr float kBeaconX = 97.0f;
+inline constexpr float kQuayLampX = 50.0f;
+inline constexpr float kQuayLampFootY = -87.0f;
+
 // --- Quay and trailer -------------------------------------------------------------------------
 // Local to the trailer (its object stands on the quay edge at the reference positions): the
 // cargo holder sits where a resting container's centre is, the bed right under it.

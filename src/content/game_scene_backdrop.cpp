@@ -19,6 +19,7 @@
 #include "platform/scene/template.h"
 #include "scenery/climate.h"
 #include "scenery/firmament.h"
+#include "scenery/harbour_lights.h"
 #include "scenery/tint_follower.h"
 #include "scenery/weather.h"
 #include "scenery/wildlife.h"
@@ -207,7 +208,7 @@ void BuildBackdrop(GameSceneRefs& refs) {
   SpriteRenderer& overcast = Picture("SkyOvercast", "sky/overcast", &sky.transform(), {}, "Sky", 4);
   overcast.color = Color(0.78f, 0.80f, 0.83f, 0.8f);
   overcast.SetEnabled(false);
-  Picture("City", "city/skyline", &sky.transform(), {}, "Sky", 6);
+  SpriteRenderer& city = Picture("City", "city/skyline", &sky.transform(), {}, "Sky", 6);
   BuildFirmament(&sky.transform());
 
   // The sea hangs from the horizon down to the quay edge.
@@ -231,6 +232,14 @@ void BuildBackdrop(GameSceneRefs& refs) {
   climate.skyPrevious = &skyPrevious;
 
   BuildWildlife(refs);
+
+  // The hour's light on the harbour in front of the sea, and the city; the quay's and the
+  // crane's lamps join it as they are built.
+  SceneObject& lightsObject = NewObject("HarbourLights");
+  auto& lights = lightsObject.AddComponent<HarbourLights>();
+  lights.litLayers = {"Ship", "Cargo", "Quay", "Crane", "Figures"};
+  lights.litPictures = {&city};
+  refs.lights = &lights;
 }
 
 }  // namespace qs::game_scene

@@ -18,6 +18,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/template.h"
+#include "scenery/harbour_lights.h"
 #include "ui/weight_level.h"
 
 namespace qs::game_scene {
@@ -67,7 +68,28 @@ const Landing kGood{"GoodParticles", "fx/landing_good", 10, MinMax(14, 24), MinM
 const Landing kDust{"DustParticles", "fx/dust", 10, MinMax(6, 14), MinMax(3, 6), Color(1, 1, 1, 0.85f)};
 const Landing kHit{"HitParticles", "fx/hit", 14, MinMax(24, 44), MinMax(2.5f, 4.5f), Color::white};
 
-void BuildStructure(Transform*& trolley, Transform*& cable) {
+// Floodlights under the boom beyond the trolley's run, their beams down onto the quay, and
+// red warning lights on the boom's ends; all lit with the dark.
+void BuildCraneLights(Transform& crane, HarbourLights& lights) {
+  for (float side : {-1.0f, 1.0f}) {
+    const glm::vec3 at{side * L::kFloodlightX, L::kBoomRailY, 0.0f};
+    SpriteRenderer& lamp = Picture("Floodlight", "crane/floodlight", &crane, at, "Crane", 1);
+    lights.lamps.push_back({&lamp, Art("crane/floodlight"), Art("crane/floodlight_lit")});
+    SpriteRenderer& beam = Picture("FloodlightBeam", "lights/cone", &crane, at + glm::vec3(0, -4.5f, 0), "Lights", 0);
+    beam.transform().SetLocalScale({1.2f, L::kFloodlightBeamScale, 1.0f});
+    SpriteRenderer& halo = Picture("FloodlightHalo", "lights/glow", &crane, at + glm::vec3(0, -4.5f, 0), "Lights", 1);
+    halo.transform().SetLocalScale(glm::vec3(0.35f));
+    const glm::vec3 top{side * L::kBeaconX, L::kBoomRailY + 4.0f, 0.0f};
+    Picture("BeaconHousing", "crane/beacon_off", &crane, top, "Crane", 2);
+    SpriteRenderer& beacon = Picture("Beacon", "crane/beacon_on", &crane, top, "Lights", 2);
+    for (SpriteRenderer* glow : {&beam, &halo, &beacon}) glow->color.a = 0;
+    lights.glows.push_back({&beam, 0.3f, false});
+    lights.glows.push_back({&halo, 0.9f, false});
+    lights.glows.push_back({&beacon, 1.0f, true});
+  }
+}
+
+Transform& BuildStructure(Transform*& trolley, Transform*& cable) {
   SceneObject& crane = NewObject("CraneStructure");
   Picture("LegLeft", "crane/leg_left", &crane.transform(), {-L::kCraneLegX, L::kCraneRailY, 0.0f}, "Crane", 0);
   Picture("LegRight", "crane/leg_right", &crane.transform(), {L::kCraneLegX, L::kCraneRailY, 0.0f}, "Crane", 0);
@@ -75,6 +97,7 @@ void BuildStructure(Transform*& trolley, Transform*& cable) {
   trolley =
       &Picture("Trolley", "crane/trolley", &crane.transform(), {18.0f, L::kBoomRailY, 0.0f}, "Crane", 3).transform();
   cable = &Picture("Cable", "crane/cable", &crane.transform(), {18.0f, 0.0f, 0.0f}, "Crane", 2).transform();
+  return crane.transform();
 }
 
 }  // namespace
@@ -82,7 +105,8 @@ void BuildStructure(Transform*& trolley, Transform*& cable) {
 void BuildCrane(GameSceneRefs& refs) {
   Transform* trolley = nullptr;
   Transform* cable = nullptr;
-  BuildStructure(trolley, cable);
+  Transform& structure = BuildStructure(trolley, cable);
+  if (refs.lights) BuildCraneLights(structure, *refs.lights);
 
   SceneObject& inputObject = NewObject("UserInput");
   inputObject.AddComponent<UserInput>();

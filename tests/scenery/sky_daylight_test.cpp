@@ -16,9 +16,11 @@
 #include "platform/device/log.h"
 #include "platform/loop/random.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/render_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "scenery/climate.h"
 #include "scenery/firmament.h"
+#include "scenery/harbour_lights.h"
 #include "scenery/weather.h"
 #include "support/runtime_fixture.h"
 
@@ -376,6 +378,87 @@ TEST_F(FirmamentTest, DomeRoutineEndsAfterSettingTheLastHour) {
   RunFrames(2);
   EXPECT_NEAR(DomeDegrees(), 30.0f, 1e-3f);
   EXPECT_EQ(stars->emission().rateOverTime.constant(), rate);
+}
+
+}  // namespace
+}  // namespace qs
+
+namespace qs {
+namespace {
+
+// ---- HarbourLights ----
+
+// The timetable's light runs from full day (its start) to deep night (its end).
+class HarbourLightsTest : public SkyTest {
+ protected:
+  HarbourLightsTest() {
+    SortingLayers::Define({"Default", "Sea", "Quay", "Lights"});
+    timetable.lightColor = Gradient::Between(Color::white, Color(0.3f, 0.35f, 0.55f));
+    BuildScope scope(rt.scene());
+    lights = &NewObject("HarbourLights").AddComponent<HarbourLights>();
+    lights->litLayers = {"Quay"};
+    city = &NewObject("City").AddComponent<SpriteRenderer>();
+    lamp = &NewObject("Lamp").AddComponent<SpriteRenderer>();
+    glow = &NewObject("Glow").AddComponent<SpriteRenderer>();
+    lights->litPictures = {city};
+    lights->lamps = {{lamp, dark, lit}};
+    lights->glows = {{glow, 0.8f, false}};
+  }
+  ~HarbourLightsTest() override { SortingLayers::Define({"Default"}); }
+
+  RenderSystem& rs = rt.AddSystem<RenderSystem>();
+  HarbourLights* lights = nullptr;
+  SpriteRenderer* city = nullptr;
+  SpriteRenderer* lamp = nullptr;
+  SpriteRenderer* glow = nullptr;
+  SpriteRef dark = Sprites::Solid(Color::black);
+  SpriteRef lit = Sprites::Solid(Color::yellow);
+};
+
+TEST_F(HarbourLightsTest, ByDayTheHarbourIsUntintedAndTheLampsAreDark) {
+  Initialize();
+  RunFrames(1);
+  EXPECT_EQ(rs.LayerTint("Quay"), Color::white);
+  EXPECT_EQ(city->color, Color::white);
+  EXPECT_EQ(lamp->sprite, dark);
+  EXPECT_EQ(glow->color.a, 0.0f);
+}
+
+TEST_F(HarbourLightsTest, AtNightTheLitLayersTakeTheHoursLightAndTheLampsComeOn) {
+  Initialize();
+  SetProgress(1);
+  RunFrames(1);
+  const Color night = timetable.lightColor.Evaluate(1);
+  ExpectColorNear(rs.LayerTint("Quay"), night);
+  EXPECT_EQ(rs.LayerTint("Lights"), Color::white) << "what the lamps throw is never darkened";
+  EXPECT_EQ(rs.LayerTint("Sea"), Color::white);
+  ExpectColorNear(city->color, night);
+  EXPECT_EQ(lamp->sprite, lit);
+  EXPECT_NEAR(glow->color.a, 0.8f, 1e-6f);
+}
+
+TEST_F(HarbourLightsTest, TheLampsComeUpGraduallyAsTheLightFails) {
+  Initialize();
+  float level = 0;
+  for (float t = 0; t <= 1.0f; t += 0.05f) {
+    SetProgress(t);
+    RunFrames(1);
+    ASSERT_GE(lights->lampLevel, level) << "at " << t;
+    level = lights->lampLevel;
+    ASSERT_NEAR(glow->color.a, 0.8f * level, 1e-6f);
+  }
+  EXPECT_EQ(level, 1.0f);
+}
+
+TEST_F(HarbourLightsTest, HeavyCoverDimsTheDayAndGreysIt) {
+  preset.cloudCoverage = Cover::overcast;
+  preset.raining = true;
+  Initialize();
+  RunFrames(1);
+  const Color c = rs.LayerTint("Quay");
+  EXPECT_NEAR(c.r, 0.8f, 1e-5f) << "white greys to white, dimmed to the cloud's share";
+  EXPECT_NEAR(c.g, c.b, 1e-5f);
+  EXPECT_GT(lights->lampLevel, 0.0f) << "a storm's gloom brings the lamps up a little";
 }
 
 }  // namespace
