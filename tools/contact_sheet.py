@@ -12,9 +12,9 @@ Every run is a fresh seeded autopilot game (`--headless --scene Game --autopilot
 starts and ends, a second takes the screenshot. The seed of a cell is the base seed plus the
 cell's index, so the rows show a spread of rolled winds rather than one roll sixteen times.
 
-Lightning flashes and whales are found from the trace ({"weather": "lightning"} and
-{"wildlife": "whale"} lines); on a build that writes no such lines, --probe gdb finds them by
-breakpoints on Weather::Flash and Wildlife::ShowWhale in a debug-info build.
+Lightning flashes and whales are found from the trace ({"lightning": {...}} and
+{"animal": "whale", ...} lines); on a build that writes no such lines, --probe gdb finds them
+by breakpoints on Weather::Flash and Wildlife::ShowWhale in a debug-info build.
 
 Run: python3 tools/contact_sheet.py [--out docs/contact_sheet.png] [--game build/quayside]
      [--seed 100] [--jobs 6] [--keep DIR] [--probe trace|gdb]
@@ -105,8 +105,10 @@ def frame_of(trace, event):
     return None
 
 
-def markers(trace, key, value):
-    return [r["frame"] for r in trace if r.get(key) == value]
+def markers(trace, kind):
+    if kind == "lightning":  # the flashes with thunder: those raise the white-out and the bolt
+        return [r["frame"] for r in trace if isinstance(r.get("lightning"), dict) and r["lightning"].get("thunder")]
+    return [r["frame"] for r in trace if r.get("animal") == kind]
 
 
 def describe(roll):
@@ -166,7 +168,7 @@ def find_special(game, seeds, timetable, weather, kind, probe, seconds=None, exp
     """The first seed (and frame) whose game shows `kind` ("lightning" or "whale")."""
     for seed in seeds:
         trace = game.trace(seed, timetable, weather, expert, seconds)
-        frames = markers(trace, "weather" if kind == "lightning" else "wildlife", kind)
+        frames = markers(trace, kind)
         if not frames and probe == "gdb":
             frames = game.probe(seed, timetable, weather, expert, seconds)[kind]
         begin = frame_of(trace, "GameEvent_GameStart") or 0

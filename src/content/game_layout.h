@@ -51,14 +51,20 @@ inline constexpr glm::vec3 kDomePivot{0.0f, 105.0f, 0.0f};
 inline constexpr float kDomeRadius = 74.0f;
 inline constexpr glm::vec2 kCloudBandMin{-110.0f, 150.0f};
 inline constexpr glm::vec2 kCloudBandMax{110.0f, 270.0f};
-inline constexpr glm::vec2 kWaveBandMin{-105.0f, -34.0f};  // the open water between quay and horizon
-inline constexpr glm::vec2 kWaveBandMax{105.0f, 34.0f};
-inline constexpr glm::vec2 kFogBandMin{-110.0f, 30.0f};
-inline constexpr glm::vec2 kFogBandMax{110.0f, 80.0f};
+// The open water the player sees: between the hull's waterline (the wave strip's top, y -3) and
+// the quay's edge (y -40). Waves, the whale and fog there are drawn in front of the hull and
+// the strip, so none of them is hidden behind the ship.
+inline constexpr glm::vec2 kWaveBandMin{-105.0f, -38.0f};
+inline constexpr glm::vec2 kWaveBandMax{105.0f, -4.0f};
+// Fog banks lie on that water and reach the quay's edge, behind the stacks and the trailer.
+inline constexpr glm::vec2 kFogBandMin{-110.0f, -34.0f};
+inline constexpr glm::vec2 kFogBandMax{110.0f, -12.0f};
 inline constexpr glm::vec2 kSeagullBandMin{-115.0f, 110.0f};
 inline constexpr glm::vec2 kSeagullBandMax{115.0f, 230.0f};
-inline constexpr glm::vec2 kWhaleBandMin{-95.0f, 16.0f};  // far out, behind the ship
-inline constexpr glm::vec2 kWhaleBandMax{95.0f, 36.0f};
+// The whale surfaces in the open water in front of the hull, left of the trailer's stop (the
+// trailer and its truck cover x -20..50) and right of the crane's left leg.
+inline constexpr glm::vec2 kWhaleBandMin{-70.0f, -38.0f};
+inline constexpr glm::vec2 kWhaleBandMax{-44.0f, -22.0f};
 
 // --- The ship (local to the ship object, like the numbers above) -----------------------------
 inline constexpr float kHullY = kDeckTopY - 37.0f;  // the hull's picture hangs 37 below the deck edge

@@ -173,6 +173,8 @@ void BuildWeather(GameSceneRefs& refs) {
   for (const char* name : {"Wave1", "Wave2", "Wave3"}) weather.waveTemplate.push_back(Templates::Get(name));
   for (const char* name : {"Fog1", "Fog2", "Fog3"}) weather.fogTemplate.push_back(Templates::Get(name));
   weather.thunder = refs.data.thunder;
+  // The lowest clouds are still a third of the way to the top's size and speed: no specks.
+  weather.cloudBottomParallax = 0.3f;
   BuildRain(weather, &o.transform());
 }
 
