@@ -37,9 +37,11 @@ inline constexpr glm::vec3 kMuffiEnter{-170.0f, kQuayTopY, 0.0f};
 inline constexpr glm::vec3 kMuffiStop{0.0f, kQuayTopY, 0.0f};
 inline constexpr glm::vec3 kMuffiLeave{170.0f, kQuayTopY, 0.0f};
 
-// Walking areas of the figures.
-inline constexpr glm::vec2 kQuayWalkMin{-100.0f, -84.0f};
-inline constexpr glm::vec2 kQuayWalkMax{100.0f, -46.0f};
+// Walking areas of the figures. The quay's runs past both sides of the view (x +-101), so a
+// worker comes in and goes out of the picture whole: at its end (10 short of the corner) it is
+// still 5 outside.
+inline constexpr glm::vec2 kQuayWalkMin{-116.0f, -84.0f};
+inline constexpr glm::vec2 kQuayWalkMax{116.0f, -46.0f};
 
 // --- The backdrop ----------------------------------------------------------------------------
 // The horizon: the sky pictures stand on it and the sea hangs from it down to the quay edge.
@@ -71,9 +73,12 @@ inline constexpr float kHullY = kDeckTopY - 37.0f;  // the hull's picture hangs 
 inline constexpr glm::vec2 kBalanceScreen{-46.0f, 14.0f};  // on the stern plate, clear of the trailer
 inline constexpr float kBalanceNeedleHubY = -4.8f;         // below the screen's centre
 inline constexpr glm::vec2 kBalanceAlarm{-30.0f, 19.0f};
-// The deck's walking area for the captain and the ship's docker (just in front of the stacks).
-inline constexpr glm::vec2 kDeckWalkMin{-66.0f, kDeckTopY - 1.0f};
-inline constexpr glm::vec2 kDeckWalkMax{66.0f, kDeckTopY + 1.0f};
+// The deck's walking area for the captain and the ship's docker (just in front of the stacks):
+// from door to door, the companionways at the deck's ends between the outer bays and the hull's
+// bulwarks, through which they come and go.
+inline constexpr float kDeckDoorX = 67.0f;
+inline constexpr glm::vec2 kDeckWalkMin{-kDeckDoorX, kDeckTopY - 1.0f};
+inline constexpr glm::vec2 kDeckWalkMax{kDeckDoorX, kDeckTopY + 1.0f};
 
 // --- The crane --------------------------------------------------------------------------------
 inline constexpr float kCraneRailY = kQuayTopY - 34.0f;  // the legs stand on the rail in the quay

@@ -52,7 +52,7 @@ const std::vector<std::string>& ArtNames() {
         "weather/cloud_1", "weather/cloud_2", "weather/cloud_3", "weather/cloud_4",
         "weather/fog_1", "weather/fog_2", "weather/fog_3",
         "weather/rain_streak", "weather/rain_drop", "weather/rain_drop_tail", "weather/lightning_flash",
-        "weather/flash_sheet", "quay/lamp_post", "quay/lamp_post_lit", "crane/floodlight", "crane/floodlight_lit", "crane/beacon_off",
+        "weather/flash_sheet", "ship/deck_door", "quay/lamp_post", "quay/lamp_post_lit", "crane/floodlight", "crane/floodlight_lit", "crane/beacon_off",
         "crane/beacon_on", "lights/glow", "lights/cone",
     };
     for (int i = 1; i <= 3; ++i) AddFrames(n, "weather/wave_" + std::to_string(i), "abc");

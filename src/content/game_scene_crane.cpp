@@ -91,8 +91,10 @@ void BuildCraneLights(Transform& crane, HarbourLights& lights) {
 
 Transform& BuildStructure(Transform*& trolley, Transform*& cable) {
   SceneObject& crane = NewObject("CraneStructure");
-  Picture("LegLeft", "crane/leg_left", &crane.transform(), {-L::kCraneLegX, L::kCraneRailY, 0.0f}, "Crane", 0);
-  Picture("LegRight", "crane/leg_right", &crane.transform(), {L::kCraneLegX, L::kCraneRailY, 0.0f}, "Crane", 0);
+  // The legs stand among the quay's figures, between their two rows: a worker behind a leg's
+  // foot passes behind it, one in front of it in front.
+  Picture("LegLeft", "crane/leg_left", &crane.transform(), {-L::kCraneLegX, L::kCraneRailY, 0.0f}, "Figures", 2);
+  Picture("LegRight", "crane/leg_right", &crane.transform(), {L::kCraneLegX, L::kCraneRailY, 0.0f}, "Figures", 2);
   Picture("Boom", "crane/boom", &crane.transform(), {0.0f, L::kBoomRailY, 0.0f}, "Crane", 1);
   trolley =
       &Picture("Trolley", "crane/trolley", &crane.transform(), {18.0f, L::kBoomRailY, 0.0f}, "Crane", 3).transform();

@@ -314,6 +314,7 @@ SceneObject& BuildDocker(const std::string& name, const std::string& figure, Tra
   feet.size = {6.0f, 4.0f};
   feet.offset = {0.0f, 2.0f};
   auto& docker = o.AddComponent<Docker>();
+  docker.frontRowHeight = L::kCraneRailY;  // where the crane legs' feet stand
   docker.spriteRenderer = &sprite;
   docker.animator = &animator;
   docker.body = &body;

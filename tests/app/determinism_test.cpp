@@ -58,11 +58,11 @@ TEST_P(PinnedShiftTest, TraceAndSummaryHashAsPinned) {
 INSTANTIATE_TEST_SUITE_P(
     Shifts, PinnedShiftTest,
     ::testing::Values(
-        PinnedShift{"Loading", {"--seed", "7"}, "463f2d83bfcadfd3"},
-        PinnedShift{"Unloading", {"--seed", "11", "--goal", "unloading"}, "c0d3af2b9d8207f2"},
+        PinnedShift{"Loading", {"--seed", "7"}, "e1a14e3a19fcf038"},
+        PinnedShift{"Unloading", {"--seed", "11", "--goal", "unloading"}, "50665ee46506a9fe"},
         PinnedShift{"ExpertEveningGale",
                     {"--seed", "3", "--expert", "--seconds", "300", "--weather", "overcast", "--timetable", "2"},
-                    "39617044a8201519"}),
+                    "4bff08a73f0dcb9e"}),
     [](const ::testing::TestParamInfo<PinnedShift>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -43,7 +44,9 @@
 #include "platform/render/render_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
+#include "scenery/captain.h"
 #include "scenery/climate.h"
+#include "scenery/docker.h"
 #include "scenery/firmament.h"
 
 namespace qs {
@@ -290,6 +293,61 @@ TEST_F(GameSceneTest, TheSkyGreysUnderHeavyCoverAndMoreSoExactlyWhenItRains) {
   }
   EXPECT_GE(rainy, 1) << "no seed rolled rain";
   EXPECT_GE(dry, 1);
+}
+
+// The figures come and go where the picture lets them: the dock workers outside the view
+// (a whole figure's width past its side), the captain through the companionways at the
+// deck's ends (inside a door's width); none appears or vanishes in the open. The two workers
+// placed mid-way at the game's start are the exception the game starts with.
+TEST_F(GameSceneTest, FiguresEnterAndLeaveOutsideTheViewOrThroughADoor) {
+  WriteProfile(kReturningPlayer);
+  Start(5, Goal::LoadingCargo, true);
+  const Camera* camera = Camera::main();
+  ASSERT_NE(camera, nullptr);
+  const float outside = camera->orthographicSize * camera->aspect() + 3.0f;  // half a figure wide
+  const float doorSlack = 5.0f - 3.0f;                                          // door 10, captain 6
+  struct Seen {
+    bool active = false;
+    glm::vec3 last{0.0f};
+  };
+  std::map<const Component*, Seen> seen;
+  int entries = 0, exits = 0, captainEntries = 0, captainExits = 0;
+  auto check = [&](const Component* figure, bool isCaptain, bool atStart) {
+    Seen& s = seen[figure];
+    const bool active = figure->sceneObject().activeInHierarchy();
+    const glm::vec3 p = figure->transform().position();
+    if (active && !s.active && !atStart) {
+      SCOPED_TRACE(::testing::Message() << (isCaptain ? "captain" : "worker") << " appears at x " << p.x);
+      if (isCaptain) {
+        EXPECT_LE(std::abs(std::abs(p.x) - L::kDeckDoorX), doorSlack);
+        ++captainEntries;
+      } else {
+        EXPECT_GE(std::abs(p.x), outside);
+        ++entries;
+      }
+    }
+    if (!active && s.active) {
+      SCOPED_TRACE(::testing::Message() << (isCaptain ? "captain" : "worker") << " goes at x " << s.last.x);
+      if (isCaptain) {
+        EXPECT_LE(std::abs(std::abs(s.last.x) - L::kDeckDoorX), doorSlack);
+        ++captainExits;
+      } else {
+        EXPECT_GE(std::abs(s.last.x), outside);
+        ++exits;
+      }
+    }
+    s.active = active;
+    s.last = p;
+  };
+  for (int f = 0; f < 60 * 90; ++f) {
+    Frames(1);
+    for (const Docker* d : FindObjectsOfType<Docker>(true)) check(d, false, f == 0);
+    for (const Captain* c : FindObjectsOfType<Captain>(true)) check(c, true, false);
+  }
+  EXPECT_GE(entries, 5);
+  EXPECT_GE(exits, 5);
+  EXPECT_GE(captainEntries, 3);
+  EXPECT_GE(captainExits, 3);
 }
 
 // Where the sun (by day) or the moon (at night) stands at a shift's start or end, in world
