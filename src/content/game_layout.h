@@ -108,11 +108,20 @@ inline constexpr float kTrailerZoneRise = 1.0f;
 
 // --- The HUD (world units, drawn over everything) ----------------------------------------------
 inline constexpr glm::vec2 kClock{-80.0f, 251.0f};
-inline constexpr glm::vec2 kProductivityBar{4.0f, 265.0f};
-inline constexpr glm::vec2 kSpeaker{88.0f, 258.0f};
+inline constexpr glm::vec2 kProductivityBar{-4.0f, 265.0f};  // expert mode only, between clock and score
+inline constexpr glm::vec2 kProductivityBarSize{100.0f, 10.0f};
+inline constexpr glm::vec2 kScoreCounter{76.0f, 264.0f};
+// The radio on the quay's front edge (y -85..-46), clear of all play: the speaker bottom right,
+// the bubbles' tails pointing right at it, the bubbles reaching left over the quay.
+inline constexpr glm::vec2 kSpeaker{89.0f, -66.0f};
 inline constexpr float kSpeakerScale = 1.5f;
-inline constexpr glm::vec2 kBubbleTip{79.0f, 247.0f};  // the bubbles' tails point at the speaker
+inline constexpr glm::vec2 kBubbleTip{78.0f, -72.0f};
 inline constexpr glm::vec2 kWeightGauge{-76.0f, 160.0f};  // beside the rest heights, clear of the bays
 inline constexpr float kWeightGaugeScale = 1.4f;
+inline constexpr float kWeightGaugeIconY = kWeightGauge.y + 29.0f;   // above the gauge
+inline constexpr float kWeightGaugeLabelY = kWeightGauge.y - 28.0f;  // under it
+// Local to the balance screen: its icon to its left, its label above it (under the deck edge).
+inline constexpr float kBalanceIconOffset = -17.0f;
+inline constexpr float kBalanceLabelRise = 10.5f;
 
 }  // namespace qs::layout

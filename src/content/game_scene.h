@@ -65,6 +65,7 @@ struct GameSceneRefs {
   Transform* deckArea = nullptr;         // the deck's walking area, for the crowd
   RadioMessages* radio = nullptr;        // for the game manager
   HarbourLights* lights = nullptr;       // the quay's and the crane's lamps join it
+  Transform* balanceScreen = nullptr;    // the ship's balance screen, for its legend
 };
 
 // Resource names of the data assets the scene uses.

@@ -98,6 +98,7 @@ void BuildShip(GameSceneRefs& refs) {
   guide.color = Color::clear;
 
   refs.bayReferences = &bays.transform();
+  refs.balanceScreen = &screen.transform();
   refs.deckArea = &area.transform();
 }
 
