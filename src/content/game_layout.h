@@ -85,6 +85,8 @@ inline constexpr float kCraneRailY = kQuayTopY - 34.0f;  // the legs stand on th
 inline constexpr float kCraneLegX = 88.0f;               // legs at -88 and 88, clear of the bays
 inline constexpr float kBoomRailY = kCraneRailY + 336.0f;  // the legs' tops carry the boom
 inline constexpr float kTrolleyBottomY = kBoomRailY - 12.0f;
+// The landing lamp beside the spreader (its picture is 8 units across).
+inline constexpr float kTouchdownCueScale = 0.9f;
 // The spreader's trigger: its lower edge, a little narrower than the small container.
 inline constexpr glm::vec2 kSpreaderTriggerSize{14.0f, 1.0f};
 inline constexpr glm::vec2 kSpreaderTriggerOffset{0.0f, 0.5f};

@@ -48,7 +48,7 @@ const std::vector<std::string>& ArtNames() {
         "hud/clock_face", "hud/clock_ring", "hud/weight_gauge", "hud/weight_marker", "hud/productivity_frame",
         "hud/productivity_fill", "hud/coin", "hud/no_coin", "hud/medal", "hud/score_plate", "hud/icon_load",
         "hud/icon_balance", "hud/touchdown_ok", "hud/touchdown_fast",
-        "fx/landing_perfect", "fx/landing_good", "fx/dust", "fx/hit",
+        "fx/landing_perfect", "fx/landing_good", "fx/dust", "fx/hit", "fx/cargo_shadow", "containers/muffi_outline",
         "sky_bodies/sun", "sky_bodies/moon", "sky_bodies/star",
         "weather/cloud_1", "weather/cloud_2", "weather/cloud_3", "weather/cloud_4",
         "weather/fog_1", "weather/fog_2", "weather/fog_3",

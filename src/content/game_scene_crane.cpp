@@ -6,8 +6,11 @@
 #include "content/game_layout.h"
 #include "content/game_scene.h"
 #include "content/game_scene_art.h"
+#include "crane/cargo_plane_cue.h"
 #include "crane/crane_rig.h"
+#include "crane/ship.h"
 #include "crane/spreader.h"
+#include "crane/touchdown_cue.h"
 #include "input/user_input.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_source.h"
@@ -164,6 +167,30 @@ void BuildCrane(GameSceneRefs& refs) {
   spreader.spreaderVerticalClip = AudioClips::Load("spreader_motor_vertical");
   spreader.spreaderHorizontalClip = AudioClips::Load("spreader_motor_horizontal");
   spreader.engine = &engine;
+
+  // The landing lamp beside the spreader: slow enough or too fast, by shape and colour.
+  SceneObject& cueObject = NewObject("TouchdownCue");
+  auto& cue = cueObject.AddComponent<TouchdownCue>();
+  SpriteRenderer& lamp = Picture("Lamp", "hud/touchdown_ok", &cueObject.transform(), {}, "UI", 3);
+  lamp.transform().SetLocalScale(glm::vec3(L::kTouchdownCueScale));
+  lamp.SetEnabled(false);
+  cue.spreader = &spreader;
+  cue.lamp = &lamp;
+  cue.slowEnough = Art("hud/touchdown_ok");
+  cue.tooFast = Art("hud/touchdown_fast");
+
+  // The wide container in front of the ship: its shadow on the trailer's bed, and a rim.
+  SceneObject& planeObject = NewObject("CargoPlaneCue");
+  auto& plane = planeObject.AddComponent<CargoPlaneCue>();
+  SpriteRenderer& shadow = Picture("Shadow", "fx/cargo_shadow", &planeObject.transform(), {}, "Quay", 3);
+  SpriteRenderer& rim = Picture("Rim", "containers/muffi_outline", &planeObject.transform(), {}, "Quay", 1);
+  shadow.SetEnabled(false);
+  rim.SetEnabled(false);
+  plane.spreader = &spreader;
+  plane.shadow = &shadow;
+  plane.outline = &rim;
+  plane.surfaceY = L::kTrailerBedTopY;
+  plane.rimFromY = Ship::PIVOT_POSITION.y + L::kDeckTopY;
 
   SceneObject& rigObject = NewObject("CraneRig");
   auto& rig = rigObject.AddComponent<CraneRig>();
