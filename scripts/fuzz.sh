@@ -64,8 +64,10 @@ seed version only-version '{"version":"0.1.0"}'
 seed version wrong-type '{"version":1.5,"bundle":null}'
 seed version truncated '{"version":"0.1.'
 seed version huge-number '{"version":"0.1.0","bundle":"1","size":-1e999}'
-seed text_edit typing "$(printf '\x04\x0f\x00Pe\xc3\xb1a \xc2\xabQuai\xc2\xbb\x00\x22\x00\x00\x34')"
-seed text_edit paste "$(printf '\x80\x05\x01a\nb\r\xff\xc3\x00\x0a@B\x00\x02')"
+# Edit scripts hold zero bytes, which a shell text cannot: printf writes them straight to the file.
+mkdir -p "$out/corpus/text_edit"
+printf '\x04\x0f\x00Pe\xc3\xb1a \xc2\xabQuai\xc2\xbb\x00\x22\x00\x00\x34' > "$out/corpus/text_edit/typing"
+printf '\x80\x05\x01a\nb\r\xff\xc3\x00\x0a@B\x00\x02' > "$out/corpus/text_edit/paste"
 seed backend_settings local '{"serverURL":"https://127.0.0.1:40123/parse","applicationId":"483b5c83dfeb6806b24055c7d9337428ff894d884f","clientKey":"86d117b5c0bf00c9f931c4845daabd24","caFile":"backend/tls/ca.pem"}'
 seed backend_settings plain-http '{"serverURL":"http://h/parse","applicationId":"a","clientKey":"k"}'
 seed backend_settings header '{"serverURL":"https://h/parse","applicationId":"a\r\nX: y","clientKey":"k"}'
