@@ -20,6 +20,14 @@ constexpr Color kTransparent{1, 1, 1, 0};
 constexpr float kOvercastGrey = 0.8f;
 }  // namespace
 
+Color Climate::OvercastGrey(TimetableSO& timetable, float progress) {
+  // The light's grey once more as its own brightness: the same at noon, much darker at night,
+  // so a night under cloud is a dark sky, not a pale one.
+  const float grey = timetable.getGrayscaleLightColor(progress).r;
+  const float g = grey * grey * kOvercastGrey;
+  return Color(g, g, g, 1.0f);
+}
+
 float Climate::OvercastAlpha(const WeatherSO* weather) {
   if (!weather) return 0;
   const bool rain = weather->raining;
@@ -105,7 +113,7 @@ Routine Climate::PassOfTime(TimetableSO* timetable, Color transparent) {
     Color sea = timetable->oceanTint.Evaluate(t);
     const float cover = OvercastAlpha(gameStatus->weather);
     if (cover > 0) {
-      const Color g = (timetable->getGrayscaleLightColor(t) * kOvercastGrey).WithAlpha(1.0f);
+      const Color g = OvercastGrey(*timetable, t);
       if (skyOvercast) skyOvercast->color = g.WithAlpha(cover);
       // Under full overcast the sea takes the whole grey; lighter cover greys it less.
       sea = Color::Lerp(Color::white, g, std::min(cover / kOvercastGrey, 1.0f)) * sea;

@@ -45,6 +45,9 @@ class Climate : public Component {
   // The grey layer's opacity for a weather: 0 under clear and scattered cover, 0.35 under
   // broken (0.65 in rain), 0.8 under overcast (0.9 in rain).
   static float OvercastAlpha(const WeatherSO* weather);
+  // The grey layer's colour at a shift's progress: the light's grey, squared and dimmed to
+  // 0.8 (0.8 under a white light).
+  static Color OvercastGrey(TimetableSO& timetable, float progress);
   // Runs the sky over one shift of `timetable`, `transparent` being the start picture's end
   // colour; ends (leaving the start picture transparent) when the shift's progress reaches 1.
   Routine PassOfTime(TimetableSO* timetable, Color transparent);

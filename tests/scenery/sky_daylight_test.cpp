@@ -144,7 +144,8 @@ TEST_F(ClimateTest, OvercastLayerIsAtEightyPercentWhateverTheHourAndDarkensTheSe
     SetProgress(t);
     RunFrames(1);
     EXPECT_NEAR(overcast->color.a, 0.8f, 1e-6f) << "at " << t;
-    const Color g = timetable.getGrayscaleLightColor(t) * 0.8f;
+    const float grey = timetable.getGrayscaleLightColor(t).r;
+    const Color g(grey * grey * 0.8f, grey * grey * 0.8f, grey * grey * 0.8f, 0.8f);
     ExpectColorNear(overcast->color, g);
     ExpectColorNear(ocean->color, g.WithAlpha(1) * timetable.oceanTint.Evaluate(t));
   }
@@ -188,11 +189,12 @@ TEST_P(HeavyCoverTest, TheGreyLayerThickensWithTheCoverAndTheRainInTheGreyOfTheH
   for (float t : {0.0f, 0.5f, 1.0f - 1e-3f}) {
     SetProgress(t);
     RunFrames(1);
-    const Color g = timetable.getGrayscaleLightColor(t) * 0.8f;
+    const float grey = timetable.getGrayscaleLightColor(t).r;
+    const Color g(grey * grey * 0.8f, grey * grey * 0.8f, grey * grey * 0.8f, 1.0f);
     EXPECT_NEAR(overcast->color.a, c.alpha, 1e-6f) << "at " << t;
     ExpectColorNear(overcast->color, g.WithAlpha(c.alpha));
-    const Color grey = Color::Lerp(Color::white, g.WithAlpha(1), std::min(c.alpha / 0.8f, 1.0f));
-    ExpectColorNear(ocean->color, grey * timetable.oceanTint.Evaluate(t));
+    const Color greyed = Color::Lerp(Color::white, g.WithAlpha(1), std::min(c.alpha / 0.8f, 1.0f));
+    ExpectColorNear(ocean->color, greyed * timetable.oceanTint.Evaluate(t));
   }
   EXPECT_LT(overcast->color.r, 0.2f) << "the night's grey is dark";
 }
