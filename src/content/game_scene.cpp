@@ -147,6 +147,7 @@ void BuildGameScene() {
   BuildQuay(refs);
   BuildCrane(refs);
   BuildHud(refs);
+  BuildInput();
 }
 
 }  // namespace qs

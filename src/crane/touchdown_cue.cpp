@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "crane/landing_judge.h"
 #include "crane/spreader.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
@@ -16,8 +17,13 @@ constexpr float kStill = 0.01f;
 
 TouchdownCue::Cue TouchdownCue::Judge(glm::vec2 step, float landingLimit, bool onBay) {
   if (step.y > -kStill) return Cue::Hidden;
-  // The landing grades the same length of the last step: over the limit it is a hit.
-  return glm::length(step) <= landingLimit && onBay ? Cue::SlowEnough : Cue::TooFast;
+  // Asked of the landing's own judge, on the same last step: what it would grade a touch-down now.
+  LandingJudge::Touchdown now;
+  now.speed = glm::length(step);
+  now.maxLandingSpeed = landingLimit;
+  now.centeredAtBay = onBay;
+  now.tries = 1;
+  return LandingJudge::Judge(now) == LandingGrade::Hit ? Cue::TooFast : Cue::SlowEnough;
 }
 
 void TouchdownCue::LateUpdate() {
