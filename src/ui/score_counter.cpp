@@ -26,8 +26,7 @@ int ScoreCounter::Total(const GameScoreSO& s) {
 void ScoreCounter::Update() {
   const GameScoreSO* score = gameStatus ? gameStatus->gameScore : nullptr;
   if (!text || !score) {
-    if (!reportedMissing_) Log::Warning("ScoreCounter '" + sceneObject().name() + "': no text or no score asset");
-    reportedMissing_ = true;
+    missing_.Warning("ScoreCounter '" + sceneObject().name() + "': no text or no score asset");
     return;
   }
   const int total = Total(*score);

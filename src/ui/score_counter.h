@@ -4,6 +4,7 @@
 // first shift (FirstShiftLabel), which names what a gauge shows.
 #pragma once
 
+#include "platform/device/log_once.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
 
@@ -32,7 +33,7 @@ class ScoreCounter : public Component {
 
  private:
   float popLeft_ = 0;
-  bool reportedMissing_ = false;
+  LogOnce missing_;
 };
 
 // Shows its object only in a game whose player still has the tutorial on (the first shift),
