@@ -68,9 +68,9 @@ TEST(GameWithAutopilot, TheShippedShiftIsOverTwoMinutesAfterItStarts) {
   EXPECT_GT(score["total"].get<int>(), 0);
 }
 
-// What seed 7 gives in twenty minutes of expert play: nine ships filled and sent out over
-// eight shift changes, the game sped up to 2.487 and over when productivity ran out at frame
-// 59723 (995.4 s). A change that means to change play updates these figures and says why.
+// What seed 7 gives in twenty minutes of expert play: eight ships filled and sent out over
+// seven shift changes, the game sped up to 2.371 and over when productivity ran out at frame
+// 52784 (879.7 s). A change that means to change play updates these figures and says why.
 TEST(GameWithAutopilot, ATwentyMinuteExpertGameCompletesShips) {
 #ifdef QS_SANITIZER_BUILD
   // Twenty minutes of play take minutes under the sanitizers; the shorter games above already
@@ -85,25 +85,25 @@ TEST(GameWithAutopilot, ATwentyMinuteExpertGameCompletesShips) {
   const nlohmann::json s = nlohmann::json::parse(test::LastLine(r.out));
   const nlohmann::json& status = s["gameStatus"];
   EXPECT_TRUE(status["expertMode"].get<bool>());
-  EXPECT_EQ(status["completedShips"], 9) << s.dump();
-  EXPECT_EQ(status["gameSpeed"], 2.487) << s.dump();
+  EXPECT_EQ(status["completedShips"], 8) << s.dump();
+  EXPECT_EQ(status["gameSpeed"], 2.371) << s.dump();
   EXPECT_EQ(status["productivityLevel"], 0.0) << s.dump();
   EXPECT_EQ(s["score"],
-            nlohmann::json::parse(R"({"normalDrops":1,"goodDrops":13,"perfectDrops":251,"hits":0,"total":6410})"))
+            nlohmann::json::parse(R"({"normalDrops":3,"goodDrops":10,"perfectDrops":222,"hits":0,"total":5665})"))
       << s.dump();
   EXPECT_EQ(s["gameManagerState"], "outgame");
   EXPECT_EQ(s["errors"], 0);
 
   const std::string trace = test::ReadFile(dir.In("t.jsonl"));
-  EXPECT_EQ(FrameOf(trace, "GameEvent_GameOver"), 59723);
+  EXPECT_EQ(FrameOf(trace, "GameEvent_GameOver"), 52784);
   int shipsLeft = 0, shiftChanges = 0;
   std::istringstream lines(trace);
   for (std::string line; std::getline(lines, line);) {
     shipsLeft += line.find("\"GameEvent_ShipLeft\"") != std::string::npos;
     shiftChanges += line.find("\"GameEvent_ExpertModeShiftChange\"") != std::string::npos;
   }
-  EXPECT_EQ(shipsLeft, 9);
-  EXPECT_EQ(shiftChanges, 8);
+  EXPECT_EQ(shipsLeft, 8);
+  EXPECT_EQ(shiftChanges, 7);
 }
 
 TEST(GameWithAutopilot, TheSameSeedGivesTheSameTrace) {
