@@ -16,7 +16,9 @@
 #include "data/game_status_so.h"
 #include "data/player_profile_so.h"
 #include "flow/game_manager.h"
+#include "online/leaderboards.h"
 #include "platform/audio/audio_system.h"
+#include "platform/backend/backend_settings.h"
 #include "platform/content/paths.h"
 #include "platform/content/resources.h"
 #include "platform/device/application.h"
@@ -159,6 +161,11 @@ int RunApp(const Options& o) {
     }
   }
   rt.LoadSceneNow(o.scene.empty() ? DefaultSceneName() : o.scene);
+  // With a server set up, the online service starts with the game (a login and the re-send of
+  // unsent best scores, in the background); without one the game plays offline and quietly.
+  if (Files::Exists(Paths::Join(Device::PersistentDataPath(), BackendSettings::kFileName))) {
+    Leaderboards::instance()->Spawn();
+  }
 
   // The first reason the run failed; the run then stops, exits with 1 and its summary says so.
   auto startFailure = [&rt]() -> std::string {
@@ -194,6 +201,9 @@ int RunApp(const Options& o) {
       break;
     }
   }
+
+  // A best score on its way gets a moment to arrive; one that does not is sent at the next start.
+  LeaderboardsService::FinishPending(std::chrono::seconds(3));
 
   // Every output asked for is in place, or the run failed.
   for (const std::string& why : render.TakeScreenshotFailures()) {

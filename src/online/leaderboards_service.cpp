@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <exception>
+#include <thread>
 #include <utility>
 
 #include "data/profile.h"
@@ -13,6 +14,7 @@
 #include "platform/device/log.h"
 #include "platform/device/network.h"
 #include "platform/loop/runtime.h"
+#include "platform/tasks/main_thread_queue.h"
 
 namespace qs {
 namespace {
@@ -56,16 +58,51 @@ TaskError NotLoggedIn() {
 
 // ---- Lifetime ----------------------------------------------------------------------------------
 
-std::shared_ptr<LeaderboardsService> LeaderboardsService::ForCurrentRuntime() {
+namespace {
+
+LeaderboardsHolder& Holder() {
   Runtime& runtime = Runtime::Current();
   auto* holder = runtime.GetSystem<LeaderboardsHolder>();
-  if (holder == nullptr) holder = &runtime.AddSystem<LeaderboardsHolder>();
-  if (!holder->service) {
+  return holder != nullptr ? *holder : runtime.AddSystem<LeaderboardsHolder>();
+}
+
+}  // namespace
+
+std::shared_ptr<LeaderboardsService> LeaderboardsService::ForCurrentRuntime() {
+  LeaderboardsHolder& holder = Holder();
+  if (!holder.service) {
     std::shared_ptr<BackendClient> client = BackendClient::FromDataFolder(Device::PersistentDataPath());
     if (!client) Log::Info("No online server is set up; online play is off");
-    holder->service = std::make_shared<LeaderboardsService>(std::move(client));
+    holder.service = std::make_shared<LeaderboardsService>(std::move(client));
   }
-  return holder->service;
+  return holder.service;
+}
+
+std::shared_ptr<LeaderboardsService> LeaderboardsService::StartForCurrentRuntime(std::shared_ptr<BackendClient> client) {
+  LeaderboardsHolder& holder = Holder();
+  if (!holder.service) holder.service = std::make_shared<LeaderboardsService>(std::move(client));
+  return holder.service;
+}
+
+std::shared_ptr<LeaderboardsService> LeaderboardsService::OfCurrentRuntime() {
+  if (!Runtime::HasCurrent()) return nullptr;
+  auto* holder = Runtime::Current().GetSystem<LeaderboardsHolder>();
+  return holder != nullptr ? holder->service : nullptr;
+}
+
+bool LeaderboardsService::FinishPending(std::chrono::milliseconds limit) {
+  std::shared_ptr<LeaderboardsService> service = OfCurrentRuntime();
+  if (!service) return true;
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!service->IsIdle() || MainThreadQueue::PendingCount() > 0) {
+    if (std::chrono::steady_clock::now() >= end) {
+      Log::Warning("Online work still under way at exit; what it was sending is sent at the next start");
+      return false;
+    }
+    MainThreadQueue::Drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
 }
 
 LeaderboardsService::LeaderboardsService(std::shared_ptr<BackendClient> client) : client_(std::move(client)) {
@@ -167,6 +204,9 @@ Task<void> LeaderboardsService::SignUp() {
   Task<void> unlocked = WaitForLoginLock(kLoginPollMs);
   co_await unlocked;
   loginLock = true;
+  // A callback releases the lock itself; a recovery it starts takes the lock again, and that one
+  // is not for this sign-up to release.
+  auto released = std::make_shared<bool>(false);
   try {
     BackendObject user(BackendObject::kUserClass);
     SetProfileData(user);
@@ -177,16 +217,18 @@ Task<void> LeaderboardsService::SignUp() {
     auto self = shared_from_this();
     Task<void> handled = SuccessHandler(
         done,
-        [self] {
+        [self, released] {
           self->loginLock = false;
+          *released = true;
           self->profile->newAccount = false;
           self->SaveProfile();
           OnlinePopup::ShowMessage("Great!", "AccountCreated");
           // Bests made before the account existed are sent now, not taken as sent.
           if (!self->profile->synced) self->ResendUnsent();
         },
-        [self](const TaskError& error) {
+        [self, released](const TaskError& error) {
           self->loginLock = false;
+          *released = true;
           if (error.message == kAccountExistsMessage) {
             self->RecoverAccount();  // not waited for
           } else {
@@ -197,7 +239,7 @@ Task<void> LeaderboardsService::SignUp() {
   } catch (const std::exception& e) {
     Log::Error(std::string("Online sign-up: ") + e.what());
   }
-  loginLock = false;
+  if (!*released) loginLock = false;
   if (online()) {
     FetchScores(leaderboard::GameScore);
     FetchCountryScores(leaderboard::GameScore, profile->country);
@@ -535,8 +577,12 @@ Task<BackendObject> LeaderboardsService::StartLogIn() {
   return client_->LogIn(username, password);
 }
 
-void LeaderboardsService::SaveProfile() const {
-  if (profile != nullptr) profile->Save();
+void LeaderboardsService::SaveProfile() {
+  if (profile == nullptr) return;
+  // Written on a worker (a durable write costs more than a frame); counted as running, so the
+  // program's exit waits for it.
+  ++running_;
+  profile->SaveAsync().ContinueWith([self = shared_from_this()](const Task<bool>&) { --self->running_; });
 }
 
 }  // namespace qs

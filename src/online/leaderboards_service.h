@@ -22,6 +22,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,6 +56,15 @@ class LeaderboardsService : public std::enable_shared_from_this<LeaderboardsServ
   // The service of the current Runtime, made on first use for the data folder in use then: its
   // backend client comes from that folder's online.json (none: the game plays offline).
   static std::shared_ptr<LeaderboardsService> ForCurrentRuntime();
+  // The current Runtime's service on this client instead (before its first use: tests and tools
+  // that need other time-outs). Replaces none that exists.
+  static std::shared_ptr<LeaderboardsService> StartForCurrentRuntime(std::shared_ptr<BackendClient> client);
+  // The current Runtime's service if one was made, else null.
+  static std::shared_ptr<LeaderboardsService> OfCurrentRuntime();
+  // At exit: runs the frame thread's posted continuations until the current Runtime's service
+  // has nothing left to do, for at most `limit`; true when it finished. A best score still on
+  // its way is not lost either way (it stays unsent in the profile).
+  static bool FinishPending(std::chrono::milliseconds limit);
 
   // A service on this client (null: offline); ForCurrentRuntime uses the data folder's.
   explicit LeaderboardsService(std::shared_ptr<BackendClient> client);
@@ -155,7 +165,8 @@ class LeaderboardsService : public std::enable_shared_from_this<LeaderboardsServ
   void MarkSent(leaderboard table, int score);
   // Sends every table whose local best the backend may not hold, without waiting.
   void ResendUnsent();
-  void SaveProfile() const;
+  // Saves the profile without making the frame wait for the disk.
+  void SaveProfile();
 
   std::shared_ptr<BackendClient> client_;
   std::atomic<int> running_{0};
