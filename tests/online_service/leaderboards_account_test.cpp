@@ -73,6 +73,45 @@ TEST_F(OnlineServiceTest, AfterALogOutTheNextStartLogsInWithTheDevicesAccount) {
   EXPECT_EQ(TakePopups(), Popups{});
 }
 
+TEST_F(OnlineServiceTest, TwoLoginsTogetherLogInOnceAndBothEndLoggedIn) {
+  SignUpDevice();
+  const std::string id = UserId();
+  Task<void> logOut = Service().LogOut();
+  Finish(logOut);
+  ASSERT_TRUE(Settle());
+  int callbacks = 0;
+  Task<bool> first = Service().Login([&] { ++callbacks; });
+  Task<bool> second = Service().Login([&] { ++callbacks; });
+  EXPECT_TRUE(Core().loginLock);
+  Finish(first);
+  Finish(second);
+  EXPECT_TRUE(first.Result());
+  EXPECT_TRUE(second.Result());
+  EXPECT_EQ(callbacks, 2);
+  EXPECT_FALSE(Core().loginLock);
+  const nlohmann::json where = {{"user", {{"__type", "Pointer"}, {"className", "_User"}, {"objectId", id}}}};
+  const nlohmann::json sessions = backend->Master("GET", "/sessions", nullptr, "where=" + UrlEscape(where.dump()));
+  EXPECT_EQ(sessions.value("results", nlohmann::json::array()).size(), 1u) << "logged in twice";
+}
+
+TEST_F(OnlineServiceTest, ANetworkThatDropsBeforeTheOutcomeShowsTheOfflinePopupAndRunsNoCallback) {
+  SignUpDevice();
+  BackendClientOptions quick;
+  quick.totalTimeoutMs = 1500;
+  StartRunWith(quick);
+  ASSERT_TRUE(Settle());
+  backend->InjectFault("slow", 1, 3000);
+  bool updated = false;
+  Task<void> update = Service().UpdateProfile([&] { updated = true; });
+  RunFrame();
+  Network::ForceOffline(true);
+  Finish(update);
+  EXPECT_FALSE(updated);
+  EXPECT_EQ(TakeKeyPopups(), Popups{Error("NoInternetError")});
+  EXPECT_FALSE(Core().loginLock);
+  Network::ForceOffline(false);
+}
+
 TEST_F(OnlineServiceTest, TheUserNameGivesNoWayIntoTheAccount) {
   SignUpDevice();
   EXPECT_NE(Core().password, Core().username);
