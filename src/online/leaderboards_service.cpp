@@ -170,8 +170,11 @@ Task<bool> LeaderboardsService::TryKeepOnline() {
 Task<bool> LeaderboardsService::Login(Callback cb) {
   Running running(*this);
   if (!ToSAccepted()) co_return false;
-  Task<void> unlocked = WaitForLoginLock(kLoginPollMs);
-  co_await unlocked;
+  // Checked again after each wait: another waiter may have taken the lock first.
+  while (loginLock) {
+    Task<void> unlocked = LoginLockReleased(kLoginPollMs);
+    co_await unlocked;
+  }
   if (loggedIn()) {
     if (cb) cb();
     co_return true;
@@ -201,8 +204,11 @@ Task<void> LeaderboardsService::SignUp() {
     ShowOfflinePopup();
     co_return;
   }
-  Task<void> unlocked = WaitForLoginLock(kLoginPollMs);
-  co_await unlocked;
+  // Checked again after each wait: another waiter may have taken the lock first.
+  while (loginLock) {
+    Task<void> unlocked = LoginLockReleased(kLoginPollMs);
+    co_await unlocked;
+  }
   loginLock = true;
   // A callback releases the lock itself; a recovery it starts takes the lock again, and that one
   // is not for this sign-up to release.
@@ -357,12 +363,8 @@ Task<Task<T>> LeaderboardsService::Renewing(std::function<Task<T>()> operation) 
   co_return co_await settledSecond;
 }
 
-Task<void> LeaderboardsService::WaitForLoginLock(int frequency) {
-  auto self = shared_from_this();
-  while (loginLock) {
-    Task<void> wait = TaskExtensions::WaitUntil([self] { return !self->loginLock; }, frequency);
-    co_await wait;
-  }
+Task<void> LeaderboardsService::LoginLockReleased(int frequency) {
+  return TaskExtensions::WaitUntil([self = shared_from_this()] { return !self->loginLock; }, frequency);
 }
 
 // ---- Profile and scores ------------------------------------------------------------------------
@@ -416,8 +418,10 @@ Task<void> LeaderboardsService::SendScore(leaderboard table, int score, Callback
   Task<bool> keep = TryKeepOnline();
   if (!co_await keep) co_return;
   try {
-    Task<void> unlocked = WaitForLoginLock(kScorePollMs);
-    co_await unlocked;
+    while (loginLock) {
+      Task<void> unlocked = LoginLockReleased(kScorePollMs);
+      co_await unlocked;
+    }
     auto self = shared_from_this();
     Task<Task<BackendObject>> renewing =
         Renewing<BackendObject>([self, table, score] { return self->SaveBest(table, score); });
@@ -454,8 +458,10 @@ Task<BackendObject> LeaderboardsService::SaveBest(leaderboard table, int score) 
 
 Task<BackendObject> LeaderboardsService::FetchMyScore(leaderboard table) {
   Running running(*this);
-  Task<void> unlocked = WaitForLoginLock(kScorePollMs);
-  co_await unlocked;
+  while (loginLock) {
+    Task<void> unlocked = LoginLockReleased(kScorePollMs);
+    co_await unlocked;
+  }
   if (!client_) throw TaskException(NoServer());
   std::optional<BackendObject> me = client_->CurrentUser();
   if (!me || !client_->IsAuthenticated()) throw TaskException(NotLoggedIn());
@@ -489,8 +495,10 @@ Task<void> LeaderboardsService::Fetch(leaderboard table, std::optional<std::stri
   Running running(*this);
   const char* what = country ? "country" : "world";
   try {
-    Task<void> unlocked = WaitForLoginLock(kScorePollMs);
-    co_await unlocked;
+    while (loginLock) {
+      Task<void> unlocked = LoginLockReleased(kScorePollMs);
+      co_await unlocked;
+    }
     if (!client_) throw TaskException(NoServer());
     BackendQuery query{std::string(LeaderboardName(table))};
     query.Include("player").OrderByDescending("score");

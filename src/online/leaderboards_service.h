@@ -153,8 +153,9 @@ class LeaderboardsService : public std::enable_shared_from_this<LeaderboardsServ
   // FetchMyScore, then a save of the new score unless the record holds it or more already.
   Task<BackendObject> SaveBest(leaderboard table, int score);
   Task<void> Fetch(leaderboard table, std::optional<std::string> country, ScoresCallback cb);
-  // Waits while a login or sign-up is under way, polling every `frequency` ms.
-  Task<void> WaitForLoginLock(int frequency);
+  // Completes once no login or sign-up is under way, polling every `frequency` ms. Callers check
+  // the lock again when they resume, in the same step in which they take it.
+  Task<void> LoginLockReleased(int frequency);
 
   // Takes the profile from Profile (once) and, from its "synced", which tables may be unsent.
   void Ready();

@@ -73,21 +73,22 @@ TEST_F(OnlineServiceTest, AfterALogOutTheNextStartLogsInWithTheDevicesAccount) {
   EXPECT_EQ(TakePopups(), Popups{});
 }
 
-TEST_F(OnlineServiceTest, TwoLoginsTogetherLogInOnceAndBothEndLoggedIn) {
+TEST_F(OnlineServiceTest, LoginsTogetherLogInOnceAndAllEndLoggedIn) {
   SignUpDevice();
   const std::string id = UserId();
   Task<void> logOut = Service().LogOut();
   Finish(logOut);
   ASSERT_TRUE(Settle());
   int callbacks = 0;
-  Task<bool> first = Service().Login([&] { ++callbacks; });
-  Task<bool> second = Service().Login([&] { ++callbacks; });
+  // The first takes the lock; the others wait for it, and each finds the player logged in.
+  std::vector<Task<bool>> logins;
+  for (int i = 0; i < 3; ++i) logins.push_back(Service().Login([&] { ++callbacks; }));
   EXPECT_TRUE(Core().loginLock);
-  Finish(first);
-  Finish(second);
-  EXPECT_TRUE(first.Result());
-  EXPECT_TRUE(second.Result());
-  EXPECT_EQ(callbacks, 2);
+  for (const Task<bool>& login : logins) {
+    Finish(login);
+    EXPECT_TRUE(login.Result());
+  }
+  EXPECT_EQ(callbacks, 3);
   EXPECT_FALSE(Core().loginLock);
   const nlohmann::json where = {{"user", {{"__type", "Pointer"}, {"className", "_User"}, {"objectId", id}}}};
   const nlohmann::json sessions = backend->Master("GET", "/sessions", nullptr, "where=" + UrlEscape(where.dump()));

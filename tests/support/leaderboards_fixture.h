@@ -48,6 +48,8 @@ class LeaderboardsTest : public ::testing::Test {
   void TearDown() override {
     EndRun();
     EXPECT_LT(slowestFrame, kFrameBudget) << "a frame took " << slowestFrame.count() << " us";
+    RecordProperty("slowest_frame_us", static_cast<int>(slowestFrame.count()));
+    RecordProperty("frames", static_cast<int>(frames));
     Device::SetMachineIdFiles(Device::DefaultMachineIdFiles());
     Device::SetPersistentDataPath("");
     Network::ForceOffline(false);
