@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -261,6 +262,31 @@ TEST_F(ProfileFileTest, AProfilePathThatCannotBeReadIsKeptAsideToo) {
   ASSERT_EQ(Kept().size(), 1u);
   EXPECT_TRUE(fs::is_directory(Kept()[0] / "inside"));
   EXPECT_TRUE(p.Save());
+}
+
+TEST_F(ProfileFileTest, SavesOffTheFrameThreadLandInCallOrderAndNeverPutBackAnOlderText) {
+  PlayerProfileSO p;
+  std::vector<Task<bool>> saves;
+  for (int score = 1; score <= 40; ++score) {
+    p.highscore = score;
+    saves.push_back(p.SaveAsync());
+  }
+  p.highscore = 500;
+  ASSERT_TRUE(p.Save());  // a save on the frame thread while the others are under way
+  for (const Task<bool>& save : saves) {
+    ASSERT_TRUE(save.Wait(std::chrono::seconds(10)));
+    EXPECT_TRUE(save.Result());
+  }
+  PlayerProfileSO read;
+  ASSERT_TRUE(read.FromFileText(Read(File())));
+  EXPECT_EQ(read.highscore, 500) << "an older text replaced a newer one";
+
+  p.highscore = 501;
+  Task<bool> last = p.SaveAsync();
+  p.highscore = 999;  // changed after the call: the save holds the text of its call
+  ASSERT_TRUE(last.Wait(std::chrono::seconds(10)));
+  ASSERT_TRUE(read.FromFileText(Read(File())));
+  EXPECT_EQ(read.highscore, 501);
 }
 
 TEST_F(ProfileFileTest, AFailedSaveIsLoggedAndLeavesWhatWasThere) {
