@@ -31,6 +31,7 @@
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
 #include "platform/scene/template.h"
+#include "screens/set_locale.h"
 
 namespace qs {
 namespace {
@@ -132,6 +133,7 @@ int RunApp(const Options& o) {
 
   GameManager::ResetRunState();
   GameManager::SetShiftChoice({o.timetable, o.weather});
+  SetLocale::SetRunLocale(o.locale);
   Runtime rt;
   rt.SetHeadless(o.headless);
   // Input first: it polls the window's events that the others react to.

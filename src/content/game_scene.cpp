@@ -144,6 +144,7 @@ void BuildGameScene() {
   BuildQuay(refs);
   BuildCrane(refs);
   BuildHud(refs);
+  BuildMenus(refs);
 }
 
 }  // namespace qs

@@ -10,6 +10,8 @@
 
 namespace qs {
 
+class AudioSource;
+class GameManager;
 class GameScoreSO;
 class GameStatusSO;
 class PlayerProfileSO;
@@ -63,6 +65,8 @@ struct GameSceneRefs {
   Transform* bayReferences = nullptr;    // the ship's bays, shared with the spreader
   Transform* deckArea = nullptr;         // the deck's walking area, for the crowd
   RadioMessages* radio = nullptr;        // for the game manager
+  GameManager* gameManager = nullptr;    // for the menus: the score view and the music
+  AudioSource* music = nullptr;
 };
 
 // Resource names of the data assets the scene uses.
@@ -85,6 +89,7 @@ void BuildShip(GameSceneRefs& refs);
 void BuildQuay(GameSceneRefs& refs);      // quay, trailer lane, trailer, crowd
 void BuildCrane(GameSceneRefs& refs);     // legs, boom, trolley, spreader, input, load gauge
 void BuildHud(GameSceneRefs& refs);       // clock, productivity bar, radio, game manager
+void BuildMenus(GameSceneRefs& refs);     // locale, event system, score view, cursor, scene loader
 
 }  // namespace game_scene
 

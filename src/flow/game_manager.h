@@ -17,6 +17,7 @@
 namespace qs {
 
 class GameEvent_Score;
+class GameEvent_SetPause;
 class GameEvent_ShipDocked;
 class GameEvent_ShipIsFull;
 class GameStatusSO;
@@ -60,6 +61,9 @@ class GameManager : public FSM<GameManagerState> {
   void OnEnable() override;
   // InitializeGame, then the intro unless skipGameCore.
   void Start() override;
+  // The pause key: Escape held, or the window losing the focus or being minimised, while time
+  // runs opens the pause panel (which stops time, so a held key opens it once).
+  void Update() override;
   // Keeps the run summary's copy of the game's values current.
   void LateUpdate() override;
   void OnDisable() override;
@@ -81,13 +85,17 @@ class GameManager : public FSM<GameManagerState> {
   void HandleScore(const GameEvent_Score& e);
   void HandleShipIsFull(const GameEvent_ShipIsFull& e);
   void HandleShipDocked(const GameEvent_ShipDocked& e);
+  // The input mapping's pause request: the same as the pause key.
+  void HandleSetPause(const GameEvent_SetPause& e);
 
   // The first tutorial hint's key: it names the direction that lowers the spreader with the
   // profile's vertical setting (inverted, the default, lowers with up).
   static const char* VerticalHintKey(const PlayerProfileSO* profile);
 
-  // The end-of-game hook the score screen connects to; for now it only says so.
+  // The end of the game: the view manager shows scoreView (logged when either is missing).
   void OpenScoreView();
+  // Opens the pause panel unless the game is paused already.
+  void Pause();
 
   // True once a game manager of this run has stopped after outgame (a headless Game run
   // ends there).

@@ -124,6 +124,8 @@ class InputSystem : public System {
   void InjectComposition(std::string_view utf8, int cursor);
   // Mouse wheel notches this frame: x right, y up.
   void InjectMouseScroll(glm::vec2 notches);
+  // The window losing the keyboard focus or being minimised (what SDL reports as such).
+  void InjectFocusLost();
   // Axes back to 0, injected keys and buttons released, injected fingers lifted.
   void ClearInjected();
 
@@ -160,6 +162,9 @@ class InputSystem : public System {
   PointerSource pointerSource() const { return pointerSource_; }
   // Whether a keyboard key (not a pad button) has been pressed during this run.
   bool keyboardSeen() const { return keyboardSeen_; }
+  // The window lost the keyboard focus or was minimised during this frame's gathering: the
+  // player has turned to something else (a running game pauses itself then).
+  bool focusLost() const { return focusLost_; }
   // The modifier keys held at this moment by any source.
   KeyModifiers modifiers() const;
 
@@ -246,6 +251,8 @@ class InputSystem : public System {
   glm::vec2 injectedScroll_{0, 0};
   PointerSource pointerSource_ = PointerSource::None;
   bool keyboardSeen_ = false;
+  bool focusLost_ = false;
+  bool injectedFocusLost_ = false;
   bool injectedMouseActivity_ = false;
   bool textInputOn_ = false;
   bool textInputWasActive_ = false;
