@@ -83,7 +83,7 @@ void BuildMenus(GameSceneRefs& refs) {
   (void)svm;
 
   // Drawn over the views: chevrons at the ends of the selected button.
-  CursorBar(&canvas, kScoreButtonSize.y + 40);
+  CursorBar(kMenuCanvasOrder, kScoreButtonSize.y + 40);
 
   SceneObject& loader = Templates::Get(SceneLoader::TEMPLATE_NAME).Instantiate();
   loader.GetComponent<SceneLoader>()->music = refs.music;

@@ -136,8 +136,10 @@ AnimatedButton& MenuButton(const std::string& name, Transform* parent, const std
   return button;
 }
 
-MenuCursor& CursorBar(Transform* canvas, float height) {
-  UiRect& bar = PlacedRect("MenuCursor", canvas, {0, 0}, {0, height});
+MenuCursor& CursorBar(int order, float height) {
+  UiRect& canvas = NewUiRect("CursorCanvas", nullptr);
+  canvas.sceneObject().AddComponent<Canvas>().sortingOrder = order + 1;
+  UiRect& bar = PlacedRect("MenuCursor", &canvas, {0, 0}, {0, height});
   bar.sceneObject().AddComponent<RectMask>();
   for (int side = 0; side < 2; ++side) {
     UiRect& end = NewUiRect(side == 0 ? "Left" : "Right", &bar);

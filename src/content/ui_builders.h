@@ -60,9 +60,10 @@ TextLabel& PlainLabel(const std::string& name, Transform* parent, const std::str
 // The sprite-swap look raises `clickFX` when pressed; the others get a ClickSound with it.
 AnimatedButton& MenuButton(const std::string& name, Transform* parent, const std::string& key, glm::vec2 centre,
                            glm::vec2 size, ButtonLook look, FXSO* clickFX);
-// The menu cursor over a canvas's views: a chevron at each end of the selected control (kept
-// inside its rectangle, so a width of 0 hides it) and a gold line under it, with its sounds.
-MenuCursor& CursorBar(Transform* canvas, float height);
+// The menu cursor, on a canvas of its own drawn just above `order` (views move themselves to the
+// top of their canvas as they open): a chevron at each end of the selected control, kept inside
+// its rectangle so that a width of 0 hides it, and a gold line under it; with its sounds.
+MenuCursor& CursorBar(int order, float height);
 // The scene's event system with the standard input module.
 SceneObject& EventSystemObject();
 // The button click preset, loaded by name (null, logged, when the asset is missing).

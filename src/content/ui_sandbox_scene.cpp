@@ -6,6 +6,8 @@
 // through an open-phase companion and leads back. The menu cursor follows the selection. What
 // the player does shows in the trace: every view, button look and popup state, and here also
 // each selection and each edited text ({"ui": ...} lines).
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "content/scenes.h"
@@ -114,6 +116,14 @@ class FallInOpen : public Component, public IOpenView {
   }
 };
 
+// Shows the locale the scene started in on the drop-down that chooses it.
+class ShowStartLocale : public Component {
+ public:
+  void Start() override {
+    if (auto* d = GetComponent<Dropdown>()) d->SetValueWithoutNotify(std::max(0, Localization::CurrentLocaleId()));
+  }
+};
+
 void Loop(SceneObject& o, SharedLoopAnimations::AvailableAnimations motion, float amount, float speed) {
   auto& loop = o.AddComponent<SharedLoopAnimations>();
   loop.itemAnimation = motion;
@@ -187,7 +197,7 @@ void BuildHeader(StateView& header) {
   header.sceneObject().AddComponent<StartClosed>();
 }
 
-void BuildControls(StateView& controls, StateView& second) {
+void BuildControls(UiRect& canvas, StateView& controls, StateView& second) {
   Transform* c = &controls.transform();
   const char* columns[] = {"idle", "selected", "pressed", "disabled"};
   for (int i = 0; i < 4; ++i) {
@@ -217,7 +227,7 @@ void BuildControls(StateView& controls, StateView& second) {
   TextLabel& localeCaption = PlainLabel("Caption", &localeRect, "", {0, 0}, {420, 96}, 38);
   locale.captionText = &localeCaption;
   locale.AddOptions({"English", "Français", "Español"});
-  locale.SetValueWithoutNotify(Localization::CurrentLocaleId() < 0 ? 0 : Localization::CurrentLocaleId());
+  localeRect.sceneObject().AddComponent<ShowStartLocale>();
   locale.onValueChanged.AddListener([](int id) { Localization::SetLocale(id); });
 
   UiRect& fieldRect = PlacedRect("NameField", c, {250, 80}, {460, 96});
@@ -284,6 +294,8 @@ void BuildControls(StateView& controls, StateView& second) {
   auto& selector = wheel.sceneObject().AddComponent<WheelSelector>();
   selector.selector = static_cast<UiRect*>(&pointer.transform());
   selector.radius = kWheelRadius;
+  selector.canvas = canvas.sceneObject().GetComponent<Canvas>();
+  selector.m_Raycaster = canvas.sceneObject().GetComponent<GraphicRaycaster>();
   selector.SetInteractive(true);
 }
 
@@ -336,12 +348,12 @@ void BuildUiSandbox() {
   controls.rememberPreviouslySelected = true;
   StateView& second = NewView("Second", &canvas);
   BuildHeader(header);
-  BuildControls(controls, second);
+  BuildControls(canvas, controls, second);
   BuildSecond(second, controls);
   svm.staticView = &header;
   svm.initialyOpen = &controls;
 
-  CursorBar(&canvas, 136);
+  CursorBar(kMenuCanvasOrder, 136);
 
   Templates::Get(SceneLoader::TEMPLATE_NAME).Instantiate();
 }

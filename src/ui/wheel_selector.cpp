@@ -52,8 +52,10 @@ void WheelSelector::Update() {
   if (glm::length(v) > 0.1f) {
     if (UiRect* pointer = selector.get()) {
       const float jitter = (Random::value() - 0.5f) * 0.01f;
+      // The angle from up to the probe, signed about -z (clockwise positive), turned about -z
+      // too: turning about +z would mirror the pointer top to bottom (down would point up).
       const float angle = SignedAngle({0, 1, 0}, lastInput, {0, 0, -1});
-      pointer->SetLocalEulerAngles({0.0f, 0.0f, angle + jitter});
+      pointer->SetLocalEulerAngles({0.0f, 0.0f, -(angle + jitter)});
     }
   }
   lastInput = lastInput + (v - lastInput) * std::min(1.0f, Time::deltaTime() * kSmoothing);

@@ -1,7 +1,7 @@
 // WheelSelector: radial selection with a stick. The stick's direction, scaled to `radius` and
 // smoothed, points at a spot on the UI around the wheel's centre; the animated button under
-// that spot becomes selected, and the pointer graphic `selector` turns towards it (drawn
-// pointing down at rest). A deflection under 0.5 changes nothing. It acts only while its
+// that spot becomes selected, and the pointer graphic `selector` (drawn pointing up) turns
+// towards it. A deflection under 0.5 changes nothing. It acts only while its
 // interactive flag is set, which the game itself never sets (the development scene does).
 #pragma once
 

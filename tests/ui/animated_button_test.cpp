@@ -271,16 +271,16 @@ TEST_F(MenuTest, TheLooksRunAndFireWhileTheGameIsPaused) {
 // ------------------------------------------------------------------------------------------
 // With a menu cursor
 
-class CursorTest : public MenuTest {
+class ButtonCursorTest : public MenuTest {
  public:
-  CursorTest() {
+  ButtonCursorTest() {
     SceneObject& o = Rect("Cursor", {0, 0}, {10, 140});
     cursor = &o.AddComponent<MenuCursor>();
   }
   MenuCursor* cursor = nullptr;
 };
 
-TEST_F(CursorTest, AHoverSelectsAtOnceButTheLookFollowsOnTheCursorsNextFrame) {
+TEST_F(ButtonCursorTest, AHoverSelectsAtOnceButTheLookFollowsOnTheCursorsNextFrame) {
   AnimatedButton& b = MakeButton("Play", {0, 0});
   Frames(3);
   input.InjectMousePosition(ScreenOf(b.sceneObject()));
@@ -295,7 +295,7 @@ TEST_F(CursorTest, AHoverSelectsAtOnceButTheLookFollowsOnTheCursorsNextFrame) {
   EXPECT_FLOAT_EQ(cursor->transform().position().x, MenuCursor::kParkedAt);
 }
 
-TEST_F(CursorTest, SelectingADisabledButtonMovesItsLookToSelect) {
+TEST_F(ButtonCursorTest, SelectingADisabledButtonMovesItsLookToSelect) {
   AnimatedButton& b = MakeButton("Play", {0, 0});
   Frames(3);
   b.SetEnabled(false);
