@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/content/install_layout.h"
+
 namespace qs {
 namespace {
 
@@ -24,6 +26,7 @@ std::string Paths::AssetsDir() {
     if (!Override().empty()) return Override();
   }
   if (const char* env = std::getenv("QUAYSIDE_ASSETS"); env != nullptr && *env != '\0') return env;
+  if (const std::string& installed = InstallLayout::InstalledDataDir(); !installed.empty()) return installed;
   return QS_ASSETS_DIR;
 }
 
