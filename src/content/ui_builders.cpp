@@ -169,7 +169,7 @@ MenuCursor& CursorBar(int order, float height) {
 SceneObject& EventSystemObject() {
   SceneObject& o = NewObject("EventSystem");
   o.AddComponent<EventSystem>();
-  o.AddComponent<StandardInputModule>();
+  o.AddComponent<StandardInputModule>().submitKeys.clear();
   return o;
 }
 

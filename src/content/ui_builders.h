@@ -64,7 +64,9 @@ AnimatedButton& MenuButton(const std::string& name, Transform* parent, const std
 // top of their canvas as they open): a chevron at each end of the selected control, kept inside
 // its rectangle so that a width of 0 hides it, and a gold line under it; with its sounds.
 MenuCursor& CursorBar(int order, float height);
-// The scene's event system with the standard input module.
+// The scene's event system with the standard input module. In a scene with the player's input
+// device the menu cursor turns the Use actuator (Return, Space, pad A) into clicks, so the
+// module leaves those keys alone: a toggle would flip twice.
 SceneObject& EventSystemObject();
 // The button click preset, loaded by name (null, logged, when the asset is missing).
 FXSO* ButtonClickFX();

@@ -3,13 +3,15 @@
 // one manager: "Controls" with the three button looks in each state (idle, selected, pressed,
 // disabled), toggles, a drop-down that switches the locale, a text field, a button per popup,
 // a view switch and a link, and a wheel selector driven by the stick; "Second", which falls in
-// through an open-phase companion and leads back. The menu cursor follows the selection. What
+// through an open-phase companion and leads back. The menu cursor follows the selection and
+// Return or Space (the Use actuator) clicks what it is on; the arrows are the wheel's stick. What
 // the player does shows in the trace: every view, button look and popup state, and here also
 // each selection and each edited text ({"ui": ...} lines).
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
 
+#include "content/game_scene.h"
 #include "content/scenes.h"
 #include "content/ui_builders.h"
 #include "content/ui_templates.h"
@@ -296,7 +298,7 @@ void BuildControls(UiRect& canvas, StateView& controls, StateView& second) {
   selector.radius = kWheelRadius;
   selector.canvas = canvas.sceneObject().GetComponent<Canvas>();
   selector.m_Raycaster = canvas.sceneObject().GetComponent<GraphicRaycaster>();
-  selector.SetInteractive(true);
+  selector.interactiveOnStart = true;  // the game itself never turns a wheel on
 }
 
 void BuildSecond(StateView& second, StateView& controls) {
@@ -338,6 +340,7 @@ void BuildUiSandbox() {
   logo.AddComponent<LogoCard>().logos = {Sprites::Load("ui/logo_crane"), Sprites::Load("ui/logo_ship")};
   Loop(logo, SharedLoopAnimations::AvailableAnimations::Hover, 6.0f, 0.5f);
 
+  game_scene::BuildInput();  // the player's actuators: Use for the cursor, the stick for the wheel
   EventSystemObject().AddComponent<SandboxTrace>();
   UiRect& canvas = OverlayCanvas("Menus", kMenuCanvasOrder);
   auto& svm = canvas.sceneObject().AddComponent<StateViewManager>();

@@ -179,11 +179,10 @@ void GameManager::Start() {
 void GameManager::LateUpdate() { UpdateSummary(); }
 
 void GameManager::Update() {
-  // Read here directly until the input mapping's pause request is wired to every device. A tap
-  // that goes down and up between two frames counts as held.
+  // Escape comes as the input mapping's pause request (HandleSetPause); a window that loses
+  // the focus or is minimised is no actuator, so it is read here.
   const InputSystem* input = Runtime::Current().GetSystem<InputSystem>();
-  if (!input) return;
-  if (input->key(KeyCode::Escape) || input->keyDown(KeyCode::Escape) || input->focusLost()) Pause();
+  if (input && input->focusLost()) Pause();
 }
 
 void GameManager::HandleSetPause(const GameEvent_SetPause& e) {

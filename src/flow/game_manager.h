@@ -61,8 +61,7 @@ class GameManager : public FSM<GameManagerState> {
   void OnEnable() override;
   // InitializeGame, then the intro unless skipGameCore.
   void Start() override;
-  // The pause key: Escape held, or the window losing the focus or being minimised, while time
-  // runs opens the pause panel (which stops time, so a held key opens it once).
+  // The window losing the focus or being minimised while time runs opens the pause panel.
   void Update() override;
   // Keeps the run summary's copy of the game's values current.
   void LateUpdate() override;
@@ -85,7 +84,8 @@ class GameManager : public FSM<GameManagerState> {
   void HandleScore(const GameEvent_Score& e);
   void HandleShipIsFull(const GameEvent_ShipIsFull& e);
   void HandleShipDocked(const GameEvent_ShipDocked& e);
-  // The input mapping's pause request: the same as the pause key.
+  // The pause key: the input mapping's pause request (Start: Escape on the keyboard, held)
+  // while time runs opens the pause panel, which stops time, so a held key opens it once.
   void HandleSetPause(const GameEvent_SetPause& e);
 
   // The first tutorial hint's key: it names the direction that lowers the spreader with the

@@ -42,7 +42,11 @@ void MenuCursor::PlaySelectSound() {
   if (selectClip) AudioInstance::PlayClipAtPoint(selectClip, glm::vec3(0.0f));
 }
 
-void MenuCursor::HandleUse() { ClickCurrentButton(); }
+void MenuCursor::Start() { SetInteractive(true); }
+
+void MenuCursor::HandleActuator(InputMapper::Actuator actuator) {
+  if (actuator == InputMapper::Actuator::Use) ClickCurrentButton();
+}
 
 void MenuCursor::Update() {
   EventSystem* es = EventSystem::current();
@@ -97,8 +101,9 @@ void MenuCursor::ClickCurrentButton() {
   if (!target) return;
   auto* button = target->GetComponent<AnimatedButton>();
   if (button && !button->isClickable()) return;
-  if (EventSystem* es = EventSystem::current()) es->SimulateClick(target);
-  PlaySelectSound();
+  // A control that takes no click (a text field being typed in, whose Space is Use too) makes
+  // no sound either.
+  if (SimulateUIClick(target)) PlaySelectSound();
 }
 
 }  // namespace qs

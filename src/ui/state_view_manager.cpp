@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/input_so.h"
 #include "platform/input/cursor.h"
 #include "platform/input/input.h"
 #include "platform/loop/runtime.h"
@@ -71,13 +72,22 @@ void StateViewManager::UnlockAndShowStateView(StateView* view, Callback callback
 }
 
 void StateViewManager::Start() {
-  // The player's input device comes with the input-mapping layer; until then the player
-  // always counts as using the pointer.
+  idc = FindObjectOfType<InputMapper::InputDeviceComponent>();
   if (initialyOpen && !lockView) ShowStateView(initialyOpen.get());
 }
 
 void StateViewManager::Update() {
-  isUsingMouse_ = true;
+  using InputMapper::InputDevice;
+  if (const InputMapper::InputDeviceComponent* device = idc.get()) {
+    const InputMapper::InputSO* current = device->currentDevice;
+    isUsingMouse_ = current && current->inputDevice == InputDevice::Keyboard;
+    if (current && current->inputDevice == InputDevice::JoyPad) {
+      if (Cursor::visible()) Cursor::SetVisible(false);  // its lock mode stays as it is
+      return;
+    }
+  } else {
+    isUsingMouse_ = true;
+  }
   // No view, or one that shows the pointer: visible and free.
   const StateView* view = currentView_.get();
   const bool show = !view || view->showMouse;
@@ -127,6 +137,9 @@ Routine StateViewManager::idle() {
     EventSystem* es = EventSystem::current();
     if (!es || !es->currentSelectedObject()) SelectBestCandidate();
     if (Input::GetAxis("Mouse Y") != 0) isUsingMouse_ = true;
+    if (const InputMapper::InputDeviceComponent* device = idc.get()) {
+      if (device->raw(InputMapper::Actuator::ForwardAxis) != 0) isUsingMouse_ = false;
+    }
     co_await NextFrame{};
   }
 }

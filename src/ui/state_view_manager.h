@@ -30,6 +30,7 @@
 #include <type_traits>
 
 #include "core/fsm.h"
+#include "input/input_device_component.h"
 #include "platform/loop/routine.h"
 #include "platform/scene/object.h"
 
@@ -60,8 +61,12 @@ class StateViewManager : public FSM<StateViewManagerState> {
   bool lockView = false;       // while set, requests are refused (except UnlockAndShowStateView)
   Callback newStateView;       // the pending switch's callback, run once its view has opened
 
-  // Whether the player is taken to use the pointer rather than keys or a pad (recomputed every
-  // frame from the input device; without one the player always counts as using the pointer).
+  // The player's input device state, found when the manager starts (none without one).
+  ObjRef<InputMapper::InputDeviceComponent> idc;
+
+  // Whether the player is taken to use the pointer rather than keys or a pad: recomputed every
+  // frame as "the current device is the keyboard" (with a pad the system cursor is hidden);
+  // without an input device the player always counts as using the pointer.
   bool isUsingMouse() const { return isUsingMouse_; }
   void SetUsingMouse(bool status) { isUsingMouse_ = status; }
 

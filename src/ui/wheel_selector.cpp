@@ -6,7 +6,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "platform/input/input.h"
+#include "input/input_device_component.h"
+#include "platform/loop/runtime.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/random.h"
 #include "platform/render/camera.h"
@@ -33,17 +34,25 @@ float SignedAngle(glm::vec3 from, glm::vec3 to, glm::vec3 axis) {
 
 }  // namespace
 
-glm::vec2 WheelSelector::Stick() const { return {Input::GetAxisRaw("Horizontal"), Input::GetAxisRaw("Vertical")}; }
+glm::vec2 WheelSelector::Stick() const {
+  using InputMapper::Actuator;
+  if (!device_) device_ = FindObjectOfType<InputMapper::InputDeviceComponent>();
+  const InputMapper::InputDeviceComponent* device = device_.get();
+  return device ? glm::vec2(device->raw(Actuator::Roll), device->raw(Actuator::Pitch)) : glm::vec2(0.0f);
+}
 
 void WheelSelector::SelectButton(AnimatedButton* button) {
   if (!button) return;
-  EventSystem* es = m_EventSystem ? m_EventSystem.get() : EventSystem::current();
-  if (es) es->SetSelectedObject(&button->sceneObject());
+  SetSelectedObject(&button->sceneObject());
   selectedButton = button;
 }
 
+void WheelSelector::Start() {
+  if (interactiveOnStart) SetInteractive(true);
+}
+
 void WheelSelector::Update() {
-  if (!interactive_) return;
+  if (!isInteractive()) return;
   const glm::vec2 stick = Stick();
   const glm::vec3 d = transform().right() * stick.x + transform().up() * stick.y;
   if (glm::length(d) < kDeadZone) return;

@@ -163,7 +163,10 @@ void ExpectEscapePausesAndTheMouseResumes(const test::VirtualDisplay& x) {
   ASSERT_FALSE(window.empty()) << game.err();
   ASSERT_TRUE(game.WaitForFocus(window)) << "the window never got the keyboard";
   ASSERT_TRUE(game.WaitForTrace({"\"actor\":\"GameManager\"", "\"state\":\"intro\""})) << game.err();
-  ASSERT_TRUE(x.Run({"xdotool", "key", "Escape"}));
+  // Pressed as a hand does, for a moment (the pause request is Escape held, frame by frame).
+  ASSERT_TRUE(x.Run({"xdotool", "keydown", "Escape"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  ASSERT_TRUE(x.Run({"xdotool", "keyup", "Escape"}));
   ASSERT_TRUE(game.WaitForTrace({"\"actor\":\"OverlayPopup\"", "showPause"})) << game.err();
   EXPECT_FALSE(game.WaitForExit(std::chrono::milliseconds(1200)).has_value()) << "Escape no longer quits";
 

@@ -297,8 +297,8 @@ TEST_F(GameSceneTest, EscapeOpensThePausePanelAndTheMouseResumes) {
   Frames(30);
   ASSERT_FALSE(Application::IsQuitRequested());
   input->InjectKeyDown(KeyCode::Escape);
-  Frames(1);
-  const float before = status->remainingGameTime();  // the frame of the key still ran
+  Frames(2);  // the pause request follows the frame the key was read in
+  const float before = status->remainingGameTime();  // those frames still ran
   EXPECT_FALSE(Application::IsQuitRequested()) << "Escape no longer ends the game";
   EXPECT_EQ(Time::timeScale(), 0.0f);
   OverlayPopup* popup = OverlayPopup::instance();

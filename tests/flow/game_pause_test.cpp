@@ -1,7 +1,7 @@
-// The game's pause hook: Escape held while time runs opens the pause panel once (the panel
-// stops time, so a held key does not open it again), does nothing while paused, opens it again
-// after a resume if still held; a window that loses the focus and the input mapping's pause
-// request pause the game the same way.
+// The game's pause hook: Escape held (the input mapping's pause request, raised every frame
+// it is held) while time runs opens the pause panel once (the panel stops time, so a held key
+// does not open it again), does nothing while paused, opens it again after a resume if still
+// held; a window that loses the focus pauses the game the same way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +13,11 @@
 #include "data/game_score_so.h"
 #include "data/game_status_so.h"
 #include "data/timetable_so.h"
+#include "data/input_so.h"
 #include "flow/game_manager.h"
+#include "input/input_device_component.h"
+#include "input/input_device_system.h"
+#include "platform/content/resources.h"
 #include "platform/input/input_system.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/runtime.h"
@@ -31,6 +35,10 @@ class PauseTest : public ::testing::Test {
       if (std::string(actor) == "OverlayPopup") popupStates.push_back(state);
     });
     BuildScope build(rt.scene());
+    SceneObject& player = NewObject("PlayerInput");
+    auto& device = player.AddComponent<InputMapper::InputDeviceComponent>();
+    device.supportedDevices = {Resources::Load<InputMapper::InputSO>("Input/Keyboard")};
+    player.AddComponent<InputMapper::InputDeviceSystem>().idc = &device;
     gm = &NewObject("GameManager").AddComponent<GameManager>();
     gm->timetables = {&timetable};
     gm->gameStatus = &status;
@@ -58,7 +66,7 @@ class PauseTest : public ::testing::Test {
 TEST_F(PauseTest, AHeldEscapeOpensThePausePanelOnceAndAgainAfterAResume) {
   Frames(2);
   input.InjectKeyDown(KeyCode::Escape);
-  Frames(1);
+  Frames(2);  // the request follows the frame the key was read in
   EXPECT_EQ(Time::timeScale(), 0.0f);
   ASSERT_NE(Popup(), nullptr);
   EXPECT_EQ(Popup()->currentState(), OverlayPopupState::showPause);
@@ -66,10 +74,11 @@ TEST_F(PauseTest, AHeldEscapeOpensThePausePanelOnceAndAgainAfterAResume) {
   EXPECT_EQ(popupStates, (std::vector<std::string>{"showPause"})) << "nothing more while paused";
   Popup()->YesButton();  // resume, the key still held
   EXPECT_EQ(Time::timeScale(), 1.0f);
-  Frames(1);
+  Frames(2);
   EXPECT_EQ(Time::timeScale(), 0.0f) << "a key still held opens it again";
   EXPECT_EQ(popupStates, (std::vector<std::string>{"showPause", "closed", "showPause"}));
   input.InjectKeyUp(KeyCode::Escape);
+  Frames(2);  // the request is read a frame late: let go before resuming
   Popup()->YesButton();
   Frames(30);
   EXPECT_EQ(Time::timeScale(), 1.0f);

@@ -14,6 +14,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/render/animator.h"
 #include "platform/ui/button.h"
+#include "platform/ui/toggle.h"
 #include "platform/ui/ui_rect.h"
 #include "ui/menu_cursor.h"
 #include "ui/menu_fixture.h"
@@ -27,6 +28,9 @@ using S = ButtonAnimationState;
 class CursorTest : public MenuTest {
  public:
   CursorTest() {
+    AddPlayerInput();
+    // Use (Return on the keyboard) clicks through the cursor alone here.
+    module->submitKeys.clear();
     SceneObject& o = Rect("Cursor", {0, 0}, {10, 140});
     cursor = &o.AddComponent<MenuCursor>();
     cursor->highlightClip = AudioClips::Load("menu_highlight");
@@ -74,6 +78,24 @@ TEST_F(CursorTest, KeysMoveItFromControlToControlWithTheirLooksAndASoundEach) {
   EXPECT_EQ(bottom.animationState(), S::Idle);
 }
 
+TEST_F(CursorTest, UseOnAControlThatTakesNoClickMakesNoSound) {
+  auto& toggle = Control<Toggle>("Toggle", {0, 0}, {300, 120});
+  SceneObject& field = Box("Field", {0, 300}, {300, 120});  // no click handler
+  Frames(3);
+  eventSystem->SetSelectedObject(&toggle.sceneObject());
+  Seconds(0.3);
+  Press(KeyCode::Return);
+  Frames(2);
+  EXPECT_TRUE(toggle.isOn()) << "once: the standard module does not submit here as well";
+  const double sound = Played("button_click");
+  EXPECT_GE(sound, 0.0);
+  eventSystem->SetSelectedObject(&field);
+  Seconds(0.3);
+  Press(KeyCode::Space);
+  Frames(2);
+  EXPECT_EQ(Played("button_click"), sound);
+}
+
 TEST_F(CursorTest, AClearedSelectionParksItAtOnceWithoutASound) {
   AnimatedButton& b = MakeButton("Play", {0, 0});
   Frames(3);
@@ -113,7 +135,7 @@ TEST_F(CursorTest, UseClicksTheSelectedButtonButNotOneThatIsBusyOrDisabled) {
   Frames(3);
   eventSystem->SetSelectedObject(&b.sceneObject());
   Seconds(0.5);
-  cursor->HandleUse();
+  Press(KeyCode::Return);  // the keyboard's Use
   Frames(2);
   EXPECT_EQ(clicks.size(), 1u);
   const double sound = Played("button_click");
@@ -122,11 +144,11 @@ TEST_F(CursorTest, UseClicksTheSelectedButtonButNotOneThatIsBusyOrDisabled) {
   b.buttonAnimation->ChangeState(S::Click);  // a click of its own, in the middle of its look
   for (int i = 0; i < 30 && clicks.size() < 2; ++i) Frames();
   ASSERT_EQ(b.animationState(), S::Click);
-  cursor->HandleUse();
+  cursor->HandleActuator(InputMapper::Actuator::Use);
   Seconds(0.5);
   b.SetEnabled(false);
   Frames(2);
-  cursor->HandleUse();
+  Press(KeyCode::Space);  // the keyboard's other Use key
   Seconds(0.5);
   EXPECT_EQ(clicks.size(), 2u) << "Use on a busy or disabled button clicks nothing";
   EXPECT_EQ(Played("button_click"), sound) << "and plays nothing";
@@ -135,6 +157,8 @@ TEST_F(CursorTest, UseClicksTheSelectedButtonButNotOneThatIsBusyOrDisabled) {
 // ------------------------------------------------------------------------------------------
 // The wheel selector
 
+// The stick is the player's Roll and Pitch, the keyboard description's horizontal and
+// vertical axes (injected here as a pad's stick would set them).
 class WheelTest : public CursorTest {
  public:
   WheelTest() {

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "core/fsm.h"
+#include "data/input_so.h"
+#include "input/input_device_component.h"
+#include "input/input_device_system.h"
+#include "platform/content/resources.h"
 #include "platform/loop/clock.h"
 #include "platform/ui/canvas_group.h"
 #include "support/ui_fixture.h"
@@ -41,6 +45,20 @@ class MenuTest : public UiTest {
     Time::SetTimeScale(1);
   }
 
+  // The player's input device as the game has it, on the shipped keyboard description or on a
+  // pad's (with no pad plugged in, the device stays the one chosen).
+  InputMapper::InputDeviceComponent& AddPlayerInput(bool pad = false) {
+    using namespace InputMapper;
+    BuildScope build(rt.scene());
+    SceneObject& o = NewObject("PlayerInput");
+    auto& player = o.AddComponent<InputDeviceComponent>();
+    InputSO* keyboard = Resources::Load<InputSO>("Input/Keyboard");
+    InputSO* generic = Resources::Load<InputSO>("Input/GenericPad");
+    player.supportedDevices = {keyboard, generic};
+    player.currentDevice = pad ? generic : keyboard;
+    o.AddComponent<InputDeviceSystem>().idc = &player;
+    return player;
+  }
   StateView& MakeView(const std::string& name, bool fade = true, float animationTime = 1.0f) {
     SceneObject& o = Rect(name, {0, 0}, {1080, 1920});
     if (fade) o.AddComponent<CanvasGroup>();

@@ -344,6 +344,39 @@ TEST_F(MenuTest, WhileIdleALostSelectionComesBackAtTheNextStep) {
   EXPECT_EQ(Selected(), &remembered.sceneObject());
 }
 
+TEST_F(MenuTest, WithAPadTheFirstControlIsChosenAndTheSystemCursorHidden) {
+  AddPlayerInput(true);
+  StateView& a = MakeView("A", true, 0.2f);
+  StateView& skips = MakeView("Skips", true, 0.2f);
+  skips.skipAutoselect = true;
+  AnimatedButton& locked = MakeButton("Locked", {0, 300}, &a.transform());
+  locked.SetInteractable(false);
+  AnimatedButton& first = MakeButton("First", {0, 0}, &a.transform());
+  MakeButton("Second", {0, -300}, &a.transform());
+  MakeButton("Other", {0, 0}, &skips.transform());
+  svm->ShowStateView(&a);
+  Seconds(0.5);
+  EXPECT_FALSE(svm->isUsingMouse());
+  EXPECT_FALSE(Cursor::visible());
+  EXPECT_EQ(Selected(), &first.sceneObject()) << "the first active and interactable control";
+  svm->ShowStateView(&skips);
+  Seconds(0.6);
+  EXPECT_EQ(Selected(), nullptr) << "a view that skips auto-selection gets none";
+}
+
+TEST_F(MenuTest, OnTheKeyboardNothingIsChosenAndTheCursorFollowsTheView) {
+  AddPlayerInput(false);
+  StateView& a = MakeView("A", true, 0.2f);
+  a.showMouse = false;
+  MakeButton("First", {0, 0}, &a.transform());
+  svm->ShowStateView(&a);
+  Seconds(0.5);
+  EXPECT_TRUE(svm->isUsingMouse()) << "the keyboard counts as using the pointer";
+  EXPECT_EQ(Selected(), nullptr);
+  EXPECT_FALSE(Cursor::visible());
+  EXPECT_EQ(Cursor::lockState(), CursorLockMode::Locked);
+}
+
 // An input module that is not the standard one (a game's own): nothing stays selected.
 class OtherModule : public InputModule {
  public:
