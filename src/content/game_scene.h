@@ -14,6 +14,7 @@ class AudioSource;
 class GameManager;
 class GameScoreSO;
 class GameStatusSO;
+class HarbourLights;
 class PlayerProfileSO;
 class RadioMessages;
 class SpriteRenderer;
@@ -67,6 +68,8 @@ struct GameSceneRefs {
   RadioMessages* radio = nullptr;        // for the game manager
   GameManager* gameManager = nullptr;    // for the menus: the score view and the music
   AudioSource* music = nullptr;
+  HarbourLights* lights = nullptr;       // the quay's and the crane's lamps join it
+  Transform* balanceScreen = nullptr;    // the ship's balance screen, for its legend
 };
 
 // Resource names of the data assets the scene uses.

@@ -156,6 +156,9 @@ Captain* CrowdController::SpawnCaptain() {
   if (!figure) return nullptr;
   glm::vec3 start, end;
   DeckPath(start, end);
+  // The deck's ends are its doors: the walk ends the arrival distance past the far one, so the
+  // captain is gone just as it reaches the doorway, not in the open short of it.
+  end.x += (end.x > start.x ? 1.0f : -1.0f) * Captain::ARRIVAL_DISTANCE;
   figure->Initialize(this, start, end);
   captain = figure;
   ++currentCaptainPopulation;

@@ -23,8 +23,7 @@ namespace qs {
 
 namespace {
 
-// Workers below this height walk in front of the trailers and cranes' legs.
-constexpr float kFrontRowHeight = -70.0f;
+// The front row draws over the crane legs (their order is between the two rows').
 constexpr int kFrontRowOrder = 3;
 constexpr int kBackRowOrder = 1;
 
@@ -128,7 +127,7 @@ Routine Docker::walking() {
     } else {
       transform().SetPosition({next.x, next.y, here.z});
     }
-    if (spriteRenderer) spriteRenderer->sortingOrder = next.y < kFrontRowHeight ? kFrontRowOrder : kBackRowOrder;
+    if (spriteRenderer) spriteRenderer->sortingOrder = next.y < frontRowHeight ? kFrontRowOrder : kBackRowOrder;
     co_await NextFixedStep{};
   }
 }

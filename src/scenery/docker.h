@@ -31,6 +31,9 @@ class Docker : public FSM<DockerStates> {
   static constexpr float ARRIVAL_DISTANCE = 10.0f;
 
   float walkSpeed = 10.0f;  // world units per second; drawn again by Initialize
+  // Workers below this height walk in front (a higher sorting order): where the crane legs'
+  // feet stand, so a worker farther back passes behind a leg and a nearer one in front.
+  float frontRowHeight = -70.0f;
   // Parts of the figure, stored with the template (found on the object when left empty).
   ObjRef<SpriteRenderer> spriteRenderer;
   ObjRef<Animator> animator;

@@ -53,8 +53,10 @@ void ShipDocker::Initialize(CrowdController* spawner, glm::vec3 start, const Bou
   WalkTo(start);
 }
 
+float ShipDocker::DeckMargin() const { return DECK_MARGIN_SHARE * shipBounds.size().x; }
+
 void ShipDocker::WalkTo(glm::vec3 point) {
-  const float x = Clamp(point.x, shipBounds.min().x + DECK_MARGIN, shipBounds.max().x - DECK_MARGIN);
+  const float x = Clamp(point.x, shipBounds.min().x + DeckMargin(), shipBounds.max().x - DeckMargin());
   endPosition = glm::vec3(x, shipBounds.min().y, shipBounds.center.z);
   if (spriteRenderer) spriteRenderer->flipX = endPosition.x < transform().position().x;
   ChangeState(states::walking);

@@ -26,8 +26,9 @@ class ShipDocker : public FSM<ShipDockerStates> {
  public:
   using states = ShipDockerStates;
 
-  // Targets stay this far inside the deck's ends.
-  static constexpr float DECK_MARGIN = 100.0f;
+  // Targets stay this share of the deck's length inside each of its ends (a fixed margin
+  // wider than half a short deck would pin every walk to one spot).
+  static constexpr float DECK_MARGIN_SHARE = 0.15f;
   // Within this distance (in x) of the target the walk is over.
   static constexpr float ARRIVAL_DISTANCE = 10.0f;
 
@@ -41,8 +42,10 @@ class ShipDocker : public FSM<ShipDockerStates> {
 
   // Places it at `start` on the deck `deck` and walks it in from there.
   void Initialize(CrowdController* spawner, glm::vec3 start, const Bounds& deck);
-  // Walks to `point`'s x, kept DECK_MARGIN inside the deck, on the deck's floor.
+  // Walks to `point`'s x, kept the deck margin inside the deck, on the deck's floor.
   void WalkTo(glm::vec3 point);
+  // The margin on this deck: DECK_MARGIN_SHARE of its length.
+  float DeckMargin() const;
 
   void OnPerfectLanding(const GameEvent_PerfectLanding& e);
 

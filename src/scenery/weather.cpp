@@ -315,7 +315,8 @@ Routine Weather::ShowCloud(bool overlap, int depth) {
 
   const float k = static_cast<float>(depth);
   const float y = Random::Range(mn.y + size.y * (3.0f - k) / 3.0f, mx.y - size.y * (k - 1.0f) / 3.0f);
-  const float parallaxModifier = (y - mn.y) / (mx.y - mn.y);
+  const float parallaxModifier =
+      std::lerp(std::clamp(cloudBottomParallax, 0.0f, 1.0f), 1.0f, (y - mn.y) / (mx.y - mn.y));
   float x = 0;
   if (overlap) {
     x = std::lerp(entry.x, exit.x, Random::Range(0.1f, 0.9f));
@@ -371,9 +372,11 @@ Routine Weather::ShowCloud(bool overlap, int depth) {
 
 void Weather::Flash(SpriteRenderer& sprite, CloudFlash& flash) {
   flash.flashing = true;
-  if (Random::value() < 0.5f) {
-    ExtensionMethods::RaiseFX(thunder, transform().position(), glm::quat(1, 0, 0, 0), nullptr, 1.0f);
-  }
+  // The bolt and the white-out come from the cloud that flashes.
+  const glm::vec3 at = sprite.bounds().center;
+  const bool thunders = Random::value() < 0.5f;
+  Trace::Write({{"lightning", {{"x", at.x}, {"y", at.y}, {"thunder", thunders}}}});
+  if (thunders) ExtensionMethods::RaiseFX(thunder, at, glm::quat(1, 0, 0, 0), nullptr, 1.0f);
   const Color start = sprite.color;
   ObjRef<SpriteRenderer> target = &sprite;
   ObjRef<CloudFlash> flag = &flash;

@@ -77,11 +77,11 @@ TEST_P(PinnedShiftTest, RecordingItChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Shifts, PinnedShiftTest,
     ::testing::Values(
-        PinnedShift{"Loading", {"--seed", "7"}, "57bbd73b8a020096"},
-        PinnedShift{"Unloading", {"--seed", "11", "--goal", "unloading"}, "7c2d030ff4cfe6a5"},
+        PinnedShift{"Loading", {"--seed", "7"}, "7864741a510106a7"},
+        PinnedShift{"Unloading", {"--seed", "11", "--goal", "unloading"}, "cef70ba62fdb061f"},
         PinnedShift{"ExpertEveningGale",
                     {"--seed", "3", "--expert", "--seconds", "300", "--weather", "overcast", "--timetable", "2"},
-                    "8c826acf01eb80f2"}),
+                    "a1cae3f093637177"}),
     [](const ::testing::TestParamInfo<PinnedShift>& info) { return std::string(info.param.name); });
 
 }  // namespace
