@@ -163,11 +163,12 @@ void ExpectEscapePausesAndTheMouseResumes(const test::VirtualDisplay& x) {
   ASSERT_FALSE(window.empty()) << game.err();
   ASSERT_TRUE(game.WaitForFocus(window)) << "the window never got the keyboard";
   ASSERT_TRUE(game.WaitForTrace({"\"actor\":\"GameManager\"", "\"state\":\"intro\""})) << game.err();
-  // Pressed as a hand does, for a moment (the pause request is Escape held, frame by frame).
+  // Held as a hand holds it until something happens: the pause request is Escape held when a
+  // frame reads the keys, and a loaded machine may draw frames further apart than a tap lasts.
   ASSERT_TRUE(x.Run({"xdotool", "keydown", "Escape"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  const bool paused = game.WaitForTrace({"\"actor\":\"OverlayPopup\"", "showPause"}).has_value();
   ASSERT_TRUE(x.Run({"xdotool", "keyup", "Escape"}));
-  ASSERT_TRUE(game.WaitForTrace({"\"actor\":\"OverlayPopup\"", "showPause"})) << game.err();
+  ASSERT_TRUE(paused) << game.err();
   EXPECT_FALSE(game.WaitForExit(std::chrono::milliseconds(1200)).has_value()) << "Escape no longer quits";
 
   // The panel has slid in (0.75 s of real time); its resume button is where the template puts it.
