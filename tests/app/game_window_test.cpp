@@ -35,15 +35,11 @@ struct ScreenPlace {
 
 ScreenPlace PlaceOf(const test::VirtualDisplay& x, const std::string& window) {
   ScreenPlace p;
-  const std::string info = x.Run({"xwininfo", "-id", window}).value_or("");
-  auto field = [&](const std::string& name) {
-    const size_t at = info.find(name);
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + name.size());
-  };
-  p.x = field("Absolute upper-left X:");
-  p.y = field("Absolute upper-left Y:");
-  p.width = field("Width:");
-  p.height = field("Height:");
+  const test::WindowPlace picture = test::PlaceOfWindow(x, window);
+  p.x = picture.x;
+  p.y = picture.y;
+  p.width = picture.width;
+  p.height = picture.height;
   // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom", set by a window manager.
   const std::string extents = x.Run({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}).value_or("");
   if (const size_t eq = extents.find('='); eq != std::string::npos) {

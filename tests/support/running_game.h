@@ -45,7 +45,8 @@ class RunningGame {
   pid_t pid_ = 0;
 };
 
-// Where a window's picture is on the screen (xwininfo's absolute place and size).
+// Where a window's picture is on the screen (xwininfo's absolute place and size; -1 for what
+// xwininfo did not say).
 struct WindowPlace {
   int x = 0, y = 0, width = 0, height = 0;
 };
