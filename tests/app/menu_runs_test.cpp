@@ -4,6 +4,7 @@
 // language unless --locale says otherwise; the UiSandbox answers Tab, typing and clicks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -51,6 +52,8 @@ GameRun Play(std::vector<std::string> args, std::vector<std::string> env = {}, c
   run.summary = nlohmann::json::parse(test::LastLine(run.result.out), nullptr, false);
   std::istringstream lines(test::ReadFile(dir + "/trace.jsonl"));
   for (std::string line; std::getline(lines, line);) run.trace.push_back(nlohmann::json::parse(line));
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
   return run;
 }
 
