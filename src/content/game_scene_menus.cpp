@@ -62,11 +62,17 @@ PlainScoreView& BuildScoreView(Transform* canvas, GameStatusSO* status) {
   view.total = ScoreRow(p, "Total", "ScoreTotal", -150, true);
 
   FXSO* click = ButtonClickFX();
-  AnimatedButton& again = MenuButton("AgainButton", p, "ScoreAgain", {0, -300}, kScoreButtonSize, ButtonLook::Bubble, click);
-  AnimatedButton& menu = MenuButton("MenuButton", p, "ScoreMenu", {0, -450}, kScoreButtonSize, ButtonLook::Bubble, click);
+  AnimatedButton& again =
+      MenuButton("AgainButton", p, "ScoreAgain", {0, -300}, kScoreButtonSize, ButtonLook::Bubble, click);
+  AnimatedButton& menu =
+      MenuButton("MenuButton", p, "ScoreMenu", {0, -450}, kScoreButtonSize, ButtonLook::Bubble, click);
   ObjRef<PlainScoreView> ref(&view);
-  again.OnClick.AddListener([ref] { if (ref) ref->PlayAgain(); });
-  menu.OnClick.AddListener([ref] { if (ref) ref->GoToMenu(); });
+  again.OnClick.AddListener([ref] {
+    if (ref) ref->PlayAgain();
+  });
+  menu.OnClick.AddListener([ref] {
+    if (ref) ref->GoToMenu();
+  });
   return view;
 }
 

@@ -25,10 +25,9 @@ namespace qs::ui_content {
 
 const std::vector<std::string>& UiArtNames() {
   static const std::vector<std::string> names = {
-      "ui/button",     "ui/button_released", "ui/button_pressed", "ui/panel",        "ui/panel_tall",
-      "ui/panel_square", "ui/cursor",        "ui/loading_wheel",  "ui/wheel_pointer", "ui/wheel_ring",
-      "ui/music_on",   "ui/music_off",       "ui/logo_crane",     "ui/logo_ship",     "ui/flag_en",
-      "ui/flag_fr",    "ui/flag_es",         "ui/link",
+      "ui/button",     "ui/button_released", "ui/button_pressed", "ui/panel",      "ui/panel_tall", "ui/panel_square",
+      "ui/cursor",     "ui/loading_wheel",   "ui/wheel_pointer",  "ui/wheel_ring", "ui/music_on",   "ui/music_off",
+      "ui/logo_crane", "ui/logo_ship",       "ui/flag_en",        "ui/flag_fr",    "ui/flag_es",    "ui/link",
   };
   return names;
 }
@@ -53,8 +52,8 @@ UiRect& OverlayCanvas(const std::string& name, int order) {
   return r;
 }
 
-UiImage& Picture(const std::string& name, Transform* parent, const std::string& art, glm::vec2 centre,
-                 glm::vec2 size, Color color) {
+UiImage& Picture(const std::string& name, Transform* parent, const std::string& art, glm::vec2 centre, glm::vec2 size,
+                 Color color) {
   UiRect& r = PlacedRect(name, parent, centre, size);
   auto& image = r.sceneObject().AddComponent<UiImage>();
   if (!art.empty()) image.sprite = Sprites::Load(art);

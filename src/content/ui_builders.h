@@ -46,8 +46,8 @@ UiRect& PlacedRect(const std::string& name, Transform* parent, glm::vec2 centre,
 // A screen-space canvas drawn at `order` with its ray caster.
 UiRect& OverlayCanvas(const std::string& name, int order);
 // A picture (a plain rectangle of the colour without one) that the pointer does not hit.
-UiImage& Picture(const std::string& name, Transform* parent, const std::string& art, glm::vec2 centre,
-                 glm::vec2 size, Color color = Color::white);
+UiImage& Picture(const std::string& name, Transform* parent, const std::string& art, glm::vec2 centre, glm::vec2 size,
+                 Color color = Color::white);
 // A full-size rectangle of one colour over the parent.
 UiImage& Cover(const std::string& name, Transform* parent, Color color);
 // A label showing the localised text of `key` (upper-cased on request), kept in the locale.

@@ -211,8 +211,8 @@ void BuildControls(UiRect& canvas, StateView& controls, StateView& second) {
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 4; ++col) {
       const std::string name = std::string(rowNames[row]) + columns[col];
-      AnimatedButton& b = MenuButton(name, c, "MenuPlay", {kGridColumns[col], kGridRows[row]}, kGridButton, rows[row],
-                                     ButtonClickFX());
+      AnimatedButton& b =
+          MenuButton(name, c, "MenuPlay", {kGridColumns[col], kGridRows[row]}, kGridButton, rows[row], ButtonClickFX());
       looks.buttons.push_back(&b);
     }
   }
@@ -273,8 +273,8 @@ void BuildControls(UiRect& canvas, StateView& controls, StateView& second) {
   });
   pause.OnClick.AddListener([] { OverlayPopup::instance()->ShowPause(); });
 
-  AnimatedButton& toSecond = MenuButton("SecondButton", c, "MenuProfile", {-250, -190}, {460, 110},
-                                        ButtonLook::Bubble, ButtonClickFX());
+  AnimatedButton& toSecond =
+      MenuButton("SecondButton", c, "MenuProfile", {-250, -190}, {460, 110}, ButtonLook::Bubble, ButtonClickFX());
   ObjRef<StateView> target(&second);
   toSecond.OnClick.AddListener([target] {
     if (StateViewManager* svm = StateViewManager::instance()) svm->ShowStateView(target.get());
@@ -309,8 +309,8 @@ void BuildSecond(StateView& second, StateView& controls) {
   KeyLabel("Text", p, "NewUser", {0, 120}, {780, 260}, 42);
   UiImage& crane = Picture("Crane", p, "ui/logo_crane", {0, -110}, {200, 200});
   Loop(crane.sceneObject(), SharedLoopAnimations::AvailableAnimations::Hover, 24.0f, 0.9f);
-  AnimatedButton& back = MenuButton("BackButton", p, "ButtonBack", {0, -330}, {460, 120}, ButtonLook::Bubble,
-                                    ButtonClickFX());
+  AnimatedButton& back =
+      MenuButton("BackButton", p, "ButtonBack", {0, -330}, {460, 120}, ButtonLook::Bubble, ButtonClickFX());
   ObjRef<StateView> target(&controls);
   back.OnClick.AddListener([target] {
     if (StateViewManager* svm = StateViewManager::instance()) svm->ShowStateView(target.get());
@@ -328,7 +328,7 @@ void BuildUiSandbox() {
   NewObject("Locale").AddComponent<SetLocale>();
   SceneObject& cam = NewObject("Main Camera");
   auto& camera = cam.AddComponent<Camera>();
-  camera.orthographicSize = 180.0f;  // the harbour's scale, so the art is drawn as sharp
+  camera.orthographicSize = 180.0f;                              // the harbour's scale, so the art is drawn as sharp
   camera.backgroundColor = Color(0.184f, 0.431f, 0.620f, 1.0f);  // harbour_blue
   cam.transform().SetPosition({0, 0, -100});
 

@@ -61,23 +61,23 @@ SceneObject& BuildOverlayPopup(Transform* parent) {
   TextLabel& messageTitle = PlainLabel("Title", &message, "", {0, 100}, {820, 70}, kTitleSize);
   messageTitle.bold = true;
   TextLabel& messageBody = PlainLabel("Body", &message, "", {0, 10}, {820, 110}, kBodySize);
-  AnimatedButton& close = MenuButton("CloseButton", &message, "ButtonOk", {0, -90}, kPopupButtonSize,
-                                     ButtonLook::Tint, click);
+  AnimatedButton& close =
+      MenuButton("CloseButton", &message, "ButtonOk", {0, -90}, kPopupButtonSize, ButtonLook::Tint, click);
 
   UiRect& choose = Panel("Choose", root);
   KeyLabel("Title", &choose, "ChooseTitle", {0, 100}, {820, 70}, kTitleSize, true).bold = true;
   TextLabel& chooseBody = PlainLabel("Body", &choose, "", {0, 10}, {820, 110}, kBodySize);
-  AnimatedButton& yes = MenuButton("YesButton", &choose, "ButtonYes", {-215, -90}, kPopupButtonSize,
-                                   ButtonLook::Tint, click);
-  AnimatedButton& no = MenuButton("NoButton", &choose, "ButtonNo", {215, -90}, kPopupButtonSize,
-                                  ButtonLook::Tint, click);
+  AnimatedButton& yes =
+      MenuButton("YesButton", &choose, "ButtonYes", {-215, -90}, kPopupButtonSize, ButtonLook::Tint, click);
+  AnimatedButton& no =
+      MenuButton("NoButton", &choose, "ButtonNo", {215, -90}, kPopupButtonSize, ButtonLook::Tint, click);
 
   UiRect& pause = Panel("Pause", root);
   KeyLabel("Title", &pause, "PauseTitle", {0, 70}, {820, 90}, kTitleSize * 1.2f, true).bold = true;
-  AnimatedButton& resume = MenuButton("ResumeButton", &pause, "PauseResume", kPauseResumeAt,
-                                      kPopupButtonSize, ButtonLook::Tint, click);
-  AnimatedButton& leave = MenuButton("LeaveButton", &pause, "PauseLeave", kPauseLeaveAt, kPopupButtonSize,
-                                     ButtonLook::Tint, click);
+  AnimatedButton& resume =
+      MenuButton("ResumeButton", &pause, "PauseResume", kPauseResumeAt, kPopupButtonSize, ButtonLook::Tint, click);
+  AnimatedButton& leave =
+      MenuButton("LeaveButton", &pause, "PauseLeave", kPauseLeaveAt, kPopupButtonSize, ButtonLook::Tint, click);
 
   auto& popup = root.sceneObject().AddComponent<OverlayPopup>();
   popup.background = &background;
@@ -92,11 +92,21 @@ SceneObject& BuildOverlayPopup(Transform* parent) {
   popup.pausePopup = &pause;
   OverlayPopup* p = &popup;
   ObjRef<OverlayPopup> ref(p);
-  close.OnClick.AddListener([ref] { if (ref) ref->CloseMessage(); });
-  yes.OnClick.AddListener([ref] { if (ref) ref->YesButton(); });
-  no.OnClick.AddListener([ref] { if (ref) ref->NoButton(); });
-  resume.OnClick.AddListener([ref] { if (ref) ref->YesButton(); });
-  leave.OnClick.AddListener([ref] { if (ref) ref->NoButton(); });
+  close.OnClick.AddListener([ref] {
+    if (ref) ref->CloseMessage();
+  });
+  yes.OnClick.AddListener([ref] {
+    if (ref) ref->YesButton();
+  });
+  no.OnClick.AddListener([ref] {
+    if (ref) ref->NoButton();
+  });
+  resume.OnClick.AddListener([ref] {
+    if (ref) ref->YesButton();
+  });
+  leave.OnClick.AddListener([ref] {
+    if (ref) ref->NoButton();
+  });
   return root.sceneObject();
 }
 
@@ -108,7 +118,8 @@ const std::vector<std::string>& UiTemplateNames() {
 }
 
 void RegisterUiTemplates() {
-  if (!Templates::Has(SceneLoader::TEMPLATE_NAME)) Templates::Register(Template(SceneLoader::TEMPLATE_NAME, BuildSceneLoader));
+  if (!Templates::Has(SceneLoader::TEMPLATE_NAME))
+    Templates::Register(Template(SceneLoader::TEMPLATE_NAME, BuildSceneLoader));
   if (!Templates::Has(OverlayPopup::TEMPLATE_NAME)) {
     Templates::Register(Template(OverlayPopup::TEMPLATE_NAME, BuildOverlayPopup));
   }

@@ -20,12 +20,12 @@ class UiRect;
 
 class Localize : public Component {
  public:
-  std::string label;                  // the key; may be empty (the shown text is the key then)
-  bool upperCase = false;             // the upper-case look-up
+  std::string label;                   // the key; may be empty (the shown text is the key then)
+  bool upperCase = false;              // the upper-case look-up
   std::vector<glm::vec3> positionFix;  // per locale id; empty for none
   std::vector<glm::vec2> sizeFix;      // per locale id, used only with positionFix; empty for none
-  ObjRef<TextLabel> textLabel;        // the text on the same object
-  ObjRef<UiRect> rt;                  // the rectangle of the same object, if it is a UI object
+  ObjRef<TextLabel> textLabel;         // the text on the same object
+  ObjRef<UiRect> rt;                   // the rectangle of the same object, if it is a UI object
 
   // Translates and places the label for the current locale.
   void LocalizeTextLabel();

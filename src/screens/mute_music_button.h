@@ -16,8 +16,8 @@ class UiImage;
 
 class MuteMusicButton : public Component {
  public:
-  std::array<SpriteRef, 2> musicSprites;   // playing, muted
-  ObjRef<UiImage> musicImage;              // the picture to change
+  std::array<SpriteRef, 2> musicSprites;     // playing, muted
+  ObjRef<UiImage> musicImage;                // the picture to change
   PlayerProfileSO* playerProfile = nullptr;  // the profile (taken on the first frame)
 
   void SetMusicSprite();

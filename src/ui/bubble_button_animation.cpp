@@ -8,7 +8,7 @@ namespace qs {
 using P = PennerAnimation;
 
 namespace {
-constexpr float kSelectTime = 0.5f;   // the swell, whatever animationTime says
+constexpr float kSelectTime = 0.5f;  // the swell, whatever animationTime says
 constexpr float kDeselectTime = 0.1f;
 constexpr float kSwell = 0.25f;
 }  // namespace

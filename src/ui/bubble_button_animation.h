@@ -13,7 +13,7 @@ namespace qs {
 
 class BubbleButtonAnimation : public ButtonAnimation {
  public:
-  glm::vec3 pivotScale{1.0f};       // the resting scale, set on the first frame
+  glm::vec3 pivotScale{1.0f};  // the resting scale, set on the first frame
   const float scaleFactor = 0.75f;
 
   void Start() override;

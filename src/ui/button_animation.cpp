@@ -9,12 +9,9 @@
 namespace qs {
 
 const FSMTable<ButtonAnimation, ButtonAnimation::state> ButtonAnimation::kStates = {
-    {state::Idle, "Idle", &ButtonAnimation::Idle},
-    {state::Select, "Select", &ButtonAnimation::Select},
-    {state::Press, "Press", &ButtonAnimation::Press},
-    {state::Release, "Release", &ButtonAnimation::Release},
-    {state::Click, "Click", &ButtonAnimation::Click},
-    {state::Disabled, "Disabled", &ButtonAnimation::Disabled},
+    {state::Idle, "Idle", &ButtonAnimation::Idle},    {state::Select, "Select", &ButtonAnimation::Select},
+    {state::Press, "Press", &ButtonAnimation::Press}, {state::Release, "Release", &ButtonAnimation::Release},
+    {state::Click, "Click", &ButtonAnimation::Click}, {state::Disabled, "Disabled", &ButtonAnimation::Disabled},
 };
 
 std::optional<Routine> ButtonAnimation::StateRoutine(state s) { return kStates.Make(this, s); }

@@ -47,7 +47,7 @@ class ButtonAnimation : public FSM<ButtonAnimationState>, public IAnimatedButton
  public:
   using state = ButtonAnimationState;
 
-  float animationTime = 0.25f;  // base transition time; every look sets its own on its first frame
+  float animationTime = 0.25f;   // base transition time; every look sets its own on its first frame
   ObjRef<UiRect> rectTransform;  // its own rectangle, for looks that need it
   ObjRef<AnimatedButton> owner;  // the button this look serves (set by the button)
   float elapsedTime = 0;         // transition clock shared by a look's routines

@@ -15,13 +15,13 @@ struct FXSO;
 
 class SpriteSwapButtonAnimation : public ButtonAnimation {
  public:
-  SpriteRef releasedImage;            // Idle, Select and Release
-  SpriteRef pressedImage;             // Press and Click
-  float innerTextPressedOffset = 8;   // how far the label sinks while pressed (local units)
-  float innerTextVerticalPivot = 0;   // the label's resting local height, taken on the first frame
-  FXSO* buttonClickFX = nullptr;      // raised when the button is pressed
-  ObjRef<TextLabel> buttonText;       // the first label below the button
-  ObjRef<UiImage> buttonImage;        // the image on the button itself
+  SpriteRef releasedImage;           // Idle, Select and Release
+  SpriteRef pressedImage;            // Press and Click
+  float innerTextPressedOffset = 8;  // how far the label sinks while pressed (local units)
+  float innerTextVerticalPivot = 0;  // the label's resting local height, taken on the first frame
+  FXSO* buttonClickFX = nullptr;     // raised when the button is pressed
+  ObjRef<TextLabel> buttonText;      // the first label below the button
+  ObjRef<UiImage> buttonImage;       // the image on the button itself
 
   void Start() override;
 

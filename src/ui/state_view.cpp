@@ -78,7 +78,11 @@ Routine StateView::Open() {
   g->blocksRaycasts = true;
   ObjRef<CanvasGroup> group(g);
   Routine fade = TweeningExtensionMethods::Tween01(
-      this, [group](float t) { if (group) group->alpha = t; }, animationTime);
+      this,
+      [group](float t) {
+        if (group) group->alpha = t;
+      },
+      animationTime);
   co_await fade;
 }
 
@@ -88,7 +92,11 @@ Routine StateView::Close() {
   ObjRef<CanvasGroup> group(g);
   const float from = g->alpha;
   Routine fade = TweeningExtensionMethods::Tween01(
-      this, [group, from](float t) { if (group) group->alpha = from + (0.0f - from) * t; }, animationTime * 0.5f);
+      this,
+      [group, from](float t) {
+        if (group) group->alpha = from + (0.0f - from) * t;
+      },
+      animationTime * 0.5f);
   co_await fade;
   if (group) {
     group->interactable = false;

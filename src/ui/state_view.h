@@ -71,15 +71,15 @@ class StateView : public FSM<StateViewState> {
 
   // Authoring values (the defaults of ui, svm and the companions are filled in at set-up,
   // each only where it is empty).
-  ObjRef<UiRect> ui;                 // root of the view's subtree (default: its own rectangle)
-  ObjRef<StateViewManager> svm;      // the switcher (default: the nearest above the view)
-  bool skipAutoselect = false;       // the manager never selects the first control by itself
-  bool showStatic = false;           // the manager's static view is shown with this one
-  bool rememberPreviouslySelected = false;  // the selection at closing is restored at opening
-  bool showMouse = true;             // the system cursor is visible and free with this view
-  bool showCursor = false;           // the menu cursor is drawn with this view
+  ObjRef<UiRect> ui;                         // root of the view's subtree (default: its own rectangle)
+  ObjRef<StateViewManager> svm;              // the switcher (default: the nearest above the view)
+  bool skipAutoselect = false;               // the manager never selects the first control by itself
+  bool showStatic = false;                   // the manager's static view is shown with this one
+  bool rememberPreviouslySelected = false;   // the selection at closing is restored at opening
+  bool showMouse = true;                     // the system cursor is visible and free with this view
+  bool showCursor = false;                   // the menu cursor is drawn with this view
   ObjRef<SceneObject> m_PreviouslySelected;  // selected when the view becomes current
-  float animationTime = 1.0f;        // fade-in seconds; the fade-out takes half
+  float animationTime = 1.0f;                // fade-in seconds; the fade-out takes half
   CompanionRef<IOpenView> iOpenView;
   CompanionRef<ICloseView> iCloseView;
   CompanionRef<IExecuteView> iExecuteView;

@@ -75,8 +75,8 @@ class StateViewManager : public FSM<StateViewManagerState> {
   void ShowStateView(StateView* view, bool lock);
   void ShowStateView(StateView* view, bool lock, Callback callback);
   template <class F>
-    requires(std::invocable<F&> && !std::same_as<std::decay_t<F>, bool>)
-  void ShowStateView(StateView* view, F&& callback) {
+  requires(std::invocable<F&> && !std::same_as<std::decay_t<F>, bool>) void ShowStateView(StateView* view,
+                                                                                          F&& callback) {
     ShowWithCallback(view, Callback(std::forward<F>(callback)));
   }
   void UnlockAndShowStateView(StateView* view);

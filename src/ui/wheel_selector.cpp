@@ -7,9 +7,9 @@
 #include <glm/geometric.hpp>
 
 #include "input/input_device_component.h"
-#include "platform/loop/runtime.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/random.h"
+#include "platform/loop/runtime.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"

@@ -80,7 +80,7 @@ TEST_F(UiSandboxWindow, AClickOnAButtonOpensItsPopupAndTheMouseClosesIt) {
   EXPECT_TRUE(game->WaitForTrace({"\"actor\":\"MessageButton\"", "\"state\":\"Click\""})) << game->trace();
   EXPECT_TRUE(game->WaitForTrace({"\"actor\":\"OverlayPopup\"", "\"state\":\"showMessage\""})) << game->trace();
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // the panel slides in
-  ClickAt(0, -90);  // its close button
+  ClickAt(0, -90);                                               // its close button
   EXPECT_TRUE(game->WaitForTrace({"\"actor\":\"CloseButton\"", "\"state\":\"Click\""})) << game->trace();
   EXPECT_TRUE(game->WaitForTrace({"\"actor\":\"OverlayPopup\"", "\"state\":\"closed\""})) << game->trace();
 }

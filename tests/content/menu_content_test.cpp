@@ -37,8 +37,8 @@ TEST(MenuContent, TheTemplatesAreRegisteredAndBuildWhole) {
               popup->messagePopup && popup->messageTitle && popup->messageBody && popup->choosePopup &&
               popup->chooseBody && popup->pausePopup);
   // Each panel slides inside a window that hides it once it is out by the slide's distance.
-  for (UiRect* panel : {popup->loadingPopup.get(), popup->messagePopup.get(), popup->choosePopup.get(),
-                        popup->pausePopup.get()}) {
+  for (UiRect* panel :
+       {popup->loadingPopup.get(), popup->messagePopup.get(), popup->choosePopup.get(), popup->pausePopup.get()}) {
     SCOPED_TRACE(panel->sceneObject().name());
     auto* window = dynamic_cast<UiRect*>(panel->parent());
     ASSERT_NE(window, nullptr);
@@ -47,8 +47,7 @@ TEST(MenuContent, TheTemplatesAreRegisteredAndBuildWhole) {
   }
   std::vector<std::string> buttons;
   for (AnimatedButton* b : rt.scene().FindObjectsOfType<AnimatedButton>()) buttons.push_back(b->sceneObject().name());
-  EXPECT_EQ(buttons, (std::vector<std::string>{"CloseButton", "YesButton", "NoButton", "ResumeButton",
-                                               "LeaveButton"}));
+  EXPECT_EQ(buttons, (std::vector<std::string>{"CloseButton", "YesButton", "NoButton", "ResumeButton", "LeaveButton"}));
   const glm::vec2 resume = static_cast<UiRect&>(*popup->pausePopup->Find("ResumeButton")).anchoredPosition();
   EXPECT_EQ(resume, ui_content::kPauseResumeAt);
 }

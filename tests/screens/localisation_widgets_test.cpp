@@ -106,18 +106,15 @@ TEST_P(StartLocales, FollowTheSystemLanguage) {
   EXPECT_EQ(Localization::CurrentLocaleName(), c.locale);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, StartLocales,
-                         ::testing::Values(LanguageCase{nullptr, "fr_FR.UTF-8", "fr-FR"},
-                                           LanguageCase{nullptr, "fr_CA.UTF-8", "fr-FR"},
-                                           LanguageCase{nullptr, "es_ES.UTF-8", "es-ES"},
-                                           LanguageCase{nullptr, "es_AR", "es-ES"},
-                                           LanguageCase{nullptr, "de_DE.UTF-8", "en-US"},
-                                           LanguageCase{nullptr, "C.UTF-8", "en-US"},
-                                           LanguageCase{nullptr, nullptr, "en-US"},
-                                           LanguageCase{"es_MX.UTF-8", "fr_FR.UTF-8", "es-ES"}),
-                         [](const ::testing::TestParamInfo<LanguageCase>& info) {
-                           return std::to_string(info.index) + "_" + std::string(info.param.locale).substr(0, 2);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Languages, StartLocales,
+    ::testing::Values(LanguageCase{nullptr, "fr_FR.UTF-8", "fr-FR"}, LanguageCase{nullptr, "fr_CA.UTF-8", "fr-FR"},
+                      LanguageCase{nullptr, "es_ES.UTF-8", "es-ES"}, LanguageCase{nullptr, "es_AR", "es-ES"},
+                      LanguageCase{nullptr, "de_DE.UTF-8", "en-US"}, LanguageCase{nullptr, "C.UTF-8", "en-US"},
+                      LanguageCase{nullptr, nullptr, "en-US"}, LanguageCase{"es_MX.UTF-8", "fr_FR.UTF-8", "es-ES"}),
+    [](const ::testing::TestParamInfo<LanguageCase>& info) {
+      return std::to_string(info.index) + "_" + std::string(info.param.locale).substr(0, 2);
+    });
 
 TEST_F(WidgetTest, ALocaleNamedForTheRunWinsOverTheSystemLanguage) {
   ScopedEnv lang("LANG", "fr_FR.UTF-8");

@@ -30,8 +30,8 @@ class ScoreViewTest : public test::RuntimeTest {
     view = &root.AddComponent<PlainScoreView>();
     view->gameStatus = &status;
     view->animationTime = 0.2f;
-    for (ObjRef<TextLabel>* slot : {&view->hits, &view->normalLandings, &view->goodLandings, &view->perfectLandings,
-                                    &view->total}) {
+    for (ObjRef<TextLabel>* slot :
+         {&view->hits, &view->normalLandings, &view->goodLandings, &view->perfectLandings, &view->total}) {
       *slot = &rt.scene().CreateObject<UiRect>("Number", &root.transform()).AddComponent<TextLabel>();
     }
   }

@@ -145,7 +145,8 @@ TEST_F(PopupTest, TwoMessagesInARowAreOnePanelWithTheSecondTextsAndCallback) {
 
 TEST_F(PopupTest, AChoiceRunsItsCallbackAtTheClickBeforeThePanelLeaves) {
   Strings heard;
-  popup->ShowChoose("ExitMessage", [&] { heard.push_back("yes"); }, [&] { heard.push_back("no"); });
+  popup->ShowChoose(
+      "ExitMessage", [&] { heard.push_back("yes"); }, [&] { heard.push_back("no"); });
   EXPECT_EQ(popup->chooseBody->text, Localization::UpperText("ExitMessage"));
   Seconds(1);
   Click(ButtonOf("NoButton"));

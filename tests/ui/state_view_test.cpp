@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Refused, yet the callback replaces the pending one: it is stored before the lock is asked.
         RequestCase{"ShowCallbackLocked", true, [](auto& m, auto* v, Callback cb) { m.ShowStateView(v, cb); }, false,
                     true, true},
-        RequestCase{"UnlockAndShow", true, [](auto& m, auto* v, Callback) { m.UnlockAndShowStateView(v); }, true,
-                    false, false},
+        RequestCase{"UnlockAndShow", true, [](auto& m, auto* v, Callback) { m.UnlockAndShowStateView(v); }, true, false,
+                    false},
         RequestCase{"UnlockAndShowCallback", true,
                     [](auto& m, auto* v, Callback cb) { m.UnlockAndShowStateView(v, cb); }, true, false, true}),
     [](const ::testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
@@ -197,7 +197,9 @@ TEST_F(MenuTest, AViewIsReadyOnlyFromItsFirstExecuteIterationOn) {
   std::vector<std::pair<std::string, bool>> seen;
   for (int i = 0; i < 45; ++i) {
     Frames();
-    const char* s = a.currentState() == StateViewState::open ? "open" : a.currentState() == StateViewState::execute ? "execute" : "other";
+    const char* s = a.currentState() == StateViewState::open      ? "open"
+                    : a.currentState() == StateViewState::execute ? "execute"
+                                                                  : "other";
     seen.emplace_back(s, a.isReady());
   }
   for (const auto& [state, ready] : seen) {

@@ -18,9 +18,9 @@ class SharedLoopAnimations : public Component {
   enum class AvailableAnimations : int { Squeeze = 0, Rock = 1, Hover = 2, Sway = 3, HoverOnZ = 4 };
 
   // Authoring values.
-  float changeInValue = 0.1f;  // amplitude: a scale amount, degrees (Rock) or local distance
-  float animationSpeed = 1.0f;  // phase units per second: a full back-and-forth takes 2 / speed
-  float offset = 0.0f;          // the phase the motion starts at (0..1)
+  float changeInValue = 0.1f;    // amplitude: a scale amount, degrees (Rock) or local distance
+  float animationSpeed = 1.0f;   // phase units per second: a full back-and-forth takes 2 / speed
+  float offset = 0.0f;           // the phase the motion starts at (0..1)
   bool randomizeOffset = false;  // when configured: offset becomes a random phase, then cleared
   AvailableAnimations itemAnimation = AvailableAnimations::Squeeze;
 

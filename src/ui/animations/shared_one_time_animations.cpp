@@ -120,7 +120,9 @@ Routine ScaleFromTo(Transform* t, float f, float to, float animationTime, float 
   if (!t) return Nothing();
   ObjRef<Transform> ref(t);
   Steps s;
-  s.at = [ref, f, to, animationTime, ease](float e) { ref->SetLocalScale(glm::vec3(ease(e, f, to - f, animationTime))); };
+  s.at = [ref, f, to, animationTime, ease](float e) {
+    ref->SetLocalScale(glm::vec3(ease(e, f, to - f, animationTime)));
+  };
   s.end = [ref, to] { ref->SetLocalScale(glm::vec3(to)); };
   return Run(t->LifeToken(), 0, false, std::move(s), animationTime);
 }
@@ -195,8 +197,8 @@ Routine SharedOneTimeAnimations::Translate(Transform* tr, float, float, float an
   return Position(tr, animationTime, from, to, true);
 }
 
-Routine SharedOneTimeAnimations::TranslateSameSpeed(Transform* tr, float, float, float animationTime,
-                                                    glm::vec3 from, glm::vec3 to) {
+Routine SharedOneTimeAnimations::TranslateSameSpeed(Transform* tr, float, float, float animationTime, glm::vec3 from,
+                                                    glm::vec3 to) {
   return Position(tr, animationTime, from, to, false);
 }
 

@@ -39,8 +39,8 @@ class SharedOneTimeAnimations {
   // World position, eased in and out / at a constant speed.
   static Routine Translate(Transform* tr, float randomOffsetMin, float randomOffsetMax, float animationTime,
                            glm::vec3 from, glm::vec3 to);
-  static Routine TranslateSameSpeed(Transform* tr, float randomOffsetMin, float randomOffsetMax,
-                                    float animationTime, glm::vec3 from, glm::vec3 to);
+  static Routine TranslateSameSpeed(Transform* tr, float randomOffsetMin, float randomOffsetMax, float animationTime,
+                                    glm::vec3 from, glm::vec3 to);
   // A fade group's opacity, linear.
   static Routine LinearFade(CanvasGroup* target, float start, float end, float animationTime);
   // An image's colour becomes white with an opacity from start to end: linear, expo-in, cubic-in.

@@ -89,12 +89,19 @@ INSTANTIATE_TEST_SUITE_P(
     Members, Shapes,
     ::testing::Values(
         ShapeCase{"TranslateRectangle",
-                  [](OneTimeTest& t) { return A::TranslateRectangle(t.rect, 0, 0, kT, {0, 0, 0}, {0, 100, 0}); }, Y,
-                  P::QuadEaseInOut(0.25f, 0, 1, kT) * 100, 100},
-        ShapeCase{"Translate", [](OneTimeTest& t) { return A::Translate(t.tr, 0, 0, kT, {0, 0, 0}, {40, 0, 0}); },
+                  [](OneTimeTest& t) {
+                    return A::TranslateRectangle(t.rect, 0, 0, kT, {0, 0, 0}, {0, 100, 0});
+                  },
+                  Y, P::QuadEaseInOut(0.25f, 0, 1, kT) * 100, 100},
+        ShapeCase{"Translate",
+                  [](OneTimeTest& t) {
+                    return A::Translate(t.tr, 0, 0, kT, {0, 0, 0}, {40, 0, 0});
+                  },
                   [](OneTimeTest& t) { return t.tr->position().x; }, 20, 40},
         ShapeCase{"TranslateSameSpeed",
-                  [](OneTimeTest& t) { return A::TranslateSameSpeed(t.tr, 0, 0, kT, {0, 0, 0}, {40, 0, 0}); },
+                  [](OneTimeTest& t) {
+                    return A::TranslateSameSpeed(t.tr, 0, 0, kT, {0, 0, 0}, {40, 0, 0});
+                  },
                   [](OneTimeTest& t) { return t.tr->position().x; }, 20, 40},
         ShapeCase{"LinearFadeGroup", [](OneTimeTest& t) { return A::LinearFade(t.group, 1, 0, kT); },
                   [](OneTimeTest& t) { return t.group->alpha; }, 0.5f, 0},
@@ -123,9 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"EaseExpoInScaleFromToEasesBothWays",
                   [](OneTimeTest& t) { return A::EaseExpoInScaleFromTo(t.tr, 1, 2, kT); }, Scale,
                   P::ExpoEaseInOut(0.25f, 1, 1, kT), 2},
-        ShapeCase{"EaseBackOutScaleFromTo",
-                  [](OneTimeTest& t) { return A::EaseBackOutScaleFromTo(t.rect, 1, 2, kT); }, RectScale,
-                  P::BackEaseOut(0.25f, 1, 1, kT), 2}),
+        ShapeCase{"EaseBackOutScaleFromTo", [](OneTimeTest& t) { return A::EaseBackOutScaleFromTo(t.rect, 1, 2, kT); },
+                  RectScale, P::BackEaseOut(0.25f, 1, 1, kT), 2}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OneTimeTest, TheFirstValueIsSetInTheStartingStepAndNoTimeMeansTheEndAtOnce) {
