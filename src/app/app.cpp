@@ -38,6 +38,7 @@
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
 #include "platform/scene/template.h"
+#include "screens/set_locale.h"
 
 namespace qs {
 namespace {
@@ -141,6 +142,7 @@ int RunApp(const Options& o, const RunHooks* hooks) {
 
   GameManager::ResetRunState();
   GameManager::SetShiftChoice({o.timetable, o.weather});
+  SetLocale::SetRunLocale(o.locale);
   Runtime rt;
   rt.SetHeadless(o.headless);
   // Input first: it polls the window's events that the others react to.

@@ -8,7 +8,6 @@
 #include "content/game_scene.h"
 #include "content/game_scene_art.h"
 #include "flow/game_manager.h"
-#include "flow/quit_on_escape.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_source.h"
 #include "platform/content/localization.h"
@@ -212,7 +211,8 @@ void BuildGameManager(GameSceneRefs& refs) {
   manager.gameStatus = refs.data.status;
   manager.playerProfile = refs.profile;
   manager.scoreTemplate = Templates::Get(kScoreLabelTemplate);
-  o.AddComponent<QuitOnEscape>();
+  refs.gameManager = &manager;
+  refs.music = &music;
 }
 
 }  // namespace
