@@ -8,12 +8,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "data/player_profile_so.h"
 #include "data/profile.h"
@@ -277,7 +280,12 @@ TEST_F(WidgetTest, ALinkOpensOnlyHttpAndHttpsThroughTheDevicesOpener) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     text = test::ReadFile(opened.string());
   }
-  EXPECT_EQ(text, "https://example.org/a%20page?q=1&x=;rm\nhttp://example.org/\n")
+  // Each opener runs on its own, so the two lines may land in either order.
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"http://example.org/", "https://example.org/a%20page?q=1&x=;rm"}))
       << "each link reaches the opener whole, as one argument";
   fs::remove_all(dir);
 }
