@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/menu_autopilot.h"
 #include "app/shift_runs.h"
 
 #include <cctype>
@@ -167,6 +168,10 @@ int RunApp(const Options& o, const RunHooks* hooks) {
   InstallTraceObservers();
   RemoveStaleSaves();
   if (o.autopilot) rt.AddSystem<AutopilotSystem>();
+  // The menus' player too, for a run that starts in the menu or asks for several games.
+  const std::string firstScene = o.scene.empty() ? DefaultSceneName() : o.scene;
+  MenuAutopilot* menuPilot = nullptr;
+  if (o.autopilot && (firstScene == "MainMenu" || o.loops)) menuPilot = &rt.AddSystem<MenuAutopilot>(o.loops.value_or(1));
   if (o.devKeys) rt.AddSystem<DevKeys>();
   rt.AddSystem<PhysicsSystem>();
   rt.AddSystem<AudioSystem>(o.headless);
@@ -182,7 +187,7 @@ int RunApp(const Options& o, const RunHooks* hooks) {
       }
     }
   }
-  rt.LoadSceneNow(o.scene.empty() ? DefaultSceneName() : o.scene);
+  rt.LoadSceneNow(firstScene);
   InputMapper::ShiftRecorder* recorder = rt.GetSystem<InputMapper::ShiftRecorder>();
   // What the recording keeps of the start: the profile and locale as the scene found them.
   std::optional<InputMapper::ShiftRecording> recording;
@@ -207,7 +212,10 @@ int RunApp(const Options& o, const RunHooks* hooks) {
     if (o.seconds && rt.clock().time >= *o.seconds - 1e-9) break;
     if (Application::IsQuitRequested()) break;
     // A headless game without a limit ends with the game: its manager has stopped after outgame.
-    if (o.headless && !limited && o.screenshot.empty() && GameManager::IsGameOver()) break;
+    // One driven by the menus' autopilot ends back in the menu after its games.
+    if (menuPilot ? menuPilot->done() : o.headless && !limited && o.screenshot.empty() && GameManager::IsGameOver()) {
+      break;
+    }
     if (o.headless && (!limited || replayed) && rt.clock().time >= kSafetyLimitSeconds) {
       failure = "The run reached the safety limit of one hour of game time";
       Log::Error(failure);
@@ -256,6 +264,19 @@ int RunApp(const Options& o, const RunHooks* hooks) {
     if (Spreader* spreader = FindObjectOfType<Spreader>()) {
       glm::vec3 p = spreader->transform().position();
       s["spreader"] = {{"x", Trace::RoundedTime(p.x)}, {"y", Trace::RoundedTime(p.y)}};
+    }
+    if (menuPilot) {
+      nlohmann::ordered_json games = nlohmann::ordered_json::array();
+      for (const MenuAutopilot::Game& g : menuPilot->played()) {
+        games.push_back({{"expertMode", g.expertMode},
+                         {"normalDrops", g.normalDrops},
+                         {"goodDrops", g.goodDrops},
+                         {"perfectDrops", g.perfectDrops},
+                         {"hits", g.hits},
+                         {"total", g.total},
+                         {"best", g.best}});
+      }
+      s["games"] = games;
     }
     s["status"] = failure.empty() ? "ok" : "error";
     if (!failure.empty()) s["error"] = failure;

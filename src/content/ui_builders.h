@@ -15,9 +15,13 @@
 namespace qs {
 
 class AnimatedButton;
+class Dropdown;
+class InputField;
 class MenuCursor;
 class SceneObject;
 class TextLabel;
+class Toggle;
+class TinyProfile;
 class Transform;
 class UiImage;
 class UiRect;
@@ -60,6 +64,18 @@ TextLabel& PlainLabel(const std::string& name, Transform* parent, const std::str
 // The sprite-swap look raises `clickFX` when pressed; the others get a ClickSound with it.
 AnimatedButton& MenuButton(const std::string& name, Transform* parent, const std::string& key, glm::vec2 centre,
                            glm::vec2 size, ButtonLook look, FXSO* clickFX);
+// A toggle: a white box with a mark at the left and its localised caption beside it, in `size`.
+Toggle& LabeledToggle(const std::string& name, Transform* parent, const std::string& key, glm::vec2 centre, bool on,
+                      glm::vec2 size = {320, 90}, float fontSize = 32);
+// A one-line text field: a white box, its text area inset, the typed text left-aligned and the
+// localised placeholder `hintKey` in steel while it is empty; `limit` characters at most.
+InputField& TextField(const std::string& name, Transform* parent, const std::string& hintKey, glm::vec2 centre,
+                      glm::vec2 size, float fontSize, int limit);
+// A drop-down list in a white box with its caption text.
+Dropdown& DropdownBox(const std::string& name, Transform* parent, glm::vec2 centre, glm::vec2 size, float fontSize);
+// The player's card (940 x 240 is its layout's size): the character at the left, nickname, dock
+// name and country, and the best score at the right.
+TinyProfile& PlayerCard(const std::string& name, Transform* parent, glm::vec2 centre, glm::vec2 size);
 // The menu cursor, on a canvas of its own drawn just above `order` (views move themselves to the
 // top of their canvas as they open): a chevron at each end of the selected control, kept inside
 // its rectangle so that a width of 0 hides it, and a gold line under it; with its sounds.
