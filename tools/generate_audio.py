@@ -672,10 +672,11 @@ def music_harbour(rng):
 
 
 def music_menu(rng):
-    """The menus' theme: the harbour theme's first eight bars at rest, 72 beats a minute, pad
-    and mallet only, the tune an octave down with a long echo, as if heard from the quay office."""
-    beat = 60.0 / 72.0
-    chords = CHORDS[:8]
+    """The menus' theme: the harbour theme's first four bars at rest, 80 beats a minute, pad
+    and mallet only, the tune an octave down with a long echo, as if heard from the quay office
+    (12 s, to keep the sounds within their budget)."""
+    beat = 60.0 / 80.0
+    chords = CHORDS[:4]
     bar = 4 * beat
     length = len(chords) * bar
     out = [0.0] * count(length)

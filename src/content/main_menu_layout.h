@@ -19,12 +19,12 @@ inline constexpr glm::vec2 kVersionAt{0, -900};
 
 // The profile and ranking screens' panel and its buttons.
 inline constexpr glm::vec2 kProfilePanel{1020, 1780};
-inline constexpr glm::vec2 kPanelButton{400, 110};
+inline constexpr glm::vec2 kPanelButton{440, 110};
 // The profile screen's controls (the panel is centred on the canvas).
 inline constexpr glm::vec2 kNicknameAt{0, 615};
 inline constexpr glm::vec2 kDocknameAt{0, 470};
 inline constexpr glm::vec2 kCountryAt{0, 325};
-inline constexpr glm::vec2 kSaveAt{-210, -620};
+inline constexpr glm::vec2 kSaveAt{-235, -620};
 
 // The ranking's list and its rows.
 inline constexpr glm::vec2 kListSize{900, 1000};

@@ -166,12 +166,12 @@ PlayerProfileStateView& BuildProfile(Transform* canvas, FXSO* click) {
   const float left = -400;  // the controls' left edge
   Caption("NicknameCaption", p, "ProfileNickname", {left + 300, 680}, 600);
   view.nicknameInput = &TextField("NicknameInput", p, "ProfileNickname", {0, 615}, {800, 90}, 40,
-                                  PlayerProfileStateView::NICKNAME_LIMIT);
+                                  PlayerProfileStateView::NICKNAME_LIMIT, kSteelLight);
   Caption("DocknameCaption", p, "ProfileDockName", {left + 300, 535}, 600);
   view.docknameInput = &TextField("DocknameInput", p, "ProfileDockName", {0, 470}, {800, 90}, 40,
-                                  PlayerProfileStateView::DOCKNAME_LIMIT);
+                                  PlayerProfileStateView::DOCKNAME_LIMIT, kSteelLight);
   Caption("CountryCaption", p, "ProfileCountry", {left + 300, 390}, 600);
-  Dropdown& countries = DropdownBox("CountriesDropdown", p, {0, 325}, {800, 90}, 38);
+  Dropdown& countries = DropdownBox("CountriesDropdown", p, {0, 325}, {800, 90}, 38, kSteelLight);
   countries.listStyle.maxListHeight = 760;
   auto& fill = countries.sceneObject().AddComponent<CountriesDropdown>();
   fill.dropdown = &countries;
@@ -181,7 +181,7 @@ PlayerProfileStateView& BuildProfile(Transform* canvas, FXSO* click) {
   // The character: the card's picture follows the toggle.
   Caption("CharacterCaption", p, "ProfileCharacter", {left + 300, 235}, 600);
   UiImage& portrait = Picture("CharacterPicture", p, "ui/character_boy", {-310, 140}, {150, 150});
-  Toggle& girl = LabeledToggle("IsGirlToggle", p, "ProfileGirl", {80, 140}, false, {420, 90}, 34);
+  Toggle& girl = LabeledToggle("IsGirlToggle", p, "ProfileGirl", {80, 140}, false, {420, 90}, 34, true);
   ObjRef<UiImage> picture(&portrait);
   auto showCharacter = [picture](bool isGirl) {
     if (picture) picture->sprite = Sprites::Load(isGirl ? "ui/character_girl" : "ui/character_boy");
@@ -189,16 +189,16 @@ PlayerProfileStateView& BuildProfile(Transform* canvas, FXSO* click) {
   girl.onValueChanged.AddListener(showCharacter);
   view.isGirlToggle = &girl;
 
-  view.playOnlineToggle = &LabeledToggle("PlayOnlineToggle", p, "ProfilePlayOnline", {-210, 30}, false, {400, 84}, 30);
-  view.tutorialToggle = &LabeledToggle("TutorialToggle", p, "ProfileTutorial", {210, 30}, true, {400, 84}, 30);
+  view.playOnlineToggle = &LabeledToggle("PlayOnlineToggle", p, "ProfilePlayOnline", {-210, 30}, false, {400, 84}, 30, true);
+  view.tutorialToggle = &LabeledToggle("TutorialToggle", p, "ProfileTutorial", {210, 30}, true, {400, 84}, 30, true);
   view.invertYAxisToggle =
-      &LabeledToggle("InvertYAxisToggle", p, "ProfileInvertYAxis", {-210, -60}, true, {400, 84}, 30);
-  view.muteMusicToggle = &LabeledToggle("MuteMusicToggle", p, "ProfileMuteMusic", {210, -60}, false, {400, 84}, 30);
+      &LabeledToggle("InvertYAxisToggle", p, "ProfileInvertYAxis", {-210, -60}, true, {400, 84}, 30, true);
+  view.muteMusicToggle = &LabeledToggle("MuteMusicToggle", p, "ProfileMuteMusic", {210, -60}, false, {400, 84}, 30, true);
   TextLabel& privacy = KeyLabel("PrivacyNote", p, "ProfilePrivacyNote", {0, -150}, {820, 90}, 24);
   privacy.color = kHarbourDeep;
 
   Caption("LanguageCaption", p, "ProfileLanguage", {left + 170, -235}, 340);
-  Dropdown& language = DropdownBox("LanguageDropdown", p, {170, -235}, {460, 84}, 36);
+  Dropdown& language = DropdownBox("LanguageDropdown", p, {170, -235}, {460, 84}, 36, kSteelLight);
   language.AddOptions({"English", "Français", "Español"});
   view.languageDropdown = &language;
 
@@ -218,8 +218,8 @@ PlayerProfileStateView& BuildProfile(Transform* canvas, FXSO* click) {
     OnClick(key, [&binding] { binding.Listen(); });
   }
 
-  AnimatedButton& save = MenuButton("SaveButton", p, "ButtonSave", {-210, -620}, M::kPanelButton, ButtonLook::Bubble, click);
-  AnimatedButton& back = MenuButton("BackButton", p, "ButtonBack", {210, -620}, M::kPanelButton, ButtonLook::Bubble, click);
+  AnimatedButton& save = MenuButton("SaveButton", p, "ButtonSave", {-235, -620}, M::kPanelButton, ButtonLook::Bubble, click);
+  AnimatedButton& back = MenuButton("BackButton", p, "ButtonBack", {235, -620}, M::kPanelButton, ButtonLook::Bubble, click);
 
   ObjRef<PlayerProfileStateView> ref(&view);
   view.nicknameInput->onValueChanged.AddListener([ref](const std::string&) {
@@ -277,13 +277,13 @@ RankingView& BuildRanking(Transform* canvas, FXSO* click) {
   Transform* p = &panel.transform();
   KeyLabel("Title", p, "MenuRanking", {0, 770}, {900, 100}, 64, true).bold = true;
   AnimatedButton& country =
-      MenuButton("CountryButton", p, "RankingCountry", {-210, 640}, M::kPanelButton, ButtonLook::Tint, click);
+      MenuButton("CountryButton", p, "RankingCountry", {-235, 640}, M::kPanelButton, ButtonLook::Tint, click);
   AnimatedButton& world =
-      MenuButton("WorldButton", p, "RankingWorld", {210, 640}, M::kPanelButton, ButtonLook::Tint, click);
+      MenuButton("WorldButton", p, "RankingWorld", {235, 640}, M::kPanelButton, ButtonLook::Tint, click);
   AnimatedButton& classic =
-      MenuButton("ClassicButton", p, "RankingClassic", {-210, 510}, M::kPanelButton, ButtonLook::Bubble, click);
+      MenuButton("ClassicButton", p, "RankingClassic", {-235, 510}, M::kPanelButton, ButtonLook::Bubble, click);
   AnimatedButton& expert =
-      MenuButton("ExpertTableButton", p, "RankingExpert", {210, 510}, M::kPanelButton, ButtonLook::Bubble, click);
+      MenuButton("ExpertTableButton", p, "RankingExpert", {235, 510}, M::kPanelButton, ButtonLook::Bubble, click);
 
   UiRect& list = PlacedRect("List", p, {0, -30}, M::kListSize);
   list.sceneObject().AddComponent<RectMask>();

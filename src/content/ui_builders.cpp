@@ -143,17 +143,17 @@ AnimatedButton& MenuButton(const std::string& name, Transform* parent, const std
 }
 
 Toggle& LabeledToggle(const std::string& name, Transform* parent, const std::string& key, glm::vec2 centre, bool on,
-                      glm::vec2 size, float fontSize) {
+                      glm::vec2 size, float fontSize, bool onLight) {
   UiRect& r = PlacedRect(name, parent, centre, size);
   const float box = std::min(64.0f, size.y - 16);
-  auto& frame = Picture(name + "Box", &r, "", {-size.x / 2 + box / 2 + 8, 0}, {box, box}, kWhite);
+  auto& frame = Picture(name + "Box", &r, "", {-size.x / 2 + box / 2 + 8, 0}, {box, box}, onLight ? kSteelLight : kWhite);
   frame.raycastTarget = true;
   UiImage& mark = Picture(name + "Mark", &frame.transform(), "", {0, 0}, {box * 0.62f, box * 0.62f}, kHarbourDeep);
   const float textLeft = box + 24;
   TextLabel& caption =
       KeyLabel(name + "Label", &r, key, {textLeft / 2, 0}, {size.x - textLeft, size.y}, fontSize);
   caption.alignment = TextAnchor::MiddleLeft;
-  caption.color = kWhite;
+  caption.color = onLight ? kInk : kWhite;
   auto& toggle = r.sceneObject().AddComponent<Toggle>();
   toggle.targetGraphic = &frame;
   toggle.graphic = &mark;
@@ -162,10 +162,10 @@ Toggle& LabeledToggle(const std::string& name, Transform* parent, const std::str
 }
 
 InputField& TextField(const std::string& name, Transform* parent, const std::string& hintKey, glm::vec2 centre,
-                      glm::vec2 size, float fontSize, int limit) {
+                      glm::vec2 size, float fontSize, int limit, Color boxColor) {
   UiRect& fieldRect = PlacedRect(name, parent, centre, size);
   auto& fieldBox = fieldRect.sceneObject().AddComponent<UiImage>();
-  fieldBox.color = kWhite;
+  fieldBox.color = boxColor;
   auto& field = fieldRect.sceneObject().AddComponent<InputField>();
   UiRect& area = NewUiRect(name + "Area", &fieldRect);
   area.SetAnchors({0, 0}, {1, 1});
@@ -184,10 +184,11 @@ InputField& TextField(const std::string& name, Transform* parent, const std::str
   return field;
 }
 
-Dropdown& DropdownBox(const std::string& name, Transform* parent, glm::vec2 centre, glm::vec2 size, float fontSize) {
+Dropdown& DropdownBox(const std::string& name, Transform* parent, glm::vec2 centre, glm::vec2 size, float fontSize,
+                      Color boxColor) {
   UiRect& rect = PlacedRect(name, parent, centre, size);
   auto& box = rect.sceneObject().AddComponent<UiImage>();
-  box.color = kWhite;
+  box.color = boxColor;
   auto& dropdown = rect.sceneObject().AddComponent<Dropdown>();
   TextLabel& caption = PlainLabel(name + "Caption", &rect, "", {0, 0}, size - glm::vec2(40, 8), fontSize);
   dropdown.captionText = &caption;

@@ -37,6 +37,7 @@ inline constexpr Color kCraneShade{0.780f, 0.518f, 0.106f, 1.0f};   // crane_sha
 inline constexpr Color kGold{0.969f, 0.773f, 0.361f, 1.0f};         // gold
 inline constexpr Color kHarbourDeep{0.118f, 0.255f, 0.400f, 1.0f};  // harbour_deep
 inline constexpr Color kSteel{0.529f, 0.580f, 0.627f, 1.0f};        // steel
+inline constexpr Color kSteelLight{0.788f, 0.816f, 0.839f, 1.0f};   // steel_light
 
 // Every picture the menus use (names under assets/art).
 const std::vector<std::string>& UiArtNames();
@@ -65,14 +66,16 @@ TextLabel& PlainLabel(const std::string& name, Transform* parent, const std::str
 AnimatedButton& MenuButton(const std::string& name, Transform* parent, const std::string& key, glm::vec2 centre,
                            glm::vec2 size, ButtonLook look, FXSO* clickFX);
 // A toggle: a white box with a mark at the left and its localised caption beside it, in `size`.
+// `onLight`: drawn on a light panel (ink caption, a steel box) rather than on the dark harbour.
 Toggle& LabeledToggle(const std::string& name, Transform* parent, const std::string& key, glm::vec2 centre, bool on,
-                      glm::vec2 size = {320, 90}, float fontSize = 32);
+                      glm::vec2 size = {320, 90}, float fontSize = 32, bool onLight = false);
 // A one-line text field: a white box, its text area inset, the typed text left-aligned and the
 // localised placeholder `hintKey` in steel while it is empty; `limit` characters at most.
 InputField& TextField(const std::string& name, Transform* parent, const std::string& hintKey, glm::vec2 centre,
-                      glm::vec2 size, float fontSize, int limit);
-// A drop-down list in a white box with its caption text.
-Dropdown& DropdownBox(const std::string& name, Transform* parent, glm::vec2 centre, glm::vec2 size, float fontSize);
+                      glm::vec2 size, float fontSize, int limit, Color box = kWhite);
+// A drop-down list in a box of `box` colour with its caption text.
+Dropdown& DropdownBox(const std::string& name, Transform* parent, glm::vec2 centre, glm::vec2 size, float fontSize,
+                      Color box = kWhite);
 // The player's card (940 x 240 is its layout's size): the character at the left, nickname, dock
 // name and country, and the best score at the right.
 TinyProfile& PlayerCard(const std::string& name, Transform* parent, glm::vec2 centre, glm::vec2 size);
