@@ -1,6 +1,7 @@
 #include "online/online_popup.h"
 
 #include "platform/device/log.h"
+#include "ui/overlay_popup.h"
 
 namespace qs {
 namespace {
@@ -23,9 +24,11 @@ void OnlinePopup::ShowError(const std::string& message, Callback callback) {
 
 void OnlinePopup::ShowMessage(const std::string& title, const std::string& message, Callback callback) {
   Log::Info("Online popup: " + OneLine(title) + " / " + OneLine(message));
-  // Until the overlay popup is part of the game the panel is this log line; its callback runs
-  // as it would once the panel had left.
-  if (callback) callback();
+  if (OverlayPopup* popup = OverlayPopup::instance()) {
+    popup->ShowMessage(title, message, std::move(callback));
+  } else if (callback) {
+    callback();
+  }
 }
 
 }  // namespace qs

@@ -152,11 +152,13 @@ void RankingView::AddScore(const std::string& text, int score, bool first) {
   SetText(&row.transform(), "Panel/Dock", tab == std::string::npos ? std::string() : text.substr(tab + 1));
   SetText(&row.transform(), "Score", std::to_string(score));
   // The player's own row: their nickname and dock name.
+  const Profile* holder = playerProfile ? nullptr : Profile::instance();
+  const PlayerProfileSO* me = playerProfile ? playerProfile : holder ? holder->profile : nullptr;
   bool own = false;
-  if (playerProfile && tab != std::string::npos) {
+  if (me && tab != std::string::npos) {
     const std::string rest = text.substr(tab + 1);
     const std::string dock = rest.substr(0, rest.find('\n'));
-    own = !playerProfile->nickname.empty() && nickname == playerProfile->nickname && dock == playerProfile->dockname;
+    own = !me->nickname.empty() && nickname == me->nickname && dock == me->dockname;
   }
   if (Transform* mark = row.transform().Find(OWN_ROW_MARK)) mark->sceneObject().SetActive(own);
 }
