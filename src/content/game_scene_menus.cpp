@@ -78,12 +78,19 @@ ScoreStateView& BuildScoreView(Transform* canvas, GameStatusSO* status) {
   view.stars = static_cast<UiRect*>(&stars.transform());
   view.totalScoreText = &total;
 
-  TinyProfile& card = PlayerCard("UserProfile", &root, {0, -560}, kCardSize);
+  // The card and the buttons sit on the bottom edge, so that they wait below the screen.
+  TinyProfile& card = PlayerCard("UserProfile", &root, {0, 400}, kCardSize);
+  auto& cardRect = static_cast<UiRect&>(card.transform());
+  cardRect.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+  cardRect.SetAnchoredPosition({0, 400});
   view.tinyProfile = &card;
-  view.userProfile = static_cast<UiRect*>(&card.transform());
+  view.userProfile = &cardRect;
+  view.screenOffset = 540;  // from below the screen's edge up to their places
 
   FXSO* click = ButtonClickFX();
-  UiRect& buttons = PlacedRect("Buttons", &root, {0, -820}, {1000, kScoreButtonSize.y + 20});
+  UiRect& buttons = PlacedRect("Buttons", &root, {0, 140}, {1000, kScoreButtonSize.y + 20});
+  buttons.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+  buttons.SetAnchoredPosition({0, 140});
   view.backButton = &buttons;
   AnimatedButton& again =
       MenuButton("AgainButton", &buttons, "ScoreAgain", {-230, 0}, kScoreButtonSize, ButtonLook::Bubble, click);

@@ -82,7 +82,7 @@ void OnClick(AnimatedButton& button, F action) {
 void BuildBackdrop() {
   UiRect& canvas = OverlayCanvas("Backdrop", 0);
   Picture("Sky", &canvas, "sky/day_end", {0, 320}, {1080, 1280});
-  Picture("Sun", &canvas, "sky_bodies/sun", {-330, 140}, {150, 150});
+  Picture("Sun", &canvas, "sky_bodies/sun", {360, 560}, {150, 150});
   Picture("City", &canvas, "city/skyline", {0, -320 + 74}, {1080, 148});
   Picture("Sea", &canvas, "sea/sea", {0, -320 - 196}, {1080, 393}, Color(0.659f, 0.824f, 0.894f, 1.0f));
   UiImage& hull = Picture("Ship", &canvas, "ship/hull", {150, -560}, {720, 200});
@@ -182,11 +182,9 @@ PlayerProfileStateView& BuildProfile(Transform* canvas, FXSO* click) {
   Caption("CharacterCaption", p, "ProfileCharacter", {left + 300, 235}, 600);
   UiImage& portrait = Picture("CharacterPicture", p, "ui/character_boy", {-310, 140}, {150, 150});
   Toggle& girl = LabeledToggle("IsGirlToggle", p, "ProfileGirl", {80, 140}, false, {420, 90}, 34, true);
-  ObjRef<UiImage> picture(&portrait);
-  auto showCharacter = [picture](bool isGirl) {
-    if (picture) picture->sprite = Sprites::Load(isGirl ? "ui/character_girl" : "ui/character_boy");
-  };
-  girl.onValueChanged.AddListener(showCharacter);
+  view.characterImage = &portrait;
+  view.boyCharacter = Sprites::Load("ui/character_boy");
+  view.girlCharacter = Sprites::Load("ui/character_girl");
   view.isGirlToggle = &girl;
 
   view.playOnlineToggle = &LabeledToggle("PlayOnlineToggle", p, "ProfilePlayOnline", {-210, 30}, false, {400, 84}, 30, true);
@@ -237,11 +235,9 @@ PlayerProfileStateView& BuildProfile(Transform* canvas, FXSO* click) {
   OnClick(back, [ref] {
     if (ref) ref->Back();
   });
-  // The picture follows the profile as the screen loads it too.
-  ObjRef<Toggle> girlRef(&girl);
-  view.onViewOpened = [girlRef, showCharacter] {
-    if (girlRef) showCharacter(girlRef->isOn());
-  };
+  girl.onValueChanged.AddListener([ref](bool isGirl) {
+    if (ref) ref->ShowCharacter(isGirl);
+  });
   return view;
 }
 

@@ -39,9 +39,15 @@ void MainMenuStateView::PlayExpertMode() {
 
 void MainMenuStateView::ProfileSaved() {
   if (TinyProfile* card = tinyProfile.get()) card->LoadData();
-  if (playerProfile) {
-    if (AnimatedButton* expert = expertModeButton.get()) expert->SetInteractable(ExpertUnlocked(*playerProfile));
-  }
+  UnlockExpert();
+}
+
+void MainMenuStateView::UnlockExpert() {
+  AnimatedButton* expert = expertModeButton.get();
+  if (!expert || !playerProfile) return;
+  const bool open = ExpertUnlocked(*playerProfile);
+  expert->SetInteractable(open);
+  expert->SetEnabled(open);  // the look: greyed while locked
 }
 
 void MainMenuStateView::Start() { FirstFrame(); }
@@ -66,7 +72,7 @@ void MainMenuStateView::FirstFrame() {
       if (StateViewManager* svm = StateViewManager::instance()) svm->ShowStateView(profileView.get());
     });
   }
-  if (AnimatedButton* expert = expertModeButton.get()) expert->SetInteractable(ExpertUnlocked(*playerProfile));
+  UnlockExpert();
   if (TextLabel* line = versionInfo.get()) {
     const GameVersion& v = GameVersionHelper::instance().loadedData;
     line->text = VersionLine(v.version, v.bundle);

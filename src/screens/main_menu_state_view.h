@@ -53,6 +53,7 @@ class MainMenuStateView : public StateView {
 
  private:
   void FirstFrame();
+  void UnlockExpert();
   bool busy_ = false;
   bool firstFrameDone_ = false;
 };

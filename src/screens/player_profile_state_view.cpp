@@ -13,6 +13,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/text_edit_buffer.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_image.h"
 #include "screens/countries_dropdown.h"
 #include "screens/set_locale.h"
 #include "ui/overlay_popup.h"
@@ -126,6 +127,7 @@ void PlayerProfileStateView::LoadDataFromProfile() {
     d->SetValueWithoutNotify(index);
   }
   if (Toggle* t = isGirlToggle.get()) t->SetIsOnWithoutNotify(p->isGirl);
+  ShowCharacter(p->isGirl);
   if (Toggle* t = playOnlineToggle.get()) t->SetIsOnWithoutNotify(p->playOnline);
   if (Toggle* t = tutorialToggle.get()) t->SetIsOnWithoutNotify(p->tutorialOn);
   if (Toggle* t = invertYAxisToggle.get()) t->SetIsOnWithoutNotify(p->invertYAxisOn);
@@ -208,6 +210,10 @@ void PlayerProfileStateView::UpperCaseDock() {
     const std::string typed = TypedName(f->text(), DOCKNAME_LIMIT);
     if (typed != f->text()) f->SetTextWithoutNotify(typed);
   }
+}
+
+void PlayerProfileStateView::ShowCharacter(bool isGirl) {
+  if (UiImage* image = characterImage.get()) image->sprite = isGirl ? girlCharacter : boyCharacter;
 }
 
 void PlayerProfileStateView::ChangeLanguage(int localeId) {

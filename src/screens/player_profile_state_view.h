@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/loop/routine.h"
+#include "platform/render/sprite.h"
 #include "platform/scene/object.h"
 #include "ui/state_view.h"
 
@@ -21,6 +22,7 @@ class Dropdown;
 class InputField;
 class PlayerProfileSO;
 class Toggle;
+class UiImage;
 
 class PlayerProfileStateView : public StateView {
  public:
@@ -36,6 +38,8 @@ class PlayerProfileStateView : public StateView {
   ObjRef<Toggle> invertYAxisToggle;
   ObjRef<Toggle> muteMusicToggle;
   ObjRef<Dropdown> languageDropdown;
+  ObjRef<UiImage> characterImage;  // follows the character toggle
+  SpriteRef boyCharacter, girlCharacter;
   std::map<std::string, std::string> countryKeys;
   ObjRef<StateView> mainMenuStateView;
   PlayerProfileSO* playerProfile = nullptr;
@@ -59,6 +63,8 @@ class PlayerProfileStateView : public StateView {
   void UpperCaseName();
   void UpperCaseDock();
   void PrepareCountryKeys();
+  // The character's picture for the toggle's value.
+  void ShowCharacter(bool isGirl);
   // The language drop-down: the locale now, the preference kept, the countries renamed.
   void ChangeLanguage(int localeId);
 

@@ -113,6 +113,7 @@ Routine ScoreStateView::Open() {
     co_await fade;
     co_return;
   }
+  // Both wait below their anchors (the screen's bottom edge in the scene) until they slide in.
   if (UiRect* b = backButton.get()) {
     backButtonPosition = glm::vec3(b->anchoredPosition(), 0);
     b->SetAnchoredPosition({0, -screenOffset});

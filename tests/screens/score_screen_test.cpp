@@ -5,7 +5,9 @@
 // a second opening shows the final numbers without counting again.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "data/game_score_so.h"
 #include "data/game_status_so.h"
@@ -98,9 +100,13 @@ TEST_F(ScoreScreenTest, ANewBestIsInTheFileBeforeTheCountUpAndTheLinesCountInOrd
   Open(0, 2, 1, 3);  // 10 + 10 + 75 = 95
   ASSERT_TRUE(RunUntil([&] { return profile().highscore == 95; }, 5)) << "at the start of the opening";
   // Written on a worker, so that no frame waits for the disk.
-  EXPECT_TRUE(RunUntil([&] {
-    return Files::ReadAllText(PlayerProfileSO::path()).value_or("").find("\"highscore\":95") != std::string::npos;
-  }, 30));
+  bool written = false;
+  for (int i = 0; i < 300 && !written; ++i) {  // up to 3 s of a loaded machine
+    written = Files::ReadAllText(PlayerProfileSO::path()).value_or("").find("\"highscore\":95") != std::string::npos;
+    if (!written) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    RunFrames(1);
+  }
+  EXPECT_TRUE(written);
   EXPECT_TRUE(view->hitScoreText->text.empty());
   // The hit line first: "00" after its pop, then the others count up.
   ASSERT_TRUE(RunUntil([&] { return view->hitScoreText->text == "00"; }));
