@@ -19,6 +19,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/toggle.h"
 #include "screens/click_sound.h"
+#include "screens/fit_label.h"
 #include "screens/localize.h"
 #include "screens/tiny_profile.h"
 #include "ui/animated_button.h"
@@ -96,6 +97,7 @@ TextLabel& KeyLabel(const std::string& name, Transform* parent, const std::strin
   auto& localize = label.sceneObject().AddComponent<Localize>();
   localize.label = key;
   localize.upperCase = upperCase;
+  label.sceneObject().AddComponent<FitLabel>().authoredSize = fontSize;
   return label;
 }
 
@@ -200,6 +202,7 @@ namespace {
 TextLabel& CardText(const std::string& name, Transform* card, glm::vec2 centre, glm::vec2 size, float font,
                     bool bold) {
   TextLabel& l = PlainLabel(name, card, "", centre, size, font);
+  l.sceneObject().AddComponent<FitLabel>().authoredSize = font;
   l.alignment = TextAnchor::MiddleLeft;
   l.bold = bold;
   return l;

@@ -55,7 +55,8 @@ UiImage& Picture(const std::string& name, Transform* parent, const std::string& 
                  Color color = Color::white);
 // A full-size rectangle of one colour over the parent.
 UiImage& Cover(const std::string& name, Transform* parent, Color color);
-// A label showing the localised text of `key` (upper-cased on request), kept in the locale.
+// A label showing the localised text of `key` (upper-cased on request), kept in the locale and
+// made smaller where a translation would not fit its rectangle.
 TextLabel& KeyLabel(const std::string& name, Transform* parent, const std::string& key, glm::vec2 centre,
                     glm::vec2 size, float fontSize, bool upperCase = false);
 // A label showing a text as it is.
