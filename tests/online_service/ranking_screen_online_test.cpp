@@ -9,7 +9,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/ui/text_label.h"
 #include "screens/ranking_view.h"
-#include "support/online_service_fixture.h"
+#include "online_service_fixture.h"
 #include "ui/state_view_manager.h"
 
 namespace qs {
