@@ -16,7 +16,9 @@
 #include "platform/ui/dropdown.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/toggle.h"
+#include "input/player_bindings.h"
 #include "screens/countries_dropdown.h"
+#include "screens/key_binding_button.h"
 #include "screens/main_menu_state_view.h"
 #include "screens/player_profile_state_view.h"
 #include "screens/tiny_profile.h"
@@ -164,6 +166,65 @@ TEST_F(ProfileScreenTest, TheLanguageIsAPreferenceAndTheCountryListFollowsIt) {
   EXPECT_EQ(file.find("LANGUAGE"), std::string::npos) << "the profile's format stays as it is";
   EXPECT_EQ(SetLocale::StartLocale(), "fr-FR") << "the next scene starts in the chosen language";
   Localization::SetLocale("en-US");
+}
+
+}  // namespace
+}  // namespace qs
+
+namespace qs {
+namespace {
+
+// The crane's keys on the profile screen, with the player's bindings as the program has them.
+class ProfileKeysTest : public test::MenuSceneTest {
+ protected:
+  ProfileKeysTest() {
+    static const InputMapper::InputSO keyboard = *Resources::Load<InputMapper::InputSO>("Input/Keyboard");
+    bindings = &rt.AddSystem<InputMapper::PlayerBindings>(InputMapper::InputBindings::Defaults(), &keyboard);
+  }
+  KeyBindingButton* Key(const char* name) {
+    for (KeyBindingButton* b : rt.scene().FindObjectsOfType<KeyBindingButton>(true)) {
+      if (b->sceneObject().name() == name) return b;
+    }
+    return nullptr;
+  }
+  void Press(KeyCode key) {
+    input->InjectKeyDown(key);
+    RunFrames(2);
+    input->InjectKeyUp(key);
+    RunFrames(2);
+  }
+  InputMapper::PlayerBindings* bindings = nullptr;
+};
+
+TEST_F(ProfileKeysTest, AClickedKeyTakesTheNextKeyAndAKeyInUseIsRefusedNamingBoth) {
+  WriteProfile(Player(0, 0));
+  Load();
+  ASSERT_TRUE(RunUntil([&] { return ViewReady("MainMenu"); }));
+  StateViewManager::instance()->ShowStateView(FindObjectOfType<PlayerProfileStateView>());
+  ASSERT_TRUE(RunUntil([&] { return ViewReady("Profile"); }));
+  KeyBindingButton* left = Key("KeyLeftButton");
+  KeyBindingButton* right = Key("KeyRightButton");
+  ASSERT_TRUE(left && right);
+  EXPECT_EQ(left->keyLabel->text, "LEFT");
+  left->Listen();
+  RunFrames(1);
+  Press(KeyCode::J);
+  EXPECT_FALSE(left->listening());
+  EXPECT_EQ(left->keyLabel->text, "J");
+  EXPECT_EQ(bindings->bindings().Crane(InputMapper::CraneAction::Left).inputKey.keyCode, KeyCode::J);
+  EXPECT_TRUE(Files::Exists(InputMapper::PlayerBindings::path())) << "kept in bindings.json";
+
+  right->Listen();
+  RunFrames(1);
+  Press(KeyCode::J);
+  EXPECT_EQ(right->keyLabel->text, "RIGHT") << "refused: the key stays";
+  ASSERT_TRUE(RunUntil([&] { return popupState() == OverlayPopupState::showMessage; }, 5));
+  EXPECT_NE(FindObjectOfType<OverlayPopup>()->messageBody->text.find("BOTH"), std::string::npos);
+
+  left->Listen();
+  RunFrames(1);
+  Press(KeyCode::Escape);
+  EXPECT_EQ(left->keyLabel->text, "J") << "Escape gives up";
 }
 
 }  // namespace
