@@ -101,7 +101,9 @@ Routine PlayerProfileStateView::Open() {
 Routine PlayerProfileStateView::Load() {
   playerProfile = HeldProfile();
   loading = true;
-  if (playerProfile && playerProfile->playOnline) {
+  // Only an account that exists can be logged into: a player who consented while offline has
+  // none yet (the next save makes it), and a login would only fail with an error popup.
+  if (playerProfile && playerProfile->playOnline && !playerProfile->newAccount) {
     OverlayPopup::instance()->ShowLoading();
     Task<bool> login = Leaderboards::instance()->Login([] { OverlayPopup::instance()->CloseMessage(); });
     co_await login;
