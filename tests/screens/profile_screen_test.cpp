@@ -149,6 +149,21 @@ TEST_F(ProfileScreenTest, BackDropsTheEditsOfAStoredProfile) {
   EXPECT_TRUE(RunUntil([&] { return ViewReady("MainMenu"); }));
 }
 
+TEST_F(ProfileScreenTest, ConsentWithoutAnAccountYetOpensWithoutALogin) {
+  PlayerProfileSO p = Player(10, 0);
+  p.playOnline = true;
+  p.newAccount = true;  // consented while offline: the next save makes the account
+  WriteProfile(p);
+  Load();
+  ASSERT_TRUE(RunUntil([&] { return ViewReady("MainMenu"); }));
+  view = FindObjectOfType<PlayerProfileStateView>();
+  StateViewManager::instance()->ShowStateView(view);
+  ASSERT_TRUE(RunUntil([&] { return ViewReady("Profile"); }));
+  RunFrames(60);
+  EXPECT_EQ(popupState(), OverlayPopupState::closed) << "no login, so no failed login's popup over the screen";
+  EXPECT_TRUE(view->playOnlineToggle->isOn());
+}
+
 TEST_F(ProfileScreenTest, TheLanguageIsAPreferenceAndTheCountryListFollowsIt) {
   OpenProfile();
   view->docknameInput->SetText("x");
