@@ -398,6 +398,15 @@ void BuildMainMenuScene() {
   music.volume = holder && holder->profile && holder->profile->muteMusic ? 0.0f : 1.0f;
   music.playOnAwake = true;
 
+  // Here the theme follows the music button at once (the game's music follows it at its start).
+  if (AnimatedButton* b = ButtonNamed(menu, "MusicButton")) {
+    ObjRef<AudioSource> theme(&music);
+    OnClick(*b, [theme] {
+      Profile* p = Profile::instance();
+      if (theme && p && p->profile) theme->volume = p->profile->muteMusic ? 0.0f : 1.0f;
+    });
+  }
+
   SceneObject& loader = Templates::Get(SceneLoader::TEMPLATE_NAME).Instantiate();
   loader.GetComponent<SceneLoader>()->music = &music;
 }

@@ -8,6 +8,8 @@
 #include "data/game_version_helper.h"
 #include "platform/content/localization.h"
 #include "platform/device/application.h"
+#include "platform/audio/audio_source.h"
+#include "platform/device/files.h"
 #include "platform/ui/text_label.h"
 #include "screens/main_menu_state_view.h"
 #include "screens/tiny_profile.h"
@@ -99,6 +101,19 @@ TEST_F(MainMenuTest, EscapeHeldAsksTheExitQuestionOnceAndNoLetsItBeAskedAgain) {
   FindObjectOfType<OverlayPopup>()->YesButton();
   EXPECT_TRUE(Application::IsQuitRequested());
   Application::ClearQuit();
+}
+
+TEST_F(MainMenuTest, TheMusicButtonMutesTheThemeAtOnceAndKeepsTheChoice) {
+  WriteProfile(Player(0, 0));
+  Load();
+  ASSERT_TRUE(RunUntil([&] { return ViewReady("MainMenu"); }));
+  AudioSource* theme = Find<AudioSource>("Music");
+  ASSERT_NE(theme, nullptr);
+  EXPECT_EQ(theme->volume, 1.0f);
+  Find<AnimatedButton>("MusicButton")->DoClick();
+  EXPECT_EQ(theme->volume, 0.0f);
+  EXPECT_TRUE(profile().muteMusic);
+  EXPECT_NE(Files::ReadAllText(PlayerProfileSO::path()).value_or("").find("\"muteMusic\":true"), std::string::npos);
 }
 
 TEST_F(MainMenuTest, PlayAndExpertSetTheModeAndLoadTheGame) {
