@@ -59,11 +59,19 @@ void MenuAutopilot::EndFrame() {
 }
 
 bool MenuAutopilot::Click(const std::string& name) {
-  SceneObject* target = FindInScene(name);
+  // The current view's control of that name first (views share names: "BackButton"), then any.
+  StateView* view = ReadyView();
+  SceneObject* target = view ? FindNamed(view->transform(), name) : nullptr;
+  if (!target) target = FindInScene(name);
   EventSystem* es = EventSystem::current();
   auto* button = target ? target->GetComponent<AnimatedButton>() : nullptr;
   if (!es || !button || !button->IsInteractable() || !button->isClickable()) return false;
-  es->SetSelectedObject(target);
+  // As a pad player does: onto the button first, and the press at the next action (a press in
+  // the frame the selection moves would be undone by the cursor taking the button to Select).
+  if (es->currentSelectedObject() != target) {
+    es->SetSelectedObject(target);
+    return true;
+  }
   return es->SimulateClick(target);
 }
 
@@ -101,8 +109,13 @@ bool MenuAutopilot::ActInMenuScene() {
       return false;
     }
     (void)menu;
+    // After the first game, a look at the rankings, so a run sees every screen.
+    if (!played_.empty() && !rankingSeen_) {
+      return Click("RankingButton");
+    }
     return Click("PlayButton");
   }
+  if (dynamic_cast<RankingView*>(view)) rankingSeen_ = true;
   if (auto* profile = dynamic_cast<PlayerProfileStateView*>(view)) {
     InputField* nickname = profile->nicknameInput.get();
     InputField* dockname = profile->docknameInput.get();
@@ -116,7 +129,7 @@ bool MenuAutopilot::ActInMenuScene() {
     }
     return Click("SaveButton");
   }
-  if (dynamic_cast<RankingView*>(view)) return Click("BackButton");
+  if (auto* ranking = dynamic_cast<RankingView*>(view)) return !ranking->loading && Click("BackButton");
   return false;
 }
 

@@ -1,6 +1,7 @@
 // MenuAutopilot (with --autopilot): the built-in player of the menus, beside the crane's
 // autopilot. In the main menu it sends a new player to the profile screen (or answers the
-// welcome), fills the profile in and saves it, then plays; at the end of a shift it waits for
+// welcome), fills the profile in and saves it, then plays (after the first game it looks at
+// the rankings once); at the end of a shift it waits for
 // the score screen to finish counting, notes the game and goes back to the menu; after the
 // games asked for (--loops) it is done, back in the menu. It acts as a player does: it clicks
 // the buttons the screen shows once they are ready (through the event system, as the menu
@@ -48,6 +49,7 @@ class MenuAutopilot : public System {
   int wait_ = kThinkFrames;
   bool done_ = false;
   bool scoreNoted_ = false;
+  bool rankingSeen_ = false;
   std::vector<Game> played_;
 };
 

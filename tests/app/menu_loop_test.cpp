@@ -1,6 +1,6 @@
 // The whole loop, headless: the autopilot starts in the main menu as a new player, is welcomed,
 // fills the profile in, plays, sees the score screen count up and goes back to the menu, three
-// times; the summary lists the three games, the trace shows every view opening in that order,
+// times (with a look at the rankings after the first); the summary lists the three games, the trace shows every view opening in that order,
 // and the profile file ends with the name and the best of the three.
 #include <gtest/gtest.h>
 
@@ -45,8 +45,8 @@ TEST(MenuLoop, ThreeGamesFromTheMenuAndBackEndWithoutErrors) {
     const auto r = nlohmann::json::parse(line);
     if (r.contains("actor") && r["state"] == "open") opened.push_back(r["actor"].get<std::string>());
   }
-  const std::vector<std::string> loop = {"MainMenu", "Profile", "MainMenu", "ScoreView", "MainMenu",
-                                         "ScoreView", "MainMenu", "ScoreView", "MainMenu"};
+  const std::vector<std::string> loop = {"MainMenu",  "Profile",  "MainMenu", "ScoreView", "MainMenu", "Ranking",
+                                         "MainMenu",  "ScoreView", "MainMenu", "ScoreView", "MainMenu"};
   EXPECT_EQ(opened, loop);
 
   const auto profile = nlohmann::json::parse(test::ReadFile(dir + "/data/profile.data"));
