@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The browser build. Subcommands:
-#   build   install what is missing, build the dependency prefix once (build-web/prefix);
-#           for now that is all: the game itself joins once the port lands
+#   build   install what is missing, build the dependency prefix once (build-web/prefix),
+#           then the game: its page, .js, .wasm and data in build-web/site/game
 #   deps    the dependency prefix only
 #   trial   compile the game's sources against the prefix and list what fails
 #   check   build a small SDL2 page with the prefix and run it in headless chromium
@@ -342,13 +342,32 @@ build_check_page() {
   cp "$OUT/check/build/sdl_check."{js,wasm,data} "$ROOT/web/sdl_check/index.html" "$site/"
 }
 
+# The game itself, through the project's own CMakeLists with the browser toolchain.
+build_game() {
+  local dir=$OUT/game t0
+  t0=$(date +%s)
+  mkdir -p "$dir"
+  if [ ! -f "$dir/build.ninja" ]; then
+    configure_web "$ROOT" "$dir" -DQS_BUILD_TESTS=OFF -DQS_BUILD_BENCH=OFF -DQS_WARNINGS_AS_ERRORS=ON
+  fi
+  say "building the game"
+  with_progress game "$OUT/logs/game.log" cmake --build "$dir" -j "$JOBS" \
+    || { grep -E "^[^ ]+:[0-9]+:[0-9]+: (fatal )?error" "$OUT/logs/game.log" | sort -u | head -40 >&2; die "the game does not build (build-web/logs/game.log)"; }
+  rm -rf "$OUT/site/game"
+  mkdir -p "$OUT/site"
+  cp -a "$dir/site" "$OUT/site/game"
+  say "game built in $(( $(date +%s) - t0 )) s: $(cd "$OUT/site/game" && du -ch quayside.wasm quayside.data quayside.js | tail -1 | cut -f1) in build-web/site/game"
+}
+
 cmd=${1:-build}
 [ $# -gt 0 ] && shift
 case "$cmd" in
-  build|deps)
-    install_tools
-    setup_emscripten
-    build_deps ;;
+  deps)
+    install_tools; setup_emscripten; build_deps ;;
+  build)
+    install_tools; setup_emscripten; build_deps
+    mkdir -p "$OUT/logs"; : > "$OUT/logs/game.log"
+    build_game ;;
   trial)
     install_tools; setup_emscripten; build_deps; trial ;;
   check)

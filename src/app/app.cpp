@@ -122,8 +122,11 @@ std::string DefaultSceneName() {
   return "Empty";
 }
 
-int RunApp(const Options& o, const RunHooks* hooks) {
-  if (!o.verify.empty()) return RunVerify(o);
+AppRun::AppRun(const Options& options, const RunHooks* hooks) : o(options), hooks(hooks) {}
+
+AppRun::~AppRun() = default;
+
+int AppRun::Begin() {
   // The data folder first: a replay named on the command line is looked for there.
   if (!o.dataDir.empty()) Device::SetPersistentDataPath(o.dataDir);
   if (std::string refused = CheckRequest(o); !refused.empty()) {
@@ -131,7 +134,7 @@ int RunApp(const Options& o, const RunHooks* hooks) {
     return 2;
   }
   // A recorded run is always seeded, so it can be played again.
-  const std::optional<uint32_t> seed = o.record.empty() ? o.seed : RecordingSeed(o);
+  seed = o.record.empty() ? o.seed : RecordingSeed(o);
   if (seed) {
     Random::Seed(*seed);
     // The collection helpers' own generator too, so a seeded run repeats exactly.
@@ -143,7 +146,8 @@ int RunApp(const Options& o, const RunHooks* hooks) {
   GameManager::ResetRunState();
   GameManager::SetShiftChoice({o.timetable, o.weather});
   SetLocale::SetRunLocale(o.locale);
-  Runtime rt;
+  runtime_ = std::make_unique<Runtime>();
+  Runtime& rt = *runtime_;
   rt.SetHeadless(o.headless);
   // Input first: it polls the window's events that the others react to.
   InputSystem& input = rt.AddSystem<InputSystem>();
@@ -170,8 +174,8 @@ int RunApp(const Options& o, const RunHooks* hooks) {
   if (o.devKeys) rt.AddSystem<DevKeys>();
   rt.AddSystem<PhysicsSystem>();
   rt.AddSystem<AudioSystem>(o.headless);
-  RenderSystem& render = rt.AddSystem<RenderSystem>(o.headless ? RenderOutput::Offscreen : RenderOutput::Window);
-  if (!o.screenshot.empty()) render.RequestScreenshot(o.screenshot, static_cast<uint64_t>(*o.atFrame));
+  render = &rt.AddSystem<RenderSystem>(o.headless ? RenderOutput::Offscreen : RenderOutput::Window);
+  if (!o.screenshot.empty()) render->RequestScreenshot(o.screenshot, static_cast<uint64_t>(*o.atFrame));
   if (o.expert || !o.goal.empty()) {
     // The shared game state outlives scenes: set it before the first one, as the menu would.
     if (GameStatusSO* status = Resources::Load<GameStatusSO>("GameStatus")) {
@@ -183,9 +187,8 @@ int RunApp(const Options& o, const RunHooks* hooks) {
     }
   }
   rt.LoadSceneNow(o.scene.empty() ? DefaultSceneName() : o.scene);
-  InputMapper::ShiftRecorder* recorder = rt.GetSystem<InputMapper::ShiftRecorder>();
+  recorder = rt.GetSystem<InputMapper::ShiftRecorder>();
   // What the recording keeps of the start: the profile and locale as the scene found them.
-  std::optional<InputMapper::ShiftRecording> recording;
   if (!o.record.empty()) recording = StartRecording(o, *seed);
   // With a server set up, the online service starts with the game (a login and the re-send of
   // unsent best scores, in the background); without one the game plays offline and quietly.
@@ -193,52 +196,61 @@ int RunApp(const Options& o, const RunHooks* hooks) {
     Leaderboards::instance()->Spawn();
   }
 
-  // The first reason the run failed; the run then stops, exits with 1 and its summary says so.
-  auto startFailure = [&rt]() -> std::string {
-    const std::string& why = rt.scene().startError();
-    return why.empty() ? why : "The scene " + rt.scene().name() + " cannot start: " + why;
-  };
-  std::string failure = startFailure();
-  const bool replayed = hooks && hooks->nextFrameTime;
-  const bool limited = o.frames || o.seconds || replayed;
-  auto lastFrame = std::chrono::steady_clock::now();
-  while (failure.empty()) {
-    if (o.frames && static_cast<int64_t>(rt.clock().frameCount) >= *o.frames) break;
-    if (o.seconds && rt.clock().time >= *o.seconds - 1e-9) break;
-    if (Application::IsQuitRequested()) break;
-    // A headless game without a limit ends with the game: its manager has stopped after outgame.
-    if (o.headless && !limited && o.screenshot.empty() && GameManager::IsGameOver()) break;
-    if (o.headless && (!limited || replayed) && rt.clock().time >= kSafetyLimitSeconds) {
-      failure = "The run reached the safety limit of one hour of game time";
-      Log::Error(failure);
-      break;
-    }
-    double dt = kHeadlessFrameTime;
-    if (replayed) {
-      std::optional<double> next = hooks->nextFrameTime();
-      if (!next) break;
-      dt = *next;
-    } else if (!o.headless) {
-      auto now = std::chrono::steady_clock::now();
-      dt = std::chrono::duration<double>(now - lastFrame).count();
-      lastFrame = now;
-      if (dt > 0.1) dt = 0.1;  // a stall (window drag, breakpoint) is not game time
-    }
-    if (recorder) recorder->AddFrameTime(dt);
-    rt.RunFrame(dt);
-    // A later scene (the menu's choice) may fail to start as well.
-    failure = startFailure();
-    // A screenshot run ends once its picture is written, unless told to run longer.
-    if (!o.screenshot.empty() && !limited && static_cast<int64_t>(rt.clock().frameCount) >= *o.atFrame) {
-      break;
-    }
-  }
+  failure = StartFailure();
+  replayed = hooks && hooks->nextFrameTime;
+  limited = o.frames || o.seconds || replayed;
+  lastFrame = std::chrono::steady_clock::now();
+  return -1;
+}
 
+// The first reason the run failed; the run then stops, exits with 1 and its summary says so.
+std::string AppRun::StartFailure() const {
+  const std::string& why = runtime_->scene().startError();
+  return why.empty() ? why : "The scene " + runtime_->scene().name() + " cannot start: " + why;
+}
+
+bool AppRun::Frame() {
+  Runtime& rt = *runtime_;
+  if (!failure.empty()) return false;
+  if (o.frames && static_cast<int64_t>(rt.clock().frameCount) >= *o.frames) return false;
+  if (o.seconds && rt.clock().time >= *o.seconds - 1e-9) return false;
+  if (Application::IsQuitRequested()) return false;
+  // A headless game without a limit ends with the game: its manager has stopped after outgame.
+  if (o.headless && !limited && o.screenshot.empty() && GameManager::IsGameOver()) return false;
+  if (o.headless && (!limited || replayed) && rt.clock().time >= kSafetyLimitSeconds) {
+    failure = "The run reached the safety limit of one hour of game time";
+    Log::Error(failure);
+    return false;
+  }
+  double dt = kHeadlessFrameTime;
+  if (replayed) {
+    std::optional<double> next = hooks->nextFrameTime();
+    if (!next) return false;
+    dt = *next;
+  } else if (!o.headless) {
+    auto now = std::chrono::steady_clock::now();
+    dt = std::chrono::duration<double>(now - lastFrame).count();
+    lastFrame = now;
+    if (dt > 0.1) dt = 0.1;  // a stall (window drag, breakpoint, a hidden tab) is not game time
+  }
+  if (recorder) recorder->AddFrameTime(dt);
+  rt.RunFrame(dt);
+  // A later scene (the menu's choice) may fail to start as well.
+  failure = StartFailure();
+  // A screenshot run ends once its picture is written, unless told to run longer.
+  if (!o.screenshot.empty() && !limited && static_cast<int64_t>(rt.clock().frameCount) >= *o.atFrame) {
+    return false;
+  }
+  return failure.empty();
+}
+
+int AppRun::End() {
+  Runtime& rt = *runtime_;
   // A best score on its way gets a moment to arrive; one that does not is sent at the next start.
   LeaderboardsService::FinishPending(std::chrono::seconds(3));
 
   // Every output asked for is in place, or the run failed.
-  for (const std::string& why : render.TakeScreenshotFailures()) {
+  for (const std::string& why : render->TakeScreenshotFailures()) {
     if (failure.empty()) failure = why;
   }
   if (!Trace::Close() && failure.empty()) failure = "The trace " + o.trace + " could not be written";
@@ -264,6 +276,13 @@ int RunApp(const Options& o, const RunHooks* hooks) {
     std::fflush(stdout);
   }
   return failure.empty() ? 0 : 1;
+}
+
+int RunApp(const Options& o, const RunHooks* hooks) {
+  if (!o.verify.empty()) return RunVerify(o);
+  auto run = std::make_unique<AppRun>(o, hooks);
+  if (const int refused = run->Begin(); refused >= 0) return refused;
+  return DriveFrames(std::move(run));
 }
 
 }  // namespace qs

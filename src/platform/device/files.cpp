@@ -15,6 +15,7 @@
 #include <fstream>
 #include <utility>
 
+#include "platform/device/folder_sync.h"
 #include "platform/device/log.h"
 
 namespace qs {
@@ -92,14 +93,6 @@ bool WriteFully(int fd, std::string_view text) {
     left -= static_cast<size_t>(n);
   }
   return true;
-}
-
-// So the rename itself survives a power cut, not only the file's contents.
-void SyncFolder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 // mkstemp's six letters.
