@@ -1,10 +1,12 @@
 // The page around the game: hands the program its canvas and its command line (each `arg`
 // of the address, in order: index.html?arg=--seed&arg=7), shows the loading state, keeps
 // the keyboard on the canvas, and publishes what the browser tests read (window.qsPage).
+// index.html?hold=N stops the frames after frame N, its picture left on the page.
 (function () {
   const canvas = document.getElementById('canvas');
   const status = document.getElementById('status');
-  const args = new URLSearchParams(location.search).getAll('arg');
+  const query = new URLSearchParams(location.search);
+  const args = query.getAll('arg');
   const page = (window.qsPage = { started: false, ended: null, errors: [], startedAt: performance.now() });
 
   window.Module = {
@@ -19,6 +21,7 @@
       canvas.focus();
     },
     qsRunEnded: (code) => { page.ended = code; },
+    qsHoldAtFrame: Number(query.get('hold')) || 0,
     onAbort: (what) => { page.errors.push(String(what)); status.textContent = 'The game stopped: ' + what; },
   };
 
