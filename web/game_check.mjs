@@ -3,10 +3,11 @@
 // touch, mouse and keys. Prints one line per case, the figures it measured, and
 // "game check: N passed, N failed".
 //
-// Usage: node game_check.mjs --site DIR --native-shot PNG [--scene NAME] [--seed N] [--frame N]
-//                            [--out DIR] [--timeout SECONDS]
-// --native-shot is the native headless screenshot of the same seed and frame; the page's
-// own picture of that frame must match it (PSNR, as the desktop window test judges it).
+// Usage: node game_check.mjs --site DIR --native-shot PNG [--first-scene NAME] [--seed N]
+//                            [--frame N] [--out DIR] [--timeout SECONDS]
+// --native-shot is the native headless screenshot of the first scene with the same seed and
+// frame; the page's own picture of that frame must match it (PSNR, as the desktop window test
+// judges it). The play itself is in the "Game" scene.
 import { execFileSync } from 'node:child_process';
 import { once } from 'node:events';
 import fs from 'node:fs';
@@ -19,10 +20,10 @@ const HEIGHT = 960;  // the game's own size: the art comes out at the pre-raster
 const MIN_PSNR = 18;
 
 function parseArgs(argv) {
-  const args = { scene: 'Game', seed: '3', frame: '30', out: '', timeout: 90 };
+  const args = { firstScene: 'Game', scene: 'Game', seed: '3', frame: '30', out: '', timeout: 90 };
   for (let i = 0; i < argv.length; i += 2) {
     const key = argv[i].replace(/^--/, '').replace(/-(.)/g, (_, c) => c.toUpperCase());
-    if (!['site', 'nativeShot', 'scene', 'seed', 'frame', 'out', 'timeout'].includes(key) || argv[i + 1] === undefined) {
+    if (!['site', 'nativeShot', 'firstScene', 'seed', 'frame', 'out', 'timeout'].includes(key) || argv[i + 1] === undefined) {
       throw new Error(`unknown or incomplete option ${argv[i]}`);
     }
     args[key] = key === 'timeout' ? Number(argv[i + 1]) : argv[i + 1];
@@ -116,11 +117,13 @@ async function mouseSwipe(page) {
 async function firstFrameAndScreenshot(browser, base, args, figures) {
   const { context, page, errors } = await openPage(browser);
   const started = Date.now();
-  await page.goto(`${pageUrl(base, ['--scene', args.scene, '--seed', args.seed])}&hold=${args.frame}`);
+  await page.goto(`${pageUrl(base, ['--seed', args.seed])}&hold=${args.frame}`);
   const held = await waitFor(page, () => page.evaluate(() => window.qsPage && window.qsPage.held), args.timeout * 1000);
   figures.firstFrameMs = await page.evaluate(() => window.qsPage.firstFrameAt);
   check('the page loads and draws its first frame', figures.firstFrameMs > 0 && errors.length === 0,
     errors.length ? errors.join('; ') : `${Math.round(figures.firstFrameMs)} ms after navigation`);
+  const scene = await call(page, 'qs_scene_name');
+  check(`the first scene is ${args.firstScene}`, scene === args.firstScene, scene);
   check(`the page holds frame ${args.frame}`, held === Number(args.frame), `held ${held}`);
   const shot = path.join(args.out, 'page.png');
   await page.screenshot({ path: shot });
@@ -138,7 +141,6 @@ async function play(browser, base, args, figures) {
   const { context, page, errors } = await openPage(browser);
   await page.goto(pageUrl(base, ['--scene', args.scene, '--seed', args.seed, '--trace', '/tmp/trace.jsonl']));
   await waitFor(page, () => page.evaluate(() => window.qsPage && window.qsPage.frames > 0), args.timeout * 1000);
-  check(`the first scene is ${args.scene}`, (await call(page, 'qs_scene_name')) === args.scene);
   const started = await waitFor(page, async () => (await readFile(page, '/tmp/trace.jsonl') || '').includes('GameEvent_GameStart'),
     60000, 300);
   check('the game starts (the spreader takes the player\'s input)', Boolean(started));
