@@ -4,10 +4,12 @@
 // "game check: N passed, N failed".
 //
 // Usage: node game_check.mjs --site DIR --native-shot PNG [--first-scene NAME] [--seed N]
-//                            [--frame N] [--out DIR] [--timeout SECONDS]
+//                            [--frame N] [--out DIR] [--timeout SECONDS] [--online-settings FILE]
 // --native-shot is the native headless screenshot of the first scene with the same seed and
 // frame; the page's own picture of that frame must match it (PSNR, as the desktop window test
-// judges it). The play itself is in the "Game" scene.
+// judges it). The play itself is in the "Game" scene. With --online-settings (the online.json
+// of a running backend, scripts/backend.sh), the page's online client logs in there through
+// the browser's fetch; the browser is told to accept the backend's own certificate authority.
 import { execFileSync } from 'node:child_process';
 import { once } from 'node:events';
 import fs from 'node:fs';
@@ -20,10 +22,10 @@ const HEIGHT = 960;  // the game's own size: the art comes out at the pre-raster
 const MIN_PSNR = 18;
 
 function parseArgs(argv) {
-  const args = { firstScene: 'Game', scene: 'Game', seed: '3', frame: '30', out: '', timeout: 90 };
+  const args = { firstScene: 'Game', scene: 'Game', seed: '3', frame: '30', out: '', timeout: 90, onlineSettings: '' };
   for (let i = 0; i < argv.length; i += 2) {
     const key = argv[i].replace(/^--/, '').replace(/-(.)/g, (_, c) => c.toUpperCase());
-    if (!['site', 'nativeShot', 'firstScene', 'seed', 'frame', 'out', 'timeout'].includes(key) || argv[i + 1] === undefined) {
+    if (!['site', 'nativeShot', 'firstScene', 'seed', 'frame', 'out', 'timeout', 'onlineSettings'].includes(key) || argv[i + 1] === undefined) {
       throw new Error(`unknown or incomplete option ${argv[i]}`);
     }
     args[key] = key === 'timeout' ? Number(argv[i + 1]) : argv[i + 1];
@@ -46,8 +48,8 @@ function pageUrl(base, gameArgs) {
 }
 
 // A page of a fresh browser context (its own IndexedDB), with its errors and log collected.
-async function openPage(browser) {
-  const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT }, hasTouch: true });
+async function openPage(browser, options = {}) {
+  const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT }, hasTouch: true, ...options });
   const page = await context.newPage();
   const log = [];
   const errors = [];
@@ -224,6 +226,27 @@ async function profileSurvivesReload(browser, base, args) {
   await context.close();
 }
 
+// The online client in the page: a log-in of an account the server does not know comes back as
+// the server's own answer (code 101), read from its reply, not as a failure to reach it.
+async function onlineLogIn(browser, base, args) {
+  const settings = JSON.parse(fs.readFileSync(args.onlineSettings, 'utf8'));
+  delete settings.caFile;  // the browser keeps its own trust (here: told to accept the test CA)
+  const profile = { playOnline: true, newAccount: false, nickname: 'Web', dockname: 'Pier', country: 'FR' };
+  const { context, page, log } = await openPage(browser, { ignoreHTTPSErrors: true });
+  await page.goto(pageUrl(base, ['--scene', args.scene, '--seed', args.seed]));
+  await waitFor(page, () => page.evaluate(() => window.qsPage && window.qsPage.frames > 2), args.timeout * 1000);
+  await page.evaluate(([online, prof]) => new Promise((done) => {
+    FS.writeFile('/persistent/online.json', online);
+    FS.writeFile('/persistent/profile.data', prof);
+    FS.syncfs(false, done);
+  }), [JSON.stringify(settings), JSON.stringify(profile)]);
+  log.length = 0;
+  await page.reload();
+  const answer = await waitFor(page, async () => log.find((l) => l.includes('Online login failed')), 30000);
+  check('the online client reaches the backend through fetch', Boolean(answer) && answer.includes(' 101 '), answer || 'no log-in');
+  await context.close();
+}
+
 async function main() {
   const args = parseArgs(process.argv.slice(2));
   args.out = args.out || fs.mkdtempSync('/tmp/qs_game_check_');
@@ -235,6 +258,7 @@ async function main() {
     await firstFrameAndScreenshot(browser, url, args, figures);
     await play(browser, url, args, figures);
     await profileSurvivesReload(browser, url, args);
+    if (args.onlineSettings) await onlineLogIn(browser, url, args);
   } finally {
     await browser.close();
     server.kill();
