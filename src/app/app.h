@@ -56,17 +56,17 @@ class AppRun {
  private:
   std::string StartFailure() const;
 
-  const Options o;
-  const RunHooks* hooks;
+  const Options o_;
+  const RunHooks* hooks_;
   std::unique_ptr<Runtime> runtime_;
-  RenderSystem* render = nullptr;
-  InputMapper::ShiftRecorder* recorder = nullptr;
-  std::optional<InputMapper::ShiftRecording> recording;
-  std::optional<uint32_t> seed;
-  std::string failure;
-  bool replayed = false;
-  bool limited = false;
-  std::chrono::steady_clock::time_point lastFrame;
+  RenderSystem* render_ = nullptr;
+  InputMapper::ShiftRecorder* recorder_ = nullptr;
+  std::optional<InputMapper::ShiftRecording> recording_;
+  std::optional<uint32_t> seed_;
+  std::string failure_;
+  bool replayed_ = false;
+  bool limited_ = false;
+  std::chrono::steady_clock::time_point lastFrame_;
 };
 
 // Runs the frames of a begun run until it is over and returns End's status (frame_driver.cpp).
