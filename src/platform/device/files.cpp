@@ -353,6 +353,7 @@ bool Files::Rename(const std::string& from, const std::string& to) {
     Log::Error("Cannot rename " + from + " to " + to + ": " + ErrnoText(errno));
     return false;
   }
+  SyncFolder(FolderOf(to));  // as a save's rename: kept (in the browser, written back) at once
   return true;
 }
 
@@ -363,6 +364,9 @@ bool Files::Remove(const std::string& path) {
     Log::Error("Cannot remove " + path + ": " + ec.message());
     return false;
   }
+  // A removal must last as a save does: a logged-out session must not come back after a
+  // reload of the page.
+  if (removed) SyncFolder(FolderOf(path));
   return removed;
 }
 
