@@ -117,8 +117,11 @@ void PlayerProfileStateView::LoadDataFromProfile() {
   if (InputField* f = nicknameInput.get()) f->SetTextWithoutNotify(p->nickname);
   if (InputField* f = docknameInput.get()) f->SetTextWithoutNotify(p->dockname);
   if (Dropdown* d = countriesDropdown.get()) {
+    // A new account's default, but never over a country the player saved: while no account
+    // exists (every offline player) showing the default would save it over theirs.
+    const bool saved = !p->country.empty() && countryKeys.count(Localization::UpperText(p->country)) != 0;
     const std::string wanted =
-        Localization::UpperText(p->newAccount ? std::string(CountriesDropdown::DEFAULT_COUNTRY) : p->country);
+        Localization::UpperText(p->newAccount && !saved ? std::string(CountriesDropdown::DEFAULT_COUNTRY) : p->country);
     int index = 0;
     for (size_t i = 0; i < d->options.size(); ++i) {
       if (Localization::ToUpper(d->options[i].text) == wanted) {

@@ -149,6 +149,21 @@ TEST_F(ProfileScreenTest, BackDropsTheEditsOfAStoredProfile) {
   EXPECT_TRUE(RunUntil([&] { return ViewReady("MainMenu"); }));
 }
 
+TEST_F(ProfileScreenTest, AnOfflinePlayersSavedCountryIsShownAndKeptNotTheNewAccountsDefault) {
+  PlayerProfileSO p = Player(10, 0);  // Chile
+  p.newAccount = true;                // never played online
+  WriteProfile(p);
+  Load();
+  ASSERT_TRUE(RunUntil([&] { return ViewReady("MainMenu"); }));
+  view = FindObjectOfType<PlayerProfileStateView>();
+  StateViewManager::instance()->ShowStateView(view);
+  ASSERT_TRUE(RunUntil([&] { return ViewReady("Profile"); }));
+  EXPECT_EQ(Shown(view->countriesDropdown.get()), Localization::UpperText("Chile"));
+  view->Save();
+  ASSERT_TRUE(RunUntil([&] { return ViewReady("MainMenu"); }));
+  EXPECT_EQ(profile().country, "Chile") << "a save keeps it";
+}
+
 TEST_F(ProfileScreenTest, ConsentWithoutAnAccountYetOpensWithoutALogin) {
   PlayerProfileSO p = Player(10, 0);
   p.playOnline = true;
