@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/frame_stats.h"
 #include "app/shift_runs.h"
 
 #include <cctype>
@@ -81,6 +82,9 @@ std::string CheckRequest(const Options& o) {
   }
   if (std::string why = o.trace.empty() ? "" : Files::CheckWritableTarget(o.trace); !why.empty()) {
     return "--trace " + o.trace + ": " + why;
+  }
+  if (std::string why = o.frameStats.empty() ? "" : Files::CheckWritableTarget(o.frameStats); !why.empty()) {
+    return "--frame-stats " + o.frameStats + ": " + why;
   }
   if (std::string why = o.record.empty() ? "" : Files::CheckWritableTarget(o.record); !why.empty()) {
     return "--record " + o.record + ": " + why;
@@ -202,6 +206,7 @@ int RunApp(const Options& o, const RunHooks* hooks) {
   const bool replayed = hooks && hooks->nextFrameTime;
   const bool limited = o.frames || o.seconds || replayed;
   auto lastFrame = std::chrono::steady_clock::now();
+  FrameStats frameStats;
   while (failure.empty()) {
     if (o.frames && static_cast<int64_t>(rt.clock().frameCount) >= *o.frames) break;
     if (o.seconds && rt.clock().time >= *o.seconds - 1e-9) break;
@@ -225,7 +230,12 @@ int RunApp(const Options& o, const RunHooks* hooks) {
       if (dt > 0.1) dt = 0.1;  // a stall (window drag, breakpoint) is not game time
     }
     if (recorder) recorder->AddFrameTime(dt);
+    const auto frameFrom = std::chrono::steady_clock::now();
     rt.RunFrame(dt);
+    if (!o.frameStats.empty()) {
+      const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameFrom).count();
+      frameStats.Add(std::max(0.0, took - render.lastWaitSeconds()));
+    }
     // A later scene (the menu's choice) may fail to start as well.
     failure = startFailure();
     // A screenshot run ends once its picture is written, unless told to run longer.
@@ -242,6 +252,9 @@ int RunApp(const Options& o, const RunHooks* hooks) {
     if (failure.empty()) failure = why;
   }
   if (!Trace::Close() && failure.empty()) failure = "The trace " + o.trace + " could not be written";
+  if (!o.frameStats.empty() && !frameStats.Write(o.frameStats) && failure.empty()) {
+    failure = "The frame statistics " + o.frameStats + " could not be written";
+  }
   if (recording && !FinishRecording(*recording, o.record, rt, *recorder) && failure.empty()) {
     failure = "The recording " + o.record + " could not be written";
   }

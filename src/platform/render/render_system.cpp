@@ -255,6 +255,7 @@ void RenderSystem::WriteCaptures(uint64_t frame, const PixelRect& area, const Co
 void RenderSystem::Render() {
   const uint64_t frame = Runtime::Current().clock().frameCount;
   renderedFrame_ = frame;
+  lastWaitSeconds_ = 0.0;
   bool wanted = backend_->isWindow() || drawRequested_ || !captures_.empty();
   for (const Screenshot& s : screenshots_) wanted = wanted || s.frame == frame;
   if (!wanted) return;
@@ -273,8 +274,10 @@ void RenderSystem::Render() {
   if (!backend_->Draw(list_, background)) return;
   ++drawnFrames_;
   WriteCaptures(frame, area, background);
+  const auto waitFrom = std::chrono::steady_clock::now();
   backend_->Present();
   if (backend_->isWindow()) Pace();
+  lastWaitSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - waitFrom).count();
 }
 
 void RenderSystem::Pace() {
