@@ -23,19 +23,44 @@ struct Image {
 
 class Texture {
  public:
+  // Makes the picture when it is first needed (drawn, read): art that a run never shows is never
+  // rasterised, and a scale change before the first draw costs nothing.
+  using Producer = std::function<Image()>;
+
   explicit Texture(Image image) : image_(std::move(image)) {}
+  Texture(int width, int height, Producer produce)
+      : width_(width), height_(height), produce_(std::move(produce)) {}
   ~Texture() {
     if (release_) release_();
   }
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
-  const Image& image() const { return image_; }
-  int width() const { return image_.width; }
-  int height() const { return image_.height; }
+  // The picture, made now when it is still to be made.
+  const Image& image() const {
+    if (produce_) {
+      Producer produce = std::move(produce_);
+      produce_ = nullptr;
+      image_ = produce();
+    }
+    return image_;
+  }
+  // The size the picture has (or will have once made).
+  int width() const { return produce_ ? width_ : image_.width; }
+  int height() const { return produce_ ? height_ : image_.height; }
+  bool made() const { return !produce_; }
   // Replaces the picture; the backend uploads it again before the next draw.
   void Replace(Image image) {
+    produce_ = nullptr;
     image_ = std::move(image);
+    ++version_;
+  }
+  // The same, with a picture made when first needed.
+  void Replace(int width, int height, Producer produce) {
+    image_ = Image();
+    width_ = width;
+    height_ = height;
+    produce_ = std::move(produce);
     ++version_;
   }
   uint64_t version() const { return version_; }
@@ -46,7 +71,10 @@ class Texture {
   void SetRelease(std::function<void()> release) { release_ = std::move(release); }
 
  private:
-  Image image_;
+  mutable Image image_;
+  int width_ = 0;
+  int height_ = 0;
+  mutable Producer produce_;
   uint64_t version_ = 1;
   std::function<void()> release_;
 };
