@@ -173,7 +173,8 @@ int RunApp(const Options& o, const RunHooks* hooks) {
   if (o.autopilot) rt.AddSystem<AutopilotSystem>();
   if (o.devKeys) rt.AddSystem<DevKeys>();
   rt.AddSystem<PhysicsSystem>();
-  rt.AddSystem<AudioSystem>(o.headless);
+  // Headless: no audio device at all (the tests' own runtimes play on the null driver).
+  rt.AddSystem<AudioSystem>(o.headless ? AudioOutput::None : AudioOutput::Device);
   RenderSystem& render = rt.AddSystem<RenderSystem>(o.headless ? RenderOutput::Offscreen : RenderOutput::Window);
   if (!o.screenshot.empty()) render.RequestScreenshot(o.screenshot, static_cast<uint64_t>(*o.atFrame));
   if (o.expert || !o.goal.empty()) {
