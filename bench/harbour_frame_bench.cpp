@@ -1,9 +1,10 @@
 // Figures of a real game, run as the program runs it (RunApp, headless), once it has played for a
 // while: the offscreen 540x960 frame of the heaviest weather (an overcast gale with rain), drawn
-// through the copy path and through geometry only (the draw path before it), and the heap
+// through the copy path beside geometry only (the draw path before it), and the heap
 // allocations of a steady frame with and without the autopilot.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -61,22 +62,30 @@ Options Gale() {
   return o;
 }
 
+// The same frames drawn both ways, on one game standing still (frames of no time), so both paths
+// draw exactly the same list: the time is the copy path's, geometry_only_ms the old path's.
 void BM_HeaviestWeatherFrame(benchmark::State& state) {
-  const bool geometryOnly = state.range(0) == 1;
   PlayThenMeasure(Gale(), [&](Runtime& rt) {
     RenderSystem* rs = rt.GetSystem<RenderSystem>();
-    rs->backend().SetGeometryOnly(geometryOnly);
-    rs->RequestDraw();
-    rt.RunFrame(kFrame);  // textures uploaded
-    for (auto _ : state) {
+    auto drawFrame = [&] {
       rs->RequestDraw();
-      rt.RunFrame(kFrame);
-    }
+      rt.RunFrame(0.0);
+    };
+    rs->backend().SetGeometryOnly(true);
+    drawFrame();  // textures rasterised and uploaded
+    const int reference = 100;
+    const auto from = std::chrono::steady_clock::now();
+    for (int i = 0; i < reference; ++i) drawFrame();
+    const double geometryMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+    rs->backend().SetGeometryOnly(false);
+    drawFrame();
+    for (auto _ : state) drawFrame();
+    state.counters["geometry_only_ms"] = geometryMs / reference;
     state.counters["triangles"] = static_cast<double>(rs->lastDrawList().triangleCount());
+    state.counters["batches"] = static_cast<double>(rs->lastDrawList().batches().size());
   });
-  state.SetLabel(geometryOnly ? "geometry only (the old path)" : "copies where they can");
 }
-BENCHMARK(BM_HeaviestWeatherFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_HeaviestWeatherFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // Heap allocations of one frame in a game that has settled: 0 is the goal.
 void BM_SteadyFrameAllocations(benchmark::State& state) {
