@@ -62,30 +62,32 @@ Options Gale() {
   return o;
 }
 
-// The same frames drawn both ways, on one game standing still (frames of no time), so both paths
-// draw exactly the same list: the time is the copy path's, geometry_only_ms the old path's.
+// The same frame drawn both ways in turn, on a game standing still (frames of no time), so both
+// paths draw exactly the same list and share the machine's load alike: the time is the copy
+// path's, geometry_only_ms the old path's.
 void BM_HeaviestWeatherFrame(benchmark::State& state) {
   PlayThenMeasure(Gale(), [&](Runtime& rt) {
     RenderSystem* rs = rt.GetSystem<RenderSystem>();
-    auto drawFrame = [&] {
+    auto drawFrame = [&](bool geometryOnly) {
+      rs->backend().SetGeometryOnly(geometryOnly);
       rs->RequestDraw();
+      const auto from = std::chrono::steady_clock::now();
       rt.RunFrame(0.0);
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
     };
-    rs->backend().SetGeometryOnly(true);
-    drawFrame();  // textures rasterised and uploaded
-    const int reference = 100;
-    const auto from = std::chrono::steady_clock::now();
-    for (int i = 0; i < reference; ++i) drawFrame();
-    const double geometryMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+    drawFrame(true);  // textures rasterised and uploaded
+    double geometrySeconds = 0;
+    for (auto _ : state) {
+      geometrySeconds += drawFrame(true);
+      state.SetIterationTime(drawFrame(false));
+    }
     rs->backend().SetGeometryOnly(false);
-    drawFrame();
-    for (auto _ : state) drawFrame();
-    state.counters["geometry_only_ms"] = geometryMs / reference;
+    state.counters["geometry_only_ms"] = geometrySeconds * 1000.0 / static_cast<double>(state.iterations());
     state.counters["triangles"] = static_cast<double>(rs->lastDrawList().triangleCount());
     state.counters["batches"] = static_cast<double>(rs->lastDrawList().batches().size());
   });
 }
-BENCHMARK(BM_HeaviestWeatherFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_HeaviestWeatherFrame)->Unit(benchmark::kMillisecond)->Iterations(200)->UseManualTime();
 
 // Heap allocations of one frame in a game that has settled: 0 is the goal.
 void BM_SteadyFrameAllocations(benchmark::State& state) {
