@@ -17,6 +17,7 @@ namespace qs {
 namespace {
 
 int g_targetFrameRate = 0;
+constexpr uint64_t kMakeAheadEvery = 30;
 bool g_vsync = true;
 
 }  // namespace
@@ -173,10 +174,14 @@ void RenderSystem::BuildList(const PixelRect& area, Color& background) {
     const float ppu = projection.orthographicSize > 0
                           ? static_cast<float>(area.height) / (2.0f * projection.orthographicSize)
                           : 1.0f;
-    if (ppu != lastPixelsPerUnit_) {
+    const bool scaleChanged = ppu != lastPixelsPerUnit_;
+    if (scaleChanged) {
       lastPixelsPerUnit_ = ppu;
       Sprites::SetPixelsPerUnit(ppu);
     }
+    // A window makes the pictures it has not shown yet on the workers, at this scale (again now
+    // and then, for art loaded since), so none is rasterised in the middle of play.
+    if (backend_->isWindow() && (scaleChanged || drawnFrames_ % kMakeAheadEvery == 0)) Sprites::MakeAhead();
 
     struct Key {
       int layer;

@@ -10,6 +10,7 @@
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
 #include "platform/render/svg_rasterizer.h"
+#include "platform/tasks/worker_pool.h"
 
 namespace qs {
 namespace {
@@ -200,6 +201,17 @@ void Sprites::SetPixelsPerUnit(float ppu) {
 }
 
 float Sprites::PixelsPerUnit() { return TheCache().pixelsPerUnit; }
+
+void Sprites::MakeAhead() {
+  auto post = [](std::function<void()> work) { return WorkerPool::Shared().Post(std::move(work)); };
+  Cache& cache = TheCache();
+  for (auto& [name, entry] : cache.byName) {
+    if (entry.sprite && !entry.sprite->texture->made()) entry.sprite->texture->MakeAhead(post);
+  }
+  for (auto& entry : cache.unnamedSvg) {
+    if (entry.sprite && !entry.sprite->texture->made()) entry.sprite->texture->MakeAhead(post);
+  }
+}
 
 void Sprites::ClearCache() {
   Cache& cache = TheCache();

@@ -36,27 +36,26 @@ class Texture {
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
-  // The picture, made now when it is still to be made.
-  const Image& image() const {
-    if (produce_) {
-      Producer produce = std::move(produce_);
-      produce_ = nullptr;
-      image_ = produce();
-    }
-    return image_;
-  }
+  // The picture, made now when it is still to be made (or, when a worker is making it, once it
+  // is done). Main thread only.
+  const Image& image() const;
   // The size the picture has (or will have once made).
-  int width() const { return produce_ ? width_ : image_.width; }
-  int height() const { return produce_ ? height_ : image_.height; }
-  bool made() const { return !produce_; }
+  int width() const { return made() ? image_.width : width_; }
+  int height() const { return made() ? image_.height : height_; }
+  bool made() const { return !produce_ && !ahead_; }
+  // Hands the making of a picture still to be made to post (a worker pool's), so that it is
+  // ready before it is first drawn; image() takes it over if no worker has started it by then.
+  void MakeAhead(const std::function<bool(std::function<void()>)>& post);
   // Replaces the picture; the backend uploads it again before the next draw.
   void Replace(Image image) {
     produce_ = nullptr;
+    ahead_.reset();
     image_ = std::move(image);
     ++version_;
   }
   // The same, with a picture made when first needed.
   void Replace(int width, int height, Producer produce) {
+    ahead_.reset();
     image_ = Image();
     width_ = width;
     height_ = height;
@@ -71,10 +70,12 @@ class Texture {
   void SetRelease(std::function<void()> release) { release_ = std::move(release); }
 
  private:
+  struct Ahead;
   mutable Image image_;
   int width_ = 0;
   int height_ = 0;
   mutable Producer produce_;
+  mutable std::shared_ptr<Ahead> ahead_;  // the making handed to a worker
   uint64_t version_ = 1;
   std::function<void()> release_;
 };
