@@ -183,27 +183,20 @@ void RenderSystem::BuildList(const PixelRect& area, Color& background) {
     // and then, for art loaded since), so none is rasterised in the middle of play.
     if (backend_->isWindow() && (scaleChanged || drawnFrames_ % kMakeAheadEvery == 0)) Sprites::MakeAhead();
 
-    struct Key {
-      int layer;
-      int order;
-      float depth;
-      uint64_t seq;
-      Renderer* renderer;
-    };
-    std::vector<Key> keys;
-    keys.reserve(renderers_.size());
+    std::vector<SortKey>& keys = sortKeys_;  // kept: a drawn frame allocates nothing here
+    keys.clear();
     for (auto& [r, seq] : renderers_) {
       if (!r->isActiveAndEnabled()) continue;
       keys.push_back({SortingLayers::OrderOf(r->sortingLayerID), r->sortingOrder, r->sortDepth(), seq, r});
     }
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
       if (a.layer != b.layer) return a.layer < b.layer;
       if (a.order != b.order) return a.order < b.order;
       if (a.depth != b.depth) return a.depth > b.depth;  // farther (larger z) first
       return a.seq < b.seq;
     });
     DrawContext ctx{list_, *camera, projection.WorldToPixels(area.width, area.height), ppu};
-    for (const Key& k : keys) {
+    for (const SortKey& k : keys) {
       auto tint = layerTints_.find(k.renderer->sortingLayerID);
       list_.SetTint(tint == layerTints_.end() ? Color::white : tint->second);
       k.renderer->Draw(ctx);
@@ -211,7 +204,8 @@ void RenderSystem::BuildList(const PixelRect& area, Color& background) {
     list_.SetTint(Color::white);
   }
 
-  auto overlays = overlays_;
+  auto& overlays = sortedOverlays_;
+  overlays.assign(overlays_.begin(), overlays_.end());
   std::stable_sort(overlays.begin(), overlays.end(), [](const auto& a, const auto& b) {
     int oa = a.first->overlayOrder(), ob = b.first->overlayOrder();
     return oa != ob ? oa < ob : a.second < b.second;

@@ -100,6 +100,16 @@ class RenderSystem : public System {
   std::unordered_map<Renderer*, uint64_t> renderers_;  // renderer -> registration sequence
   std::unordered_map<int, Color> layerTints_;          // sorting layer id -> its light
   std::vector<std::pair<OverlayRenderer*, uint64_t>> overlays_;
+  // Each drawn frame's sorting, kept between frames.
+  struct SortKey {
+    int layer;
+    int order;
+    float depth;
+    uint64_t seq;
+    Renderer* renderer;
+  };
+  std::vector<SortKey> sortKeys_;
+  std::vector<std::pair<OverlayRenderer*, uint64_t>> sortedOverlays_;
   uint64_t nextSeq_ = 0;
   std::vector<Screenshot> screenshots_;
   std::vector<std::string> screenshotFailures_;
