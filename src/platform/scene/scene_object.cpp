@@ -5,7 +5,7 @@
 namespace qs {
 
 SceneObject::SceneObject(Scene* scene, std::string name, std::unique_ptr<Transform> transform, bool pending)
-    : name_(std::move(name)), scene_(scene), pending_(pending) {
+    : name_(std::move(name)), scene_(scene), casts_(&scene->casts()), pending_(pending) {
   transform_ = transform.get();
   transform->owner_ = this;
   components_.push_back(std::move(transform));
@@ -34,7 +34,10 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
   raw->owner_ = this;
   components_.push_back(std::move(c));
   componentView_.push_back(raw);
-  if (scene_) scene_->RegisterComponent(raw);
+  if (scene_) {
+    scene_->HierarchyChanged();
+    scene_->RegisterComponent(raw);
+  }
   // During a build, components wake with the rest of the tree, once every field is set.
   if (scene_ && scene_->building()) {
     if (!pending_) scene_->DeferWake(raw);

@@ -12,9 +12,11 @@ namespace qs {
 
 void Transform::MarkDirty() {
   // A dirty transform never has a clean descendant: reading any descendant cleans the
-  // whole chain above it. So an already dirty subtree needs no walk.
-  if (dirty_) return;
+  // whole chain above it. So an already dirty subtree needs no walk. The changed mark is
+  // only cleared after a read too, so a dirty and changed transform has no unmarked descendant.
+  if (dirty_ && changed_) return;
   dirty_ = true;
+  changed_ = true;
   for (auto* c : children_) c->MarkDirty();
 }
 
@@ -110,6 +112,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   } else if (scene) {
     scene->AddRoot(this);
   }
+  if (scene) scene->HierarchyChanged();
   if (worldPositionStays) {
     if (parent_) {
       localPosition_ = glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(wp, 1.0f));

@@ -57,6 +57,11 @@ class Transform : public Component {
   bool IsChildOf(const Transform* other) const;
   Transform* root();
 
+  // Set whenever the world pose may have moved (own local values, an ancestor's, or the parent
+  // changed); cleared by whoever watches it, once it has read the new pose (the physics sync).
+  bool hasChanged() const { return changed_; }
+  void ClearChanged() { changed_ = false; }
+
  private:
   friend class SceneObject;
   friend class Scene;
@@ -69,6 +74,7 @@ class Transform : public Component {
   std::vector<Transform*> children_;
   mutable glm::mat4 world_{1.0f};
   mutable bool dirty_ = true;
+  bool changed_ = true;
 };
 
 }  // namespace qs
