@@ -10,8 +10,11 @@
 
 namespace qs {
 
+class AudioSource;
+class GameManager;
 class GameScoreSO;
 class GameStatusSO;
+class HarbourLights;
 class PlayerProfileSO;
 class RadioMessages;
 class SpriteRenderer;
@@ -63,6 +66,10 @@ struct GameSceneRefs {
   Transform* bayReferences = nullptr;    // the ship's bays, shared with the spreader
   Transform* deckArea = nullptr;         // the deck's walking area, for the crowd
   RadioMessages* radio = nullptr;        // for the game manager
+  GameManager* gameManager = nullptr;    // for the menus: the score view and the music
+  AudioSource* music = nullptr;
+  HarbourLights* lights = nullptr;       // the quay's and the crane's lamps join it
+  Transform* balanceScreen = nullptr;    // the ship's balance screen, for its legend
 };
 
 // Resource names of the data assets the scene uses.
@@ -88,6 +95,7 @@ void BuildQuay(GameSceneRefs& refs);      // quay, trailer lane, trailer, crowd
 void BuildCrane(GameSceneRefs& refs);     // legs, boom, trolley, spreader, input, load gauge
 void BuildHud(GameSceneRefs& refs);       // clock, productivity bar, radio, game manager
 void BuildInput();                        // the player's actuators: pause request, replay
+void BuildMenus(GameSceneRefs& refs);     // locale, event system, score view, cursor, scene loader
 
 }  // namespace game_scene
 

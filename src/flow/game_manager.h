@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/fsm.h"
+#include "platform/device/log_once.h"
 #include "platform/loop/routine.h"
 #include "platform/scene/object.h"
 #include "platform/scene/template.h"
@@ -17,6 +18,7 @@
 namespace qs {
 
 class GameEvent_Score;
+class GameEvent_SetPause;
 class GameEvent_ShipDocked;
 class GameEvent_ShipIsFull;
 class GameStatusSO;
@@ -38,9 +40,11 @@ enum class GameManagerState : int {
   gameover = 5,
 };
 
-class GameManager : public FSM<GameManagerState> {
+class GameManager : public TableFSM<GameManager, GameManagerState> {
  public:
   using state = GameManagerState;
+
+  GameManager() : TableFSM(kStates, "GameManager") {}
 
   // Scene data, set when the scene is built; code never changes them.
   std::vector<TimetableSO*> timetables;  // in the order expert mode walks them
@@ -60,6 +64,8 @@ class GameManager : public FSM<GameManagerState> {
   void OnEnable() override;
   // InitializeGame, then the intro unless skipGameCore.
   void Start() override;
+  // The window losing the focus or being minimised while time runs opens the pause panel.
+  void Update() override;
   // Keeps the run summary's copy of the game's values current.
   void LateUpdate() override;
   void OnDisable() override;
@@ -81,13 +87,18 @@ class GameManager : public FSM<GameManagerState> {
   void HandleScore(const GameEvent_Score& e);
   void HandleShipIsFull(const GameEvent_ShipIsFull& e);
   void HandleShipDocked(const GameEvent_ShipDocked& e);
+  // The pause key: the input mapping's pause request (Start: Escape on the keyboard, held)
+  // while time runs opens the pause panel, which stops time, so a held key opens it once.
+  void HandleSetPause(const GameEvent_SetPause& e);
 
   // The first tutorial hint's key: it names the direction that lowers the spreader with the
   // profile's vertical setting (inverted, the default, lowers with up).
   static const char* VerticalHintKey(const PlayerProfileSO* profile);
 
-  // The end-of-game hook the score screen connects to; for now it only says so.
+  // The end of the game: the view manager shows scoreView (logged when either is missing).
   void OpenScoreView();
+  // Opens the pause panel unless the game is paused already.
+  void Pause();
 
   // True once a game manager of this run has stopped after outgame (a headless Game run
   // ends there).
@@ -102,11 +113,6 @@ class GameManager : public FSM<GameManagerState> {
     std::string weather;           // a preset's resource name or its last part ("Overcast")
   };
   static void SetShiftChoice(ShiftChoice choice);
-
- protected:
-  std::optional<Routine> StateRoutine(state s) override;
-  const char* StateName(state s) const override;
-  const char* TraceName() const override { return "GameManager"; }
 
  private:
   // State routines, named like their states.
@@ -127,7 +133,7 @@ class GameManager : public FSM<GameManagerState> {
 
   bool abortEarly = false;    // this shift ends early in a gale
   bool unionMessage = false;  // the union chatter of this shift has been sent
-  bool reportedNoLabel_ = false;
+  LogOnce noLabel_;           // no score template, or one without a label
 };
 
 }  // namespace qs

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "content/game_layout.h"
+#include "content/ui_builders.h"
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
 #include "platform/render/sprite.h"
@@ -99,7 +101,7 @@ TEST_F(ArtTest, ThePicturesTheHarbourUsesAreThere) {
       "sea/sea", "city/skyline",
       "sky/morning_start", "sky/morning_end", "sky/day_start", "sky/day_end", "sky/evening_start",
       "sky/evening_end", "sky/night_start", "sky/night_end", "sky/overcast",
-      "radio/speaker", "radio/bubble_small", "radio/bubble_big",
+      "radio/speaker", "radio/bubble_short", "radio/bubble_long",
       "hud/clock_face", "hud/clock_ring", "hud/weight_gauge", "hud/weight_marker",
       "hud/productivity_frame", "hud/productivity_fill", "hud/coin", "hud/no_coin", "hud/medal",
       "fx/landing_perfect", "fx/landing_good", "fx/dust", "fx/hit",
@@ -108,6 +110,21 @@ TEST_F(ArtTest, ThePicturesTheHarbourUsesAreThere) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(fs::exists(Sprites::PathOf(name)));
     EXPECT_FALSE(Sprites::Load(name)->placeholder);
+  }
+}
+
+// The menus' pictures: every name the menus use is there, and nothing under ui/ goes unused.
+TEST_F(ArtTest, ThePicturesTheMenusUseAreThereAndAllOfThemAreUsed) {
+  std::set<std::string> named;
+  for (const std::string& name : ui_content::UiArtNames()) {
+    SCOPED_TRACE(name);
+    named.insert(name);
+    EXPECT_TRUE(fs::exists(Sprites::PathOf(name)));
+    EXPECT_FALSE(Sprites::Load(name)->placeholder);
+  }
+  for (const auto& entry : fs::directory_iterator(fs::path(Paths::AssetsDir()) / "art" / "ui")) {
+    const std::string name = "ui/" + entry.path().stem().string();
+    EXPECT_EQ(named.count(name), 1u) << name << " is in assets/art but no menu uses it";
   }
 }
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "platform/content/resources.h"
 #include "platform/device/log.h"
 #include "platform/render/sprite.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -184,9 +184,6 @@ TEST(TimetableTest, GreyLightIsComputedOnlyWhenTheProgressChanges) {
 class StatusAssetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "qs_flow_assets_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     Resources::Clear();
     Sprites::ClearCache();
     Paths::SetAssetsDir(dir);
@@ -195,7 +192,6 @@ class StatusAssetsTest : public ::testing::Test {
     Resources::Clear();
     Sprites::ClearCache();
     Paths::SetAssetsDir("");
-    fs::remove_all(dir);
   }
   void Write(const std::string& relative, const std::string& text) {
     const fs::path file = fs::path(dir) / relative;
@@ -203,7 +199,8 @@ class StatusAssetsTest : public ::testing::Test {
     std::ofstream(file) << text;
   }
 
-  std::string dir;
+  test::TempFolder folder{"qs_flow_assets_"};
+  const std::string dir = folder.str();
 };
 
 TEST_F(StatusAssetsTest, AuthoredValuesLoadAndRunTimeFieldsAreNotTakenFromFiles) {

@@ -1,7 +1,6 @@
 #include "data/game_version_helper.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 
 #include "platform/device/log.h"
 #include "support/process.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -20,22 +20,19 @@ namespace fs = std::filesystem;
 class GameVersionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "qs_version_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     GameVersionHelper::SetFolderForTests(dir);
     GameVersionHelper::ResetForTests();
   }
   void TearDown() override {
     GameVersionHelper::ResetForTests();
     GameVersionHelper::SetFolderForTests("");
-    fs::remove_all(dir);
   }
   void WriteVersionFile(const std::string& text) {
     std::ofstream(fs::path(dir) / "version.json", std::ios::binary) << text;
   }
 
-  std::string dir;
+  test::TempFolder folder{"qs_version_"};
+  const std::string dir = folder.str();
 };
 
 struct VersionCase {

@@ -1,7 +1,6 @@
 #include "data/profile.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "platform/device/device.h"
 #include "platform/device/log.h"
 #include "support/runtime_fixture.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -23,9 +23,6 @@ namespace fs = std::filesystem;
 class ProfileTest : public test::RuntimeTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "qs_profile_holder_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     fs::create_directories(fs::path(dir) / "assets" / "data");
     fs::create_directories(fs::path(dir) / "save");
     Paths::SetAssetsDir((fs::path(dir) / "assets").string());
@@ -37,7 +34,6 @@ class ProfileTest : public test::RuntimeTest {
     Resources::Clear();
     Paths::SetAssetsDir("");
     Device::SetPersistentDataPath("");
-    fs::remove_all(dir);
   }
   PlayerProfileSO* RegisterAsset() {
     return Resources::Register(Profile::ASSET_NAME, std::make_unique<PlayerProfileSO>());
@@ -46,7 +42,8 @@ class ProfileTest : public test::RuntimeTest {
     std::ofstream(PlayerProfileSO::path(), std::ios::binary) << text;
   }
 
-  std::string dir;
+  test::TempFolder folder{"qs_profile_holder_"};
+  const std::string dir = folder.str();
 };
 
 TEST_F(ProfileTest, InstanceMakesAProfileObjectOnceAndLoadsTheAsset) {

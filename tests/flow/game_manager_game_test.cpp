@@ -3,12 +3,9 @@
 // union chatter, the expert chain of shifts, productivity, the ship sub-state, score events
 // and the run summary. Frames are 1/32 s, exact in binary, so the clock's sums are exact.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,8 +36,11 @@
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_rect.h"
 #include "support/runtime_fixture.h"
+#include "support/temp_folder.h"
 #include "ui/floating_score_label.h"
 #include "ui/radio_messages.h"
+#include "ui/state_view.h"
+#include "ui/state_view_manager.h"
 
 namespace qs {
 namespace {
@@ -121,13 +121,9 @@ double RadioSeconds(const std::string& text) {
 
 class GameManagerTest : public test::RuntimeTest {
  protected:
-  // One file per process: ctest runs the cases side by side.
-  GameManagerTest()
-      : tracePath(::testing::TempDir() + "game_manager_trace_" + std::to_string(getpid()) + ".jsonl") {
+  GameManagerTest() {
     // The manager saves the profile: into a folder of this test, never the player's own.
-    std::string folder = (std::filesystem::path(::testing::TempDir()) / "qs_game_manager_XXXXXX").string();
-    if (mkdtemp(folder.data()) != nullptr) dataDir = folder;
-    Device::SetPersistentDataPath(dataDir.empty() ? ::testing::TempDir() : dataDir);
+    Device::SetPersistentDataPath(dataDir);
     GameManager::ResetRunState();
     status.gameTime = 120;
     status.gameScore = &score;
@@ -156,10 +152,7 @@ class GameManagerTest : public test::RuntimeTest {
     EventBus::SetRaiseObserver({});
     FSMTrace::SetObserver({});
     Trace::Close();
-    std::remove(tracePath.c_str());
     Device::SetPersistentDataPath("");
-    std::error_code ignored;
-    if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ignored);
   }
 
   // A fresh scene and records, for the next case of a table.
@@ -194,6 +187,14 @@ class GameManagerTest : public test::RuntimeTest {
     gm->skipGameCore = skipGameCore;
     gm->scoreTemplate = labelTemplate;
     return *gm;
+  }
+  // A view manager and a plain view for the end of the game.
+  StateView& AddScoreView() {
+    SceneObject& menus = NewObject("Menus");
+    menus.AddComponent<StateViewManager>();
+    StateView& view = NewObject("ScoreView", &menus.transform()).AddComponent<StateView>();
+    gm->scoreView = &view;
+    return view;
   }
   Transform* MakeBubble(const char* name) {
     SceneObject& bubble = NewObject(name);
@@ -232,14 +233,17 @@ class GameManagerTest : public test::RuntimeTest {
   size_t EventCount(const std::string& name) const {
     return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](auto& e) { return e.name == name; }));
   }
-  Texts StateNames() const {
+  // The game manager's states (the score view and its manager are actors too).
+  Texts StateNames(const std::string& actor = "GameManager") const {
     Texts out;
-    for (const auto& s : states) out.push_back(s.state);
+    for (const auto& s : states) {
+      if (s.actor == actor) out.push_back(s.state);
+    }
     return out;
   }
-  uint64_t StateFrame(const std::string& state) const {
+  uint64_t StateFrame(const std::string& state, const std::string& actor = "GameManager") const {
     for (const auto& s : states) {
-      if (s.state == state) return s.frame;
+      if (s.actor == actor && s.state == state) return s.frame;
     }
     return 0;
   }
@@ -281,8 +285,9 @@ class GameManagerTest : public test::RuntimeTest {
     return d;
   }
 
-  std::string tracePath;
-  std::string dataDir;
+  test::TempFolder folder{"qs_game_manager_"};  // its own: ctest runs the cases side by side
+  const std::string tracePath = folder.In("trace.jsonl");
+  const std::string dataDir = folder.str();
   GameStatusSO status;
   GameScoreSO score;
   PlayerProfileSO profile;
@@ -584,8 +589,8 @@ TEST_F(GameManagerTest, ANormalShiftRunsItsTimeThenEndsWithTimeIsUp) {
     SCOPED_TRACE(late ? "late start" : "on time");
     Reset();
     Prepare(FindSeed([late](const Draws& d) { return !d.campaign && d.late == late; }));
-    LogCapture logs;
     Build();
+    StateView& scoreView = AddScoreView();
     ASSERT_TRUE(RunUntilGameOver());
 
     EXPECT_EQ(StateNames(), (Texts{"intro", "ingame", "outgame"}));
@@ -598,20 +603,22 @@ TEST_F(GameManagerTest, ANormalShiftRunsItsTimeThenEndsWithTimeIsUp) {
     EXPECT_EQ(over->remaining, 0.0f);
     EXPECT_EQ(RadioTexts().back(), Localization::Text("TimeIsUp"));
     // The score view opens once, when "TimeIsUp" has gone, and then the game is over.
-    EXPECT_EQ(std::count_if(logs.entries().begin(), logs.entries().end(),
-                            [](const LogEntry& e) {
-                              return e.level == LogLevel::Info && e.message == "Score view not available yet";
-                            }),
-              1);
+    const Texts viewStates = StateNames("ScoreView");
+    EXPECT_EQ(std::count(viewStates.begin(), viewStates.end(), "open"), 1);
     const uint64_t overFrame = samples.back().frame;
+    const uint64_t openedFrame = StateFrame("open", "ScoreView");
     EXPECT_FALSE(samples.back().radioBusy);
-    EXPECT_GE(Seconds(Radio().back().frame, overFrame), RadioSeconds(Localization::Text("TimeIsUp")) - 2 * kDt);
+    EXPECT_GE(Seconds(Radio().back().frame, openedFrame), RadioSeconds(Localization::Text("TimeIsUp")) - 2 * kDt);
+    EXPECT_LE(openedFrame, overFrame);
+    EXPECT_LE(overFrame - openedFrame, 2u) << "the game is over as soon as the score view has the screen";
+    EXPECT_EQ(StateViewManager::instance()->currentView(), &scoreView);
 
     // Nothing more happens in this scene.
     const size_t eventCount = events.size();
     RunSeconds(5);
     EXPECT_EQ(events.size(), eventCount);
     EXPECT_EQ(StateNames().size(), 3u);
+    EXPECT_EQ(StateNames("ScoreView"), (Texts{"open", "execute"}));
     EXPECT_EQ(gm->currentState(), State::outgame);
   }
 }

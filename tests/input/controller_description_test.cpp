@@ -14,7 +14,7 @@
 #include "platform/content/paths.h"
 #include "platform/content/resources.h"
 #include "platform/device/log.h"
-#include "support/process.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -85,7 +85,6 @@ void PrintTo(const BadDescription& c, std::ostream* os) { *os << c.name; }
 class BadDescriptionTest : public ::testing::TestWithParam<BadDescription> {
  protected:
   void SetUp() override {
-    dir = test::MakeTempDir("qs_input_so_");
     std::filesystem::create_directories(dir + "/data/Input");
     Paths::SetAssetsDir(dir);
     Resources::Clear();
@@ -93,9 +92,9 @@ class BadDescriptionTest : public ::testing::TestWithParam<BadDescription> {
   void TearDown() override {
     Resources::Clear();
     Paths::SetAssetsDir("");
-    std::filesystem::remove_all(dir);
   }
-  std::string dir;
+  test::TempFolder folder{"qs_input_so_"};
+  const std::string dir = folder.str();
 };
 
 TEST_P(BadDescriptionTest, IsRefusedWithTheAssetAndTheEntryNamed) {

@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -44,11 +43,6 @@ void WriteSound(const fs::path& path, int format, int channels, int rate, const 
 class AudioClipTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Unique per process too: the same case may run in two builds at once.
-    root = fs::temp_directory_path() /
-           ("qs_audio_clip_" + std::to_string(getpid()) + "_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
     fs::create_directories(root / "audio");
     Paths::SetAssetsDir(root.string());
     AudioClips::Clear();
@@ -56,12 +50,11 @@ class AudioClipTest : public ::testing::Test {
   void TearDown() override {
     AudioClips::Clear();
     Paths::SetAssetsDir("");
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
   fs::path audio() const { return root / "audio"; }
 
-  fs::path root;
+  test::TempFolder folder{"qs_audio_clip_"};
+  const fs::path root = folder.path();
 };
 
 struct FileCase {

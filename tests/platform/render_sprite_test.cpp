@@ -6,12 +6,11 @@
 #include <fstream>
 #include <ostream>
 
-#include <unistd.h>
-
 #include "platform/content/json_fields.h"
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
 #include "platform/render/sprite.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -32,7 +31,6 @@ constexpr const char* kGlass = R"SVG(<svg xmlns="http://www.w3.org/2000/svg" vie
 class SpriteLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("qs_sprite_test_" + std::to_string(::getpid()));
     fs::create_directories(dir_ / "art" / "containers");
     Paths::SetAssetsDir(dir_.string());
     Sprites::ClearCache();
@@ -43,13 +41,12 @@ class SpriteLoadTest : public ::testing::Test {
   void TearDown() override {
     Sprites::ClearCache();
     Paths::SetAssetsDir("");
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / "art" / (name + ".svg")) << text;
   }
-  fs::path dir_;
+  test::TempFolder folder_{"qs_sprite_test_"};
+  const fs::path dir_ = folder_.path();
 };
 
 TEST_F(SpriteLoadTest, SizeAndPivotComeFromTheRoot) {
