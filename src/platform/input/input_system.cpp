@@ -241,9 +241,7 @@ void InputSystem::ApplyScript(uint64_t frame) {
 }
 
 void InputSystem::ApplyInjected() {
-  for (size_t i = 0; i < kKeyCodeSlots; ++i) {
-    if (injectedPressedKeys_[i]) pressedKeys_[i] = true;
-  }
+  pressedKeys_ |= injectedPressedKeys_;
   injectedPressedKeys_.reset();
   pressedButtons_ |= injectedPressedButtons_;
   injectedPressedButtons_.reset();

@@ -80,6 +80,11 @@ class Collider2D : public Component {
   LocalBox syncedBox_;
   glm::vec2 syncedPosition_{0.0f};
   float syncedAngle_ = 0.0f;
+  // The shape a query last worked out for a moved transform, kept while no transform in the
+  // scene moves (Scene::transformEpoch) and the box stays: a frame's ray casts share it.
+  WorldShape queryShape_;
+  LocalBox queryBox_;
+  uint64_t queryEpoch_ = UINT64_MAX;
   glm::vec2 builtCenter_{0.0f};
   glm::vec2 builtHalfExtents_{0.0f};
   FilterKey filter_;

@@ -10,6 +10,7 @@
 #include "platform/device/log_once.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/rigidbody_2d.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 
@@ -328,7 +329,13 @@ void PhysicsSystem::ForEachQueryable(int layerMask, Fn&& fn) const {
       fn(*c, *static_cast<const b2PolygonShape*>(c->fixture_->GetShape()), c->body_->GetTransform());
       continue;
     }
-    const Collider2D::WorldShape shape = c->worldShape();
+    const Scene* scene = c->sceneObject().scene();
+    if (!scene || c->queryEpoch_ != scene->transformEpoch() || !(box == c->queryBox_)) {
+      c->queryShape_ = c->worldShape();
+      c->queryBox_ = box;
+      c->queryEpoch_ = scene ? scene->transformEpoch() : UINT64_MAX;
+    }
+    const Collider2D::WorldShape& shape = c->queryShape_;
     const glm::vec2 half = glm::max(shape.halfExtents, glm::vec2(kMinHalfExtent));
     moved.SetAsBox(half.x, half.y, ToB2(shape.center), 0.0f);
     xf.Set(ToB2(shape.position), shape.angle);

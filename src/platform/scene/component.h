@@ -25,6 +25,7 @@ class Component : public Object {
   ~Component() override;
 
   SceneObject& sceneObject() const { return *owner_; }
+  bool hasSceneObject() const { return owner_ != nullptr; }  // false only while being made
   Transform& transform() const;
 
   bool enabled() const { return enabled_; }

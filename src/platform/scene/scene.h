@@ -41,6 +41,10 @@ class Scene {
   // the tree found stays right while this number stays the same.
   uint64_t hierarchyVersion() const { return hierarchyVersion_; }
   void HierarchyChanged() { ++hierarchyVersion_; }
+  // Counts moves of any transform in the scene: what was worked out from world poses stays
+  // right while this number stays the same.
+  uint64_t transformEpoch() const { return transformEpoch_; }
+  void TransformMoved() { ++transformEpoch_; }
 
   const std::vector<Transform*>& roots() const { return roots_; }
   const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
@@ -101,6 +105,7 @@ class Scene {
   int buildDepth_ = 0;
   bool tearingDown_ = false;
   uint64_t hierarchyVersion_ = 0;
+  uint64_t transformEpoch_ = 0;
 };
 
 // Building a tree of objects without waking them half-made: components created inside the

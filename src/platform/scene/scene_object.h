@@ -59,6 +59,15 @@ class SceneObject : public Object {
       if (auto* t = casts_->As<T>(c, c->classId_)) out.push_back(t);
     }
   }
+  // fn(T&) for each component that is a T, in order, until fn returns false; nothing gathered.
+  template <class T, class F>
+  void ForEachComponent(F&& fn) const {
+    for (auto* c : componentView_) {
+      if (auto* t = casts_->As<T>(c, c->classId_)) {
+        if (!fn(*t)) return;
+      }
+    }
+  }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>

@@ -11,6 +11,7 @@
 namespace qs {
 
 void Transform::MarkDirty() {
+  if (Scene* scene = hasSceneObject() ? sceneObject().scene() : nullptr) scene->TransformMoved();
   // A dirty transform never has a clean descendant: reading any descendant cleans the
   // whole chain above it. So an already dirty subtree needs no walk. The changed mark is
   // only cleared after a read too, so a dirty and changed transform has no unmarked descendant.
