@@ -80,6 +80,9 @@ class Collider2D : public Component {
   LocalBox syncedBox_;
   glm::vec2 syncedPosition_{0.0f};
   float syncedAngle_ = 0.0f;
+  // A solid collider whose body still stands at syncedPosition_ while the transform moved on:
+  // no trigger was near either place (queries work its shape out from the transform).
+  bool poseStale_ = false;
   // The shape a query last worked out for a moved transform, kept while no transform in the
   // scene moves (Scene::transformEpoch) and the box stays: a frame's ray casts share it.
   WorldShape queryShape_;

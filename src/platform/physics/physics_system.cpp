@@ -21,6 +21,8 @@ namespace {
 constexpr float kUnlimitedRayLength = 1.0e6f;
 // A box of zero size would be a degenerate polygon; it stays a speck instead.
 constexpr float kMinHalfExtent = 1.0e-3f;
+// How near a trigger a solid collider's box must come for its body to be moved at once.
+constexpr float kNearMargin = 0.1f;
 
 Collider2D* ColliderOf(b2Fixture* fixture) {
   return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
@@ -28,6 +30,31 @@ Collider2D* ColliderOf(b2Fixture* fixture) {
 
 b2Vec2 ToB2(glm::vec2 v) { return {v.x, v.y}; }
 glm::vec2 ToGlm(const b2Vec2& v) { return {v.x, v.y}; }
+
+// The world box around a shape, as Box2D's own less its skin (the margins below cover that).
+b2AABB BoxAround(const Collider2D::WorldShape& shape, glm::vec2 half) {
+  const bool upright = shape.angle == 0.0f;  // most are: no need for the sine and cosine of 0
+  const float c = upright ? 1.0f : std::cos(shape.angle);
+  const float s = upright ? 0.0f : std::sin(shape.angle);
+  const b2Vec2 center(shape.position.x + c * shape.center.x - s * shape.center.y,
+                      shape.position.y + s * shape.center.x + c * shape.center.y);
+  const b2Vec2 extents(std::abs(c) * half.x + std::abs(s) * half.y, std::abs(s) * half.x + std::abs(c) * half.y);
+  b2AABB box;
+  box.lowerBound = center - extents;
+  box.upperBound = center + extents;
+  return box;
+}
+
+// Whether a box comes within kNearMargin of any of the triggers' boxes.
+bool NearAny(const b2AABB& box, const std::vector<b2AABB>& triggers) {
+  for (const b2AABB& t : triggers) {
+    if (box.lowerBound.x - kNearMargin <= t.upperBound.x && t.lowerBound.x - kNearMargin <= box.upperBound.x &&
+        box.lowerBound.y - kNearMargin <= t.upperBound.y && t.lowerBound.y - kNearMargin <= box.upperBound.y) {
+      return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -164,7 +191,17 @@ bool PhysicsSystem::MayTouch(const Collider2D& a, const Collider2D& b) const {
 }
 
 void PhysicsSystem::SyncBodies() {
-  for (Collider2D* c : colliders_) SyncCollider(*c);
+  // Triggers first: where they stand decides which solid colliders' bodies must move now.
+  triggerBoxes_.clear();
+  for (Collider2D* c : colliders_) {
+    if (!c->isTrigger) continue;
+    SyncCollider(*c);
+    triggerBoxes_.push_back(BoxAround({c->syncedPosition_, c->syncedAngle_, c->builtCenter_, c->builtHalfExtents_},
+                                      c->builtHalfExtents_));
+  }
+  for (Collider2D* c : colliders_) {
+    if (!c->isTrigger) SyncCollider(*c);
+  }
   // Only now: several colliders may share one transform.
   for (Collider2D* c : colliders_) c->transform().ClearChanged();
   refilterAll_ = false;
@@ -185,12 +222,14 @@ void PhysicsSystem::SyncCollider(Collider2D& c) {
   const Collider2D::LocalBox box = c.localBox();
   // The world shape follows the transform and the local box alone: unchanged, it is not
   // worked out again.
-  const bool reshaped = !c.body_ || c.transform().hasChanged() || !(box == c.syncedBox_);
+  const bool reshaped = !c.body_ || c.poseStale_ || c.transform().hasChanged() || !(box == c.syncedBox_);
   Collider2D::WorldShape shape;
   if (reshaped) {
     shape = c.worldShape();
     c.syncedBox_ = box;
   }
+  const glm::vec2 half = glm::max(shape.halfExtents, glm::vec2(kMinHalfExtent));
+  const bool rebuild = !c.fixture_ || (reshaped && (shape.center != c.builtCenter_ || half != c.builtHalfExtents_));
 
   if (!c.body_) {
     b2BodyDef def;
@@ -206,12 +245,22 @@ void PhysicsSystem::SyncCollider(Collider2D& c) {
     c.body_ = world_->CreateBody(&def);
     c.syncedPosition_ = shape.position;
     c.syncedAngle_ = shape.angle;
+    c.poseStale_ = false;
   } else {
     if (c.body_->IsEnabled() != simulated) c.body_->SetEnabled(simulated);
     if (reshaped && (shape.position != c.syncedPosition_ || shape.angle != c.syncedAngle_)) {
-      c.body_->SetTransform(ToB2(shape.position), shape.angle);
-      c.syncedPosition_ = shape.position;
-      c.syncedAngle_ = shape.angle;
+      // Moving a body in Box2D's tree is most of a sync: a solid body that no trigger could
+      // touch, where it stands or where it goes, waits (a step touches what it would touch).
+      const Collider2D::WorldShape was{c.syncedPosition_, c.syncedAngle_, c.builtCenter_, c.builtHalfExtents_};
+      c.poseStale_ = !c.isTrigger && !rebuild && !NearAny(BoxAround(was, half), triggerBoxes_) &&
+                     !NearAny(BoxAround(shape, half), triggerBoxes_);
+      if (!c.poseStale_) {
+        c.body_->SetTransform(ToB2(shape.position), shape.angle);
+        c.syncedPosition_ = shape.position;
+        c.syncedAngle_ = shape.angle;
+      }
+    } else if (reshaped) {
+      c.poseStale_ = false;
     }
   }
 
@@ -219,8 +268,7 @@ void PhysicsSystem::SyncCollider(Collider2D& c) {
   const bool refilter = refilterAll_ || !(key == c.filter_);
   c.filter_ = key;
 
-  const glm::vec2 half = glm::max(shape.halfExtents, glm::vec2(kMinHalfExtent));
-  if (!c.fixture_ || (reshaped && (shape.center != c.builtCenter_ || half != c.builtHalfExtents_))) {
+  if (rebuild) {
     // A rebuilt fixture finds its contacts again within the same step, so a trigger pair
     // that stays in overlap while a collider is resized is not reported as a new entry.
     if (c.fixture_) c.body_->DestroyFixture(c.fixture_);
@@ -325,7 +373,7 @@ void PhysicsSystem::ForEachQueryable(int layerMask, Fn&& fn) const {
   for (Collider2D* c : colliders_) {
     if (!Queryable(*c, layerMask)) continue;
     const Collider2D::LocalBox box = c->localBox();
-    if (c->fixture_ && !c->transform().hasChanged() && box == c->syncedBox_) {
+    if (c->fixture_ && !c->poseStale_ && !c->transform().hasChanged() && box == c->syncedBox_) {
       fn(*c, *static_cast<const b2PolygonShape*>(c->fixture_->GetShape()), c->body_->GetTransform());
       continue;
     }

@@ -20,6 +20,7 @@
 #include "platform/scene/object.h"
 
 class b2World;
+struct b2AABB;
 
 namespace qs {
 
@@ -103,6 +104,7 @@ class PhysicsSystem : public System {
   std::vector<Entry> entered_;
   std::vector<PairKey> nextTouching_;
   std::vector<Component*> listeners_;
+  std::vector<b2AABB> triggerBoxes_;  // this sync's triggers, where their bodies stand
   std::array<uint32_t, Layers::kCount> collides_;  // per layer: the layers it touches
   uint64_t nextSerial_ = 1;
   bool refilterAll_ = false;
