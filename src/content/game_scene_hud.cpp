@@ -10,7 +10,6 @@
 #include "flow/game_manager.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_source.h"
-#include "platform/content/localization.h"
 #include "platform/loop/runtime.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
+#include "screens/localize.h"
 #include "ui/productivity_bar.h"
 #include "ui/radio_messages.h"
 #include "ui/score_counter.h"
@@ -180,7 +180,9 @@ void GaugeLabel(const char* name, Transform* parent, glm::vec3 at, const char* k
   label.effect = TextEffect::Outline;
   label.effectColor = kInk;
   label.effectDistance = {0.35f, -0.35f};
-  label.text = Localization::Text(key);
+  // The run's locale is chosen after the scene is built, and the player may change it: the
+  // binding keeps the legend in the current one.
+  box.sceneObject().AddComponent<Localize>().label = key;
   root.sceneObject().AddComponent<FirstShiftLabel>().label = &box.sceneObject();
 }
 

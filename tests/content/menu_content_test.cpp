@@ -8,11 +8,13 @@
 
 #include "content/localization_keys.h"
 #include "content/ui_templates.h"
+#include "platform/content/localization.h"
 #include "platform/loop/runtime.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/template.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_mask.h"
+#include "platform/ui/text_label.h"
 #include "platform/ui/ui_rect.h"
 #include "screens/localize.h"
 #include "ui/animated_button.h"
@@ -50,6 +52,25 @@ TEST(MenuContent, TheTemplatesAreRegisteredAndBuildWhole) {
   EXPECT_EQ(buttons, (std::vector<std::string>{"CloseButton", "YesButton", "NoButton", "ResumeButton", "LeaveButton"}));
   const glm::vec2 resume = static_cast<UiRect&>(*popup->pausePopup->Find("ResumeButton")).anchoredPosition();
   EXPECT_EQ(resume, ui_content::kPauseResumeAt);
+}
+
+// The gauges' legends are built with the scene, before the run picks its locale: they follow
+// the locale as it changes, as every other label does.
+TEST(MenuContent, TheGaugeLegendsFollowTheLocale) {
+  Runtime rt;
+  ASSERT_TRUE(Localization::SetLocale("en-US"));
+  ASSERT_TRUE(rt.LoadSceneNow("Game"));
+  SceneObject* legend = rt.scene().FindObject("LoadLabel");
+  ASSERT_NE(legend, nullptr);
+  auto* label = legend->GetComponentInChildren<TextLabel>(true);
+  ASSERT_NE(label, nullptr);
+  label->sceneObject().SetActive(true);  // as the first shift shows it
+  EXPECT_EQ(label->text, Localization::Text("GaugeLoad"));
+  for (const char* locale : {"es-ES", "fr-FR", "en-US"}) {
+    ASSERT_TRUE(Localization::SetLocale(locale));
+    EXPECT_EQ(label->text, Localization::Text("GaugeLoad")) << locale;
+  }
+  EXPECT_EQ(label->text, "LOAD");
 }
 
 class MenuLabels : public ::testing::TestWithParam<const char*> {};
