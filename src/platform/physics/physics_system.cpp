@@ -223,13 +223,17 @@ void PhysicsSystem::SyncCollider(Collider2D& c) {
   // The world shape follows the transform and the local box alone: unchanged, it is not
   // worked out again.
   const bool reshaped = !c.body_ || c.poseStale_ || c.transform().hasChanged() || !(box == c.syncedBox_);
+  // Moving a body in Box2D's tree is most of a sync: a solid body that no trigger is near, where
+  // it stands or anywhere the new shape may reach, waits (its step touches what it would touch).
+  const bool wait = reshaped && c.fixture_ && !c.isTrigger && FarFromTriggers(c);
   Collider2D::WorldShape shape;
-  if (reshaped) {
+  if (reshaped && !wait) {
     shape = c.worldShape();
     c.syncedBox_ = box;
   }
   const glm::vec2 half = glm::max(shape.halfExtents, glm::vec2(kMinHalfExtent));
-  const bool rebuild = !c.fixture_ || (reshaped && (shape.center != c.builtCenter_ || half != c.builtHalfExtents_));
+  const bool rebuild =
+      !c.fixture_ || (reshaped && !wait && (shape.center != c.builtCenter_ || half != c.builtHalfExtents_));
 
   if (!c.body_) {
     b2BodyDef def;
@@ -248,19 +252,15 @@ void PhysicsSystem::SyncCollider(Collider2D& c) {
     c.poseStale_ = false;
   } else {
     if (c.body_->IsEnabled() != simulated) c.body_->SetEnabled(simulated);
-    if (reshaped && (shape.position != c.syncedPosition_ || shape.angle != c.syncedAngle_)) {
-      // Moving a body in Box2D's tree is most of a sync: a solid body that no trigger could
-      // touch, where it stands or where it goes, waits (a step touches what it would touch).
-      const Collider2D::WorldShape was{c.syncedPosition_, c.syncedAngle_, c.builtCenter_, c.builtHalfExtents_};
-      c.poseStale_ = !c.isTrigger && !rebuild && !NearAny(BoxAround(was, half), triggerBoxes_) &&
-                     !NearAny(BoxAround(shape, half), triggerBoxes_);
-      if (!c.poseStale_) {
+    if (wait) {
+      c.poseStale_ = true;
+    } else if (reshaped) {
+      c.poseStale_ = false;
+      if (shape.position != c.syncedPosition_ || shape.angle != c.syncedAngle_) {
         c.body_->SetTransform(ToB2(shape.position), shape.angle);
         c.syncedPosition_ = shape.position;
         c.syncedAngle_ = shape.angle;
       }
-    } else if (reshaped) {
-      c.poseStale_ = false;
     }
   }
 
@@ -288,6 +288,23 @@ void PhysicsSystem::SyncCollider(Collider2D& c) {
     // updated; a SetTransform in place asks the world to search before it, as a move does.
     c.body_->SetTransform(c.body_->GetPosition(), c.body_->GetAngle());
   }
+}
+
+bool PhysicsSystem::FarFromTriggers(const Collider2D& c) const {
+  const Collider2D::WorldShape was{c.syncedPosition_, c.syncedAngle_, c.builtCenter_, c.builtHalfExtents_};
+  if (NearAny(BoxAround(was, c.builtHalfExtents_), triggerBoxes_)) return false;
+  // The new shape lies within its centre offset and half diagonal of the object's position,
+  // whatever its angle: a bound without the rotation that worldShape works out.
+  const Collider2D::LocalBox box = c.localBox();
+  const Transform& t = c.transform();
+  const glm::vec3 p = t.position();
+  const glm::vec3 s = t.lossyScale();
+  const float reach = glm::length(box.center * glm::vec2(s.x, s.y)) + glm::length(box.size * glm::vec2(s.x, s.y)) * 0.5f +
+                      2.0f * kMinHalfExtent;
+  b2AABB now;
+  now.lowerBound = b2Vec2(p.x - reach, p.y - reach);
+  now.upperBound = b2Vec2(p.x + reach, p.y + reach);
+  return !NearAny(now, triggerBoxes_);
 }
 
 void PhysicsSystem::ApplyMoves() {

@@ -85,6 +85,9 @@ class PhysicsSystem : public System {
   void DeliverTo(SceneObject& object, Collider2D& other);
   void Notify(Collider2D& self, Collider2D& other);
   void SyncCollider(Collider2D& c);
+  // Whether no trigger of this sync is near the collider's body, nor anywhere its shape may
+  // reach from the current transform.
+  bool FarFromTriggers(const Collider2D& c) const;
   void ApplyMoves();
   void DeliverTriggerEntries();
   bool Queryable(const Collider2D& c, int layerMask) const;
