@@ -72,7 +72,9 @@ class Transform : public Component {
   glm::vec3 localScale_{1.0f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  mutable glm::mat4 local_{1.0f};
   mutable glm::mat4 world_{1.0f};
+  mutable bool localDirty_ = true;
   mutable bool dirty_ = true;
   bool changed_ = true;
 };
