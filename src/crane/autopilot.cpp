@@ -30,16 +30,6 @@ constexpr float kAlignedWithin = 0.1f;
 constexpr float kReleaseHorizontalWithin = 8.0f;
 constexpr float kColumnLimit = 129.0f;  // the crane puts nothing down from above 130
 
-float BottomOf(const Transform& t) {
-  std::vector<SpriteRenderer*> renderers;
-  t.sceneObject().GetComponentsInChildren<SpriteRenderer>(renderers);
-  float bottom = std::numeric_limits<float>::max();
-  for (auto* r : renderers) {
-    if (r->enabled() && r->sprite) bottom = std::min(bottom, r->bounds().min().y);
-  }
-  return bottom == std::numeric_limits<float>::max() ? t.position().y : bottom;
-}
-
 float TopOf(const Transform& t) {
   auto* r = t.sceneObject().GetComponent<SpriteRenderer>();
   return r ? r->bounds().max().y : t.position().y;
@@ -54,6 +44,7 @@ int WeightOf(const Transform& t) {
 
 struct AutopilotSystem::View {
   Spreader* spreader = nullptr;
+  Ship* ship = nullptr;
   glm::vec3 position{0.0f};
   bool overShip = false;
   bool carrying = false;
@@ -61,16 +52,42 @@ struct AutopilotSystem::View {
   int carriedWeight = 2;
   bool loading = true;
   bool raining = false;
+  bool lookedBelow = false;
   float gap = std::numeric_limits<float>::infinity();  // from the bottom to what lies below
   // The ship: bay positions, stack tops and the balance the screen shows.
   std::vector<float> bayX;
+  bool lookedAtSurfaces = false;
   std::vector<float> surfaceTop;  // per bay: where a container put down there would stand
   std::vector<int> topWeight;     // per bay: weight of the top container (0: none)
+  std::vector<float> topY;        // per bay: the top of the highest container
   float balance = 0;
   // The trailer.
   bool trailerReady = false;  // standing under the crane
   bool trailerLoaded = false;
+
+  // A fresh look, keeping the buffers.
+  void Clear() {
+    spreader = nullptr;
+    ship = nullptr;
+    position = glm::vec3(0.0f);
+    overShip = carrying = raining = false;
+    bottom = 0;
+    carriedWeight = 2;
+    loading = true;
+    lookedBelow = lookedAtSurfaces = false;
+    gap = std::numeric_limits<float>::infinity();
+    bayX.clear();
+    surfaceTop.clear();
+    topWeight.clear();
+    topY.clear();
+    balance = 0;
+    trailerReady = trailerLoaded = false;
+  }
 };
+
+AutopilotSystem::AutopilotSystem() : view_(std::make_unique<View>()) {}
+
+AutopilotSystem::~AutopilotSystem() = default;
 
 void AutopilotSystem::Reset() {
   phase_ = Phase::Waiting;
@@ -79,6 +96,9 @@ void AutopilotSystem::Reset() {
   pressedThisApproach_ = false;
   stillFrames_ = 0;
   haveTarget_ = false;
+  spreader_.reset();
+  ship_.reset();
+  muffi_.reset();
 }
 
 float AutopilotSystem::DownInput() const {
@@ -87,8 +107,30 @@ float AutopilotSystem::DownInput() const {
   return inverted ? 1.0f : -1.0f;
 }
 
-bool AutopilotSystem::Look(View& v) const {
-  v.spreader = FindObjectOfType<Spreader>();
+template <class T>
+T* AutopilotSystem::Found(ObjRef<T>& cache) {
+  T* found = cache.get();
+  // Kept while FindObjectOfType would still see it: on an active object, not being destroyed.
+  if (!found || found->sceneObject().destroyRequested() || !found->sceneObject().activeInHierarchy()) {
+    found = FindObjectOfType<T>();
+    cache = found;
+  }
+  return found;
+}
+
+float AutopilotSystem::BottomOf(const Transform& t) {
+  renderers_.clear();
+  t.sceneObject().GetComponentsInChildren<SpriteRenderer>(renderers_);
+  float bottom = std::numeric_limits<float>::max();
+  for (auto* r : renderers_) {
+    if (r->enabled() && r->sprite) bottom = std::min(bottom, r->bounds().min().y);
+  }
+  return bottom == std::numeric_limits<float>::max() ? t.position().y : bottom;
+}
+
+bool AutopilotSystem::Look(View& v) {
+  v.Clear();
+  v.spreader = Found(spreader_);
   if (!v.spreader) return false;
   Spreader& s = *v.spreader;
   v.position = s.transform().position();
@@ -101,46 +143,12 @@ bool AutopilotSystem::Look(View& v) const {
     v.raining = status->weather && status->weather->raining;
   }
 
-  const int mask = LayerMask::GetMask({v.overShip ? "Ship" : "Dock"});
-  RaycastHit2D below = Physics2D::Raycast({v.position.x, v.bottom - 0.5f}, {0.0f, -1.0f},
-                                          std::numeric_limits<float>::infinity(), mask);
-  if (below) v.gap = v.bottom - below.point.y;
-
-  if (Ship* ship = FindObjectOfType<Ship>()) {
-    if (ship->bayReferences) {
-      for (auto* bay : ship->bayReferences->children()) v.bayX.push_back(bay->position().x);
-    }
-    const size_t n = v.bayX.size();
-    v.surfaceTop.assign(n, -std::numeric_limits<float>::infinity());
-    v.topWeight.assign(n, 0);
-    std::vector<float> topY(n, -std::numeric_limits<float>::infinity());
-    const int shipMask = LayerMask::GetMask({"Ship"});
-    for (size_t i = 0; i < n; ++i) {
-      RaycastHit2D hit = Physics2D::Raycast({v.bayX[i], 240.0f}, {0.0f, -1.0f}, 400.0f, shipMask);
-      if (hit) v.surfaceTop[i] = hit.point.y;
-    }
-    if (ship->cargoHolder && n >= 2) {
-      const float first = v.bayX.front(), last = v.bayX.back();
-      for (auto* c : ship->cargoHolder->children()) {
-        if (c->sceneObject().destroyRequested()) continue;
-        float x = c->position().x;
-        size_t bay = 0;
-        for (size_t i = 1; i < n; ++i) {
-          if (std::abs(v.bayX[i] - x) < std::abs(v.bayX[bay] - x)) bay = i;
-        }
-        int w = WeightOf(*c);
-        float u = (x - first) / (last - first);
-        v.balance += (2.0f * u - 1.0f) * static_cast<float>(w);
-        float top = TopOf(*c);
-        if (top > topY[bay]) {
-          topY[bay] = top;
-          v.topWeight[bay] = w;
-        }
-      }
-    }
+  v.ship = Found(ship_);
+  if (v.ship && v.ship->bayReferences) {
+    for (auto* bay : v.ship->bayReferences->children()) v.bayX.push_back(bay->position().x);
   }
 
-  if (MuffiDriver* muffi = FindObjectOfType<MuffiDriver>()) {
+  if (MuffiDriver* muffi = Found(muffi_)) {
     if (muffi->muffi && muffi->referencePositions.size() > 1 && muffi->referencePositions[1]) {
       float dx = std::abs(muffi->muffi->position().x - muffi->referencePositions[1]->position().x);
       v.trailerReady = dx < 0.5f;
@@ -150,10 +158,52 @@ bool AutopilotSystem::Look(View& v) const {
   return true;
 }
 
+void AutopilotSystem::LookBelow(View& v) {
+  if (v.lookedBelow) return;
+  v.lookedBelow = true;
+  const int mask = LayerMask::GetMask({v.overShip ? "Ship" : "Dock"});
+  RaycastHit2D below = Physics2D::Raycast({v.position.x, v.bottom - 0.5f}, {0.0f, -1.0f},
+                                          std::numeric_limits<float>::infinity(), mask);
+  if (below) v.gap = v.bottom - below.point.y;
+}
+
+void AutopilotSystem::LookAtBaySurfaces(View& v) {
+  if (v.lookedAtSurfaces || !v.ship) return;
+  v.lookedAtSurfaces = true;
+  const size_t n = v.bayX.size();
+  v.surfaceTop.assign(n, -std::numeric_limits<float>::infinity());
+  v.topWeight.assign(n, 0);
+  v.topY.assign(n, -std::numeric_limits<float>::infinity());
+  const int shipMask = LayerMask::GetMask({"Ship"});
+  for (size_t i = 0; i < n; ++i) {
+    RaycastHit2D hit = Physics2D::Raycast({v.bayX[i], 240.0f}, {0.0f, -1.0f}, 400.0f, shipMask);
+    if (hit) v.surfaceTop[i] = hit.point.y;
+  }
+  if (v.ship->cargoHolder && n >= 2) {
+    const float first = v.bayX.front(), last = v.bayX.back();
+    for (auto* c : v.ship->cargoHolder->children()) {
+      if (c->sceneObject().destroyRequested()) continue;
+      float x = c->position().x;
+      size_t bay = 0;
+      for (size_t i = 1; i < n; ++i) {
+        if (std::abs(v.bayX[i] - x) < std::abs(v.bayX[bay] - x)) bay = i;
+      }
+      int w = WeightOf(*c);
+      float u = (x - first) / (last - first);
+      v.balance += (2.0f * u - 1.0f) * static_cast<float>(w);
+      float top = TopOf(*c);
+      if (top > v.topY[bay]) {
+        v.topY[bay] = top;
+        v.topWeight[bay] = w;
+      }
+    }
+  }
+}
+
 void AutopilotSystem::EndFrame() {
   auto* input = Runtime::Current().GetSystem<InputSystem>();
   if (!input) return;
-  View v;
+  View& v = *view_;
   if (!Look(v)) {
     input->SetInjectedAxis("Horizontal", 0);
     input->SetInjectedAxis("Vertical", 0);
@@ -164,7 +214,7 @@ void AutopilotSystem::EndFrame() {
   lastPosition_ = v.position;
 }
 
-void AutopilotSystem::Drive(const View& v) {
+void AutopilotSystem::Drive(View& v) {
   auto* input = Runtime::Current().GetSystem<InputSystem>();
   float horizontal = 0, vertical = 0;
   const float frame = Time::deltaTime();
@@ -198,6 +248,7 @@ void AutopilotSystem::Drive(const View& v) {
     if (v.overShip && !v.bayX.empty()) {
       if (!haveTarget_) {
         // The bay that leaves the ship best balanced, among those with room or cargo.
+        LookAtBaySurfaces(v);
         float best = std::numeric_limits<float>::max();
         for (size_t i = 0; i < v.bayX.size(); ++i) {
           float u = (v.bayX[i] - v.bayX.front()) / (v.bayX.back() - v.bayX.front());
@@ -230,6 +281,7 @@ void AutopilotSystem::Drive(const View& v) {
       ready = v.trailerReady && (putDown ? !v.trailerLoaded : v.trailerLoaded);
     }
 
+    if (ready) LookBelow(v);
     if (ready && std::isfinite(v.gap)) {
       const float k = v.raining ? 0.95f : 0.85f;
       const float dragPerStep = 3.0f * k * Time::fixedDeltaTime();

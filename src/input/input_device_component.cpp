@@ -45,11 +45,15 @@ void InputDeviceComponent::RemoveListener(InputHandler* handler) {
 }
 
 void InputDeviceComponent::TriggerActuator(Actuator actuator) {
-  const std::vector<ObjRef<InputHandler>> snapshot = listeners_;
+  // The listeners as they stand, in a kept buffer (a dispatch from inside a handler makes its own).
+  std::vector<ObjRef<InputHandler>> snapshot = std::move(spareSnapshot_);
+  snapshot.assign(listeners_.begin(), listeners_.end());
   for (const ObjRef<InputHandler>& listener : snapshot) {
     // A handler destroyed by an earlier one in this dispatch is skipped.
     if (InputHandler* h = listener.get()) h->HandleActuator(actuator);
   }
+  snapshot.clear();
+  spareSnapshot_ = std::move(snapshot);
 }
 
 void InputDeviceComponent::Awake() {

@@ -67,6 +67,7 @@ class InputDeviceComponent : public Component {
 
   std::array<float, kActuatorCount> actions_{};
   std::vector<ObjRef<InputHandler>> listeners_;
+  std::vector<ObjRef<InputHandler>> spareSnapshot_;  // TriggerActuator's buffer, kept between frames
   // The keyboard description with the player's keys, rebuilt when they change; earlier copies
   // stay alive, as recorded samples point at their keys. The shipped one is shared, never changed.
   std::vector<std::unique_ptr<InputSO>> playerKeyboards_;

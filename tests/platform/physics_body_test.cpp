@@ -93,6 +93,27 @@ TEST_F(PhysicsBodyTest, BodyNotSimulatedIgnoresMovesAndQueries) {
   EXPECT_TRUE(Physics2D::Raycast({0, 10}, {0, -1}));
 }
 
+// The collider's body is remembered between look-ups, and looked up again whenever the tree
+// changes: a move under a body, to another parent, to none, a body of its own.
+TEST_F(PhysicsBodyTest, AttachedBodyFollowsChangesOfTheTree) {
+  SceneObject& crane = NewObject("crane");
+  SceneObject& trolley = NewObject("trolley");
+  auto& craneBody = crane.AddComponent<Rigidbody2D>();
+  auto& trolleyBody = trolley.AddComponent<Rigidbody2D>();
+  SceneObject& grab = Make("grab", {0, 0}, {4, 2}, true);
+  auto& box = *grab.GetComponent<BoxCollider2D>();
+  EXPECT_EQ(box.attachedRigidbody(), nullptr);
+  grab.transform().SetParent(&crane.transform());
+  EXPECT_EQ(box.attachedRigidbody(), &craneBody);
+  grab.transform().SetParent(&trolley.transform());
+  EXPECT_EQ(box.attachedRigidbody(), &trolleyBody);
+  grab.transform().SetParent(nullptr);
+  EXPECT_EQ(box.attachedRigidbody(), nullptr);
+  grab.transform().SetParent(&crane.transform());
+  auto& own = grab.AddComponent<Rigidbody2D>();
+  EXPECT_EQ(box.attachedRigidbody(), &own);
+}
+
 TEST_F(PhysicsBodyTest, DestroyedObjectsLeaveTheWorld) {
   SceneObject& trigger = Make("trigger", {0, 0}, {4, 4}, true);
   auto& log = trigger.AddComponent<TriggerLog>();

@@ -185,6 +185,43 @@ TEST_F(PhysicsTriggerTest, TriggerMovedByCodeEveryStepNoticesAStaticBoxWhenItRea
   EXPECT_LT(log.entryY[0], 3.05f);
 }
 
+// Cargo on a ship that bobs every step, far from any trigger: its body may wait where it was,
+// but a trigger and a ray meet it where it is now, never where it was.
+TEST_F(PhysicsTriggerTest, SolidBoxMovedAwayFromTriggersIsMetWhereItIsNow) {
+  SceneObject& ship = NewObject("ship");
+  SceneObject& crate = Make("crate", {0, 0}, {4, 4}, false);
+  crate.transform().SetParent(&ship.transform());
+  SceneObject& spreader = Make("spreader", {0, 50}, {4, 2}, true);
+  auto& log = spreader.AddComponent<TriggerLog>();
+  Step();
+  for (int i = 1; i <= 20; ++i) {
+    ship.transform().SetPosition({1.5f * static_cast<float>(i), 0.05f * static_cast<float>(i % 3), 0});
+    Step();
+  }
+  const float x = crate.transform().position().x;
+  ASSERT_FLOAT_EQ(x, 30.0f);
+  const float top = crate.transform().position().y + 2.0f;
+  EXPECT_EQ(Physics2D::Raycast({0, 20}, {0, -1}, 100, Physics2D::AllLayers).collider, nullptr);
+  RaycastHit2D hit = Physics2D::Raycast({x, 20}, {0, -1}, 100, Physics2D::AllLayers);
+  EXPECT_EQ(hit.collider, &Box(crate));
+  EXPECT_NEAR(hit.point.y, top, 1e-3f);
+
+  MoveTo(spreader, {0, 1});  // where the crate stood at first
+  Step();
+  EXPECT_THAT(log.others, IsEmpty());
+  MoveTo(spreader, {x, 1});
+  Step();
+  EXPECT_THAT(log.others, ElementsAre(&Box(crate)));
+  // The crate moving on under the resting spreader stays one entry until it has left it.
+  ship.transform().SetPosition({31.0f, 0, 0});
+  Step();
+  ship.transform().SetPosition({60.0f, 0, 0});
+  Step(2);
+  ship.transform().SetPosition({30.0f, 0, 0});
+  Step();
+  EXPECT_THAT(log.others, ElementsAre(&Box(crate), &Box(crate)));
+}
+
 TEST_F(PhysicsTriggerTest, BodyObjectHearsTheEntriesOfColliderOnItsChildren) {
   SceneObject& spreader = NewObject("spreader");
   spreader.AddComponent<Rigidbody2D>();

@@ -146,6 +146,48 @@ TEST_F(SceneTest, TransformsComposeAndReparentKeepingTheWorldPose) {
   EXPECT_EQ(child.transform().GetSiblingIndex(), 0);
 }
 
+// A second base (the way UI handlers are interfaces) lies at an offset inside the component:
+// look-ups by class give the very pointer a cast gives, for every class that has it or not.
+struct Handler {
+  virtual ~Handler() = default;
+  virtual int Handle() { return 1; }
+  int handled = 0;
+};
+struct Padding {
+  virtual ~Padding() = default;
+  double pad[3] = {};
+};
+struct Button : Component, Padding, Handler {
+  int Handle() override { return 2; }
+};
+struct Toggle : Button {};
+struct Plain : Component {};
+
+TEST_F(SceneTest, LookUpsByClassMatchCastsThroughEveryBase) {
+  SceneObject& o = NewObject("o");
+  Plain& plain = o.AddComponent<Plain>();
+  Toggle& toggle = o.AddComponent<Toggle>();
+  Button& button = o.AddComponent<Button>();
+  for (int pass = 0; pass < 2; ++pass) {  // the first pass learns what the second reads back
+    EXPECT_EQ(o.GetComponent<Handler>(), static_cast<Handler*>(&toggle));
+    EXPECT_EQ(o.GetComponent<Handler>()->Handle(), 2);
+    EXPECT_EQ(o.GetComponent<Button>(), &toggle);
+    EXPECT_EQ(o.GetComponent<Plain>(), &plain);
+    EXPECT_EQ(o.GetComponent<Padding>(), static_cast<Padding*>(&toggle));
+    std::vector<Handler*> handlers;
+    o.GetComponents(handlers);
+    EXPECT_EQ(handlers, (std::vector<Handler*>{static_cast<Handler*>(&toggle), static_cast<Handler*>(&button)}));
+    std::vector<Toggle*> toggles;
+    o.GetComponents(toggles);
+    EXPECT_EQ(toggles, std::vector<Toggle*>{&toggle});
+  }
+  SceneObject& other = NewObject("other");
+  EXPECT_EQ(other.GetComponent<Handler>(), nullptr);
+  other.AddComponent<Plain>();
+  EXPECT_EQ(other.GetComponent<Handler>(), nullptr);
+  EXPECT_EQ(other.GetComponent<Transform>(), &other.transform());
+}
+
 TEST_F(SceneTest, DestroyingAParentTakesItsSubtree) {
   SceneObject& parent = NewObject("parent");
   SceneObject& child = NewObject("child", &parent.transform());

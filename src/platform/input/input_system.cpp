@@ -242,9 +242,7 @@ void InputSystem::ApplyScript(uint64_t frame) {
 }
 
 void InputSystem::ApplyInjected() {
-  for (size_t i = 0; i < kKeyCodeSlots; ++i) {
-    if (injectedPressedKeys_[i]) pressedKeys_[i] = true;
-  }
+  pressedKeys_ |= injectedPressedKeys_;
   injectedPressedKeys_.reset();
   pressedButtons_ |= injectedPressedButtons_;
   injectedPressedButtons_.reset();
@@ -347,12 +345,11 @@ void InputSystem::Combine() {
     if (gamepads_->buttonHeld(b)) heldNow[i] = true;
     if (gamepads_->buttonPressedThisFrame(b)) pressedKeys_[i] = true;
   }
-  for (size_t i = 0; i < kKeyCodeSlots; ++i) {
-    const ButtonEdge e = NextButtonEdge(held_[i], heldNow[i], pressedKeys_[i]);
-    held_[i] = e.held;
-    down_[i] = e.down;
-    up_[i] = e.up;
-  }
+  // NextButtonEdge's rule for all slots at once, a machine word at a time.
+  const KeyBits wasHeld = held_;
+  held_ = heldNow;
+  down_ = ~wasHeld & (heldNow | pressedKeys_);
+  up_ = (wasHeld & ~heldNow) | (~wasHeld & ~heldNow & pressedKeys_);
 
   // Touches stand in for the primary mouse button; the pointer follows the first finger down.
   ButtonBits buttonsNow = deviceButtons_ | scriptButtons_ | injectedButtons_;

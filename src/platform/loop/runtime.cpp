@@ -27,6 +27,7 @@ Runtime::~Runtime() {
   while (!systems_.empty()) {
     std::unique_ptr<System> s = std::move(systems_.back());
     systems_.pop_back();
+    foundSystems_.clear();
     s.reset();
   }
   g_current = previous_;

@@ -62,14 +62,21 @@ class Runtime {
     auto s = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *s;
     systems_.push_back(std::move(s));
+    foundSystems_.clear();
     return ref;
   }
+  // The first system that is a T, or null. Looked up once per type (hot paths ask every frame).
   template <class T>
   T* GetSystem() const {
+    const uint32_t id = ClassId<T>();
+    if (id < foundSystems_.size() && foundSystems_[id].known) return static_cast<T*>(foundSystems_[id].system);
+    T* found = nullptr;
     for (auto& s : systems_) {
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+      if ((found = dynamic_cast<T*>(s.get()))) break;
     }
-    return nullptr;
+    if (id >= foundSystems_.size()) foundSystems_.resize(id + 1);
+    foundSystems_[id] = {true, found};
+    return found;
   }
 
   // Called every frame in the continuation phase (the task queue drains here).
@@ -86,6 +93,11 @@ class Runtime {
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<Scene> scene_;
   std::vector<std::unique_ptr<System>> systems_;
+  struct FoundSystem {
+    bool known = false;
+    void* system = nullptr;  // the T* GetSystem<T> answered
+  };
+  mutable std::vector<FoundSystem> foundSystems_;  // by ClassId; cleared when the systems change
   std::vector<std::function<void()>> frameHooks_;
   std::string pendingScene_;
   bool headless_ = true;

@@ -7,6 +7,7 @@
 
 #include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody_2d.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 
@@ -25,7 +26,15 @@ void Collider2D::OnDisable() {
   if (system_) system_->Unregister(*this);
 }
 
-Rigidbody2D* Collider2D::attachedRigidbody() const { return GetComponentInParent<Rigidbody2D>(); }
+Rigidbody2D* Collider2D::attachedRigidbody() const {
+  const Scene* scene = sceneObject().scene();
+  if (!scene) return GetComponentInParent<Rigidbody2D>();
+  if (rigidbodyVersion_ != scene->hierarchyVersion()) {
+    rigidbody_ = GetComponentInParent<Rigidbody2D>();
+    rigidbodyVersion_ = scene->hierarchyVersion();
+  }
+  return rigidbody_;
+}
 
 Collider2D::WorldShape Collider2D::worldShape() const {
   const Transform& t = transform();

@@ -30,7 +30,8 @@ class Collider2D : public Component {
 
   // The world box around the shape, from the current transform (z: the object's z).
   Bounds bounds() const;
-  // The Rigidbody2D on this object or the nearest parent, or null (a static collider).
+  // The Rigidbody2D on this object or the nearest parent, or null (a static collider). Looked
+  // up again only when the scene's hierarchy changed.
   Rigidbody2D* attachedRigidbody() const;
 
   // The shape placed in the world: the body's pose (object position and z-rotation in
@@ -52,6 +53,7 @@ class Collider2D : public Component {
   struct LocalBox {
     glm::vec2 center{0.0f};
     glm::vec2 size{0.0f};
+    bool operator==(const LocalBox&) const = default;
   };
   virtual LocalBox localBox() const = 0;
 
@@ -66,12 +68,26 @@ class Collider2D : public Component {
     bool operator==(const FilterKey&) const = default;
   };
 
+  mutable Rigidbody2D* rigidbody_ = nullptr;
+  mutable uint64_t rigidbodyVersion_ = UINT64_MAX;  // the hierarchy version rigidbody_ was found at
   PhysicsSystem* system_ = nullptr;
   b2Body* body_ = nullptr;
   b2Fixture* fixture_ = nullptr;
   // Fresh on every registration, in registration order: the stable key of contact pairs, so a
   // collider enabled again counts as a new contact and delivery order never follows addresses.
   uint64_t serial_ = 0;
+  // What the body and its fixture were last built or moved from.
+  LocalBox syncedBox_;
+  glm::vec2 syncedPosition_{0.0f};
+  float syncedAngle_ = 0.0f;
+  // A solid collider whose body still stands at syncedPosition_ while the transform moved on:
+  // no trigger was near either place (queries work its shape out from the transform).
+  bool poseStale_ = false;
+  // The shape a query last worked out for a moved transform, kept while no transform in the
+  // scene moves (Scene::transformEpoch) and the box stays: a frame's ray casts share it.
+  WorldShape queryShape_;
+  LocalBox queryBox_;
+  uint64_t queryEpoch_ = UINT64_MAX;
   glm::vec2 builtCenter_{0.0f};
   glm::vec2 builtHalfExtents_{0.0f};
   FilterKey filter_;

@@ -4,6 +4,7 @@
 // or fixed step, OnDestroy at the end of the frame it was destroyed in.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,6 +25,7 @@ class Component : public Object {
   ~Component() override;
 
   SceneObject& sceneObject() const { return *owner_; }
+  bool hasSceneObject() const { return owner_ != nullptr; }  // false only while being made
   Transform& transform() const;
 
   bool enabled() const { return enabled_; }
@@ -65,10 +67,14 @@ class Component : public Object {
   void MarkStarted() { started_ = true; }
   void MarkDestroyed();
   bool destroyed() const { return destroyed_; }
+  // The component's own class (ClassId), recorded when it was added; 0 if not known.
+  uint32_t classId() const { return classId_; }
 
  private:
   friend class SceneObject;
+  friend class Scene;
   SceneObject* owner_ = nullptr;
+  uint32_t classId_ = 0;
   bool enabled_ = true;
   bool live_ = false;
   bool awoken_ = false;

@@ -20,6 +20,7 @@ SceneObject& Scene::CreateWith(std::string name, std::unique_ptr<Transform> tran
     roots_.push_back(ref.transform_);
   }
   if (ref.pending_) pendingBuild_.push_back(&ref);
+  HierarchyChanged();
   return ref;
 }
 
@@ -119,6 +120,7 @@ size_t Scene::FlushDestroyed() {
       if (c && goneComps.count(c)) c = nullptr;
     }
     count += doomed.size();
+    HierarchyChanged();
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [&](const std::unique_ptr<SceneObject>& o) { return gone.count(o.get()) > 0; }),
                    objects_.end());

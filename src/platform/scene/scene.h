@@ -2,6 +2,7 @@
 // list of components the frame loop updates, and the objects waiting to be destroyed.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,8 +30,21 @@ class Scene {
   // Inside a build scope its components wake only when the outermost scope ends.
   template <class TT = Transform>
   SceneObject& CreateObject(std::string name, Transform* parent = nullptr) {
-    return CreateWith(std::move(name), std::make_unique<TT>(), parent);
+    auto transform = std::make_unique<TT>();
+    transform->classId_ = ClassId<TT>();
+    return CreateWith(std::move(name), std::move(transform), parent);
   }
+
+  // What the objects' GetComponent<T> look-ups learned about the component classes.
+  ComponentCasts& casts() { return casts_; }
+  // Counts changes of parents and of the components objects carry: what a look-up up or down
+  // the tree found stays right while this number stays the same.
+  uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+  void HierarchyChanged() { ++hierarchyVersion_; }
+  // Counts moves of any transform in the scene: what was worked out from world poses stays
+  // right while this number stays the same.
+  uint64_t transformEpoch() const { return transformEpoch_; }
+  void TransformMoved() { ++transformEpoch_; }
 
   const std::vector<Transform*>& roots() const { return roots_; }
   const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
@@ -80,6 +94,7 @@ class Scene {
 
   std::string name_;
   std::string startError_;
+  ComponentCasts casts_;  // before the objects: it outlives them
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Transform*> roots_;
   std::vector<Component*> updateList_;
@@ -89,6 +104,8 @@ class Scene {
   std::vector<ObjRef<Component>> pendingComponents_;
   int buildDepth_ = 0;
   bool tearingDown_ = false;
+  uint64_t hierarchyVersion_ = 0;
+  uint64_t transformEpoch_ = 0;
 };
 
 // Building a tree of objects without waking them half-made: components created inside the

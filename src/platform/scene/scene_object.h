@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/scene/component.h"
+#include "platform/scene/component_casts.h"
 #include "platform/scene/transform.h"
 
 namespace qs {
@@ -39,6 +40,7 @@ class SceneObject : public Object {
     static_assert(std::is_base_of_v<Component, T>);
     static_assert(!std::is_base_of_v<Transform, T>, "a scene object has exactly one transform");
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->classId_ = ClassId<T>();
     T& ref = *c;
     Attach(std::move(c));
     return ref;
@@ -47,14 +49,23 @@ class SceneObject : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto* c : componentView_) {
-      if (auto* t = dynamic_cast<T*>(c)) return t;
+      if (auto* t = casts_->As<T>(c, c->classId_)) return t;
     }
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (auto* c : componentView_) {
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+      if (auto* t = casts_->As<T>(c, c->classId_)) out.push_back(t);
+    }
+  }
+  // fn(T&) for each component that is a T, in order, until fn returns false; nothing gathered.
+  template <class T, class F>
+  void ForEachComponent(F&& fn) const {
+    for (auto* c : componentView_) {
+      if (auto* t = casts_->As<T>(c, c->classId_)) {
+        if (!fn(*t)) return;
+      }
     }
   }
   template <class T>
@@ -82,6 +93,7 @@ class SceneObject : public Object {
   int layer_ = 0;
   std::string tag_ = "Untagged";
   Scene* scene_ = nullptr;
+  ComponentCasts* casts_ = nullptr;  // the scene's
   bool pending_ = false;
   bool destroyRequested_ = false;
   Transform* transform_ = nullptr;

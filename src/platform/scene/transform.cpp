@@ -11,23 +11,29 @@
 namespace qs {
 
 void Transform::MarkDirty() {
+  if (Scene* scene = hasSceneObject() ? sceneObject().scene() : nullptr) scene->TransformMoved();
   // A dirty transform never has a clean descendant: reading any descendant cleans the
-  // whole chain above it. So an already dirty subtree needs no walk.
-  if (dirty_) return;
+  // whole chain above it. So an already dirty subtree needs no walk. The changed mark is
+  // only cleared after a read too, so a dirty and changed transform has no unmarked descendant.
+  if (dirty_ && changed_) return;
   dirty_ = true;
+  changed_ = true;
   for (auto* c : children_) c->MarkDirty();
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
   localPosition_ = p;
+  localDirty_ = true;
   MarkDirty();
 }
 void Transform::SetLocalRotation(const glm::quat& q) {
   localRotation_ = q;
+  localDirty_ = true;
   MarkDirty();
 }
 void Transform::SetLocalScale(const glm::vec3& s) {
   localScale_ = s;
+  localDirty_ = true;
   MarkDirty();
 }
 
@@ -43,9 +49,13 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
 
 const glm::mat4& Transform::localToWorldMatrix() const {
   if (dirty_) {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    // A child carried along by its parent keeps its own matrix: only the product is new.
+    if (localDirty_) {
+      local_ = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+               glm::scale(glm::mat4(1.0f), localScale_);
+      localDirty_ = false;
+    }
+    world_ = parent_ ? parent_->localToWorldMatrix() * local_ : local_;
     dirty_ = false;
   }
   return world_;
@@ -110,6 +120,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   } else if (scene) {
     scene->AddRoot(this);
   }
+  if (scene) scene->HierarchyChanged();
   if (worldPositionStays) {
     if (parent_) {
       localPosition_ = glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(wp, 1.0f));
@@ -122,6 +133,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
       localRotation_ = wr;
       localScale_ = ws;
     }
+    localDirty_ = true;
   }
   dirty_ = false;  // force the walk: the new parent's descendants may be clean
   MarkDirty();

@@ -57,6 +57,11 @@ class Transform : public Component {
   bool IsChildOf(const Transform* other) const;
   Transform* root();
 
+  // Set whenever the world pose may have moved (own local values, an ancestor's, or the parent
+  // changed); cleared by whoever watches it, once it has read the new pose (the physics sync).
+  bool hasChanged() const { return changed_; }
+  void ClearChanged() { changed_ = false; }
+
  private:
   friend class SceneObject;
   friend class Scene;
@@ -67,8 +72,11 @@ class Transform : public Component {
   glm::vec3 localScale_{1.0f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  mutable glm::mat4 local_{1.0f};
   mutable glm::mat4 world_{1.0f};
+  mutable bool localDirty_ = true;
   mutable bool dirty_ = true;
+  bool changed_ = true;
 };
 
 }  // namespace qs

@@ -12,17 +12,20 @@ namespace {
 // asks to stop (returns false).
 template <class F>
 void WalkGroups(const SceneObject& object, F&& fn) {
-  std::vector<CanvasGroup*> groups;
   for (const Transform* t = &object.transform(); t; t = t->parent()) {
-    groups.clear();
-    t->sceneObject().GetComponents(groups);
+    // Read in place, not gathered: this runs for every drawn UI element, every frame.
     bool stop = false;
-    for (CanvasGroup* g : groups) {
-      if (!g->enabled()) continue;
-      if (!fn(*g)) return;
-      stop = stop || g->ignoreParentGroups;
-    }
-    if (stop) return;
+    bool ended = false;
+    t->sceneObject().ForEachComponent<CanvasGroup>([&](CanvasGroup& g) {
+      if (!g.enabled()) return true;
+      if (!fn(g)) {
+        ended = true;
+        return false;
+      }
+      stop = stop || g.ignoreParentGroups;
+      return true;
+    });
+    if (ended || stop) return;
   }
 }
 

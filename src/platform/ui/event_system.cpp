@@ -90,7 +90,8 @@ bool EventSystem::SimulateClick(SceneObject* target) {
 
 void EventSystem::Update() {
   if (current() != this) return;  // a second event system stands by
-  std::vector<InputModule*> modules;
+  std::vector<InputModule*>& modules = modules_;
+  modules.clear();
   sceneObject().GetComponents(modules);
   for (InputModule* m : modules) {
     if (m->isActiveAndEnabled()) m->UpdateModule();

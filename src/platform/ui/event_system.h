@@ -56,6 +56,7 @@ class EventSystem : public Component {
  private:
   ObjRef<SceneObject> selected_;
   ObjRef<InputModule> currentModule_;
+  std::vector<InputModule*> modules_;  // Update's, kept so a frame allocates nothing
   bool selecting_ = false;
 };
 
