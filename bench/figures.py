@@ -81,16 +81,16 @@ def game_figures(program, runs, scratch):
 
 
 def bench_figures(bench):
-    out = subprocess.run([bench, "--benchmark_filter=HeaviestWeatherFrame|SteadyFrameAllocations",
+    out = subprocess.run([bench, "--benchmark_filter=HeaviestWeatherFrame|SteadyFrame/",
                           "--benchmark_format=json"], capture_output=True, text=True, check=True).stdout
-    found = {}
-    for b in json.loads(out)["benchmarks"]:
-        found[b["name"].split("/")[0] + ("/" + b["name"].split("/")[1] if "Allocations" in b["name"] else "")] = b
-    frame = found["BM_HeaviestWeatherFrame"]
+    found = {b["name"]: b for b in json.loads(out)["benchmarks"]}
+    frame = next(b for name, b in found.items() if name.startswith("BM_HeaviestWeatherFrame"))
+    steady = {arg: next(b for name, b in found.items() if name.startswith(f"BM_SteadyFrame/{arg}"))
+              for arg in (0, 1)}
     return {
         "frame_ms": frame["real_time"], "geometry_ms": frame["geometry_only_ms"],
-        "allocs_idle": found["BM_SteadyFrameAllocations/0"]["allocs_per_frame"],
-        "allocs_autopilot": found["BM_SteadyFrameAllocations/1"]["allocs_per_frame"],
+        "allocs_idle": steady[0]["allocs_per_frame"],
+        "allocs_autopilot": steady[1]["allocs_per_frame"],
     }
 
 

@@ -1,7 +1,7 @@
 // Figures of a real game, run as the program runs it (RunApp, headless), once it has played for a
 // while: the offscreen 540x960 frame of the heaviest weather (an overcast gale with rain), drawn
-// through the copy path beside geometry only (the draw path before it), and the heap
-// allocations of a steady frame with and without the autopilot.
+// through the copy path beside geometry only (the draw path before it). A steady frame's heap
+// allocations are counted in steady_frame_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 
-#include "alloc_counter.h"
 #include "app/app.h"
 #include "platform/device/log.h"
 #include "platform/loop/runtime.h"
@@ -89,25 +88,6 @@ void BM_HeaviestWeatherFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeaviestWeatherFrame)->Unit(benchmark::kMillisecond)->Iterations(200)->UseManualTime();
 
-// Heap allocations of one frame in a game that has settled: 0 is the goal.
-void BM_SteadyFrameAllocations(benchmark::State& state) {
-  const bool autopilot = state.range(0) == 1;
-  Options o;
-  o.autopilot = autopilot;
-  o.seed = 7;
-  uint64_t frames = 0, allocations = 0;
-  PlayThenMeasure(o, [&](Runtime& rt) {
-    for (auto _ : state) {
-      const uint64_t before = bench::AllocationCount();
-      rt.RunFrame(kFrame);
-      allocations += bench::AllocationCount() - before;
-      ++frames;
-    }
-  });
-  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
-  state.SetLabel(autopilot ? "with the autopilot" : "without input");
-}
-BENCHMARK(BM_SteadyFrameAllocations)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 }  // namespace
 }  // namespace qs

@@ -1,5 +1,6 @@
 // A game in its steady state: after a warm-up, the frames of a headless shift (seed 7) with and
-// without the autopilot, counted for heap allocations on the frame loop's thread and timed.
+// without the autopilot, counted for heap allocations on the frame loop's thread
+// (alloc_counter.h) and timed.
 // Under callgrind only the measured frames are collected: valgrind --tool=callgrind
 // --collect-atstart=no build/bench/quayside_bench --benchmark_filter=SteadyFrame
 #include <benchmark/benchmark.h>
@@ -8,56 +9,12 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <optional>
 #include <string>
 
+#include "alloc_counter.h"
 #include "app/app.h"
 #include "platform/device/log.h"
-
-namespace {
-
-// Counts allocations made by the thread that set it (the frame loop's), not by the worker pool
-// or the audio mixer.
-thread_local bool t_counting = false;
-thread_local uint64_t t_allocations = 0;
-
-void* Allocate(std::size_t size) {
-  if (t_counting) ++t_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-  if (t_counting) ++t_allocations;
-  const auto a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (t_counting) ++t_allocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  if (t_counting) ++t_allocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace qs {
 namespace {
@@ -84,26 +41,25 @@ void BM_SteadyFrame(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     int frame = 0;
-    uint64_t before = 0;
+    uint64_t before = 0, measuredFrom = 0;
     std::chrono::steady_clock::time_point start;
     RunHooks hooks;
     // Called before each frame: the frame before it is over.
     hooks.nextFrameTime = [&]() -> std::optional<double> {
+      const uint64_t now = bench::AllocationCount();
       if (frame > kWarmUpFrames) {
-        if (t_allocations != before) ++allocatingFrames;
-        before = t_allocations;
+        if (now != before) ++allocatingFrames;
+        before = now;
       }
       if (frame == kWarmUpFrames) {
-        t_allocations = before = 0;
-        t_counting = true;
+        before = measuredFrom = now;
         CALLGRIND_START_INSTRUMENTATION;
         start = std::chrono::steady_clock::now();
       }
       if (frame == kWarmUpFrames + kMeasuredFrames) {
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         CALLGRIND_STOP_INSTRUMENTATION;
-        t_counting = false;
-        allocations += t_allocations;
+        allocations += now - measuredFrom;
         return std::nullopt;
       }
       ++frame;
