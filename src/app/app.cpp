@@ -113,6 +113,9 @@ std::string DefaultSceneName() {
 }
 
 int RunApp(const Options& o) {
+  // The run's whole world: a fresh one, whatever ran before in this process.
+  Runtime rt;
+  rt.SetHeadless(o.headless);
   if (std::string missing = UnavailableOption(o); !missing.empty()) {
     std::fprintf(stderr, "quayside: %s is not available in this build yet\n", missing.c_str());
     return 2;
@@ -127,13 +130,7 @@ int RunApp(const Options& o) {
     CollectionsExtensionMethods::SeedForTests(*o.seed);
   }
   if (!o.dataDir.empty()) Device::SetPersistentDataPath(o.dataDir);
-  Log::ResetCounts();
-  Application::ClearQuit();
-
-  GameManager::ResetRunState();
   GameManager::SetShiftChoice({o.timetable, o.weather});
-  Runtime rt;
-  rt.SetHeadless(o.headless);
   // Input first: it polls the window's events that the others react to.
   InputSystem& input = rt.AddSystem<InputSystem>();
   input.SetQuitHook([] { Application::Quit(); });

@@ -38,6 +38,24 @@ namespace {
 
 namespace L = layout;
 
+// What the templates keep for one runtime: the animator controllers made once (their frames are
+// this runtime's sprites) and the turns that copies of one template take.
+struct TemplateShare {
+  std::map<std::string, std::shared_ptr<AnimatorController>> controllers;
+  int lightningCopies = 0;
+  std::map<std::string, size_t> cloudCopies;
+};
+
+TemplateShare& Share() { return Runtime::Current().Service<TemplateShare>(); }
+
+// The controller cached under `key`, made by `make` on first use.
+template <class Make>
+std::shared_ptr<AnimatorController> Controller(const std::string& key, Make make) {
+  std::shared_ptr<AnimatorController>& c = Share().controllers[key];
+  if (!c) c = make();
+  return c;
+}
+
 // Weight classes read as traffic lights (Light, Medium, Heavy); the bars say it without colour.
 const std::vector<Color> kWeightColors{Color(0.56f, 0.80f, 0.45f), Color(0.98f, 0.78f, 0.30f),
                                        Color(0.90f, 0.38f, 0.28f)};
@@ -160,11 +178,10 @@ const Burst kBursts[] = {
 // The lightning's white-out over the whole view, for a moment, with a bolt hanging from the
 // cloud band; each pooled copy strikes at its own spot along the band.
 SceneObject& BuildLightningFlash(Transform* parent) {
-  static int copies = 0;
   const float strikeX[] = {-58.0f, 34.0f, -14.0f, 72.0f, 8.0f};
   SceneObject& o = NewObject("LightningFlashFX", parent);
   SceneObject& bolt = NewObject("Bolt", &o.transform());
-  bolt.transform().SetLocalPosition({strikeX[copies++ % 5], L::kCloudBandMin.y + 25.0f, 0.0f});
+  bolt.transform().SetLocalPosition({strikeX[Share().lightningCopies++ % 5], L::kCloudBandMin.y + 25.0f, 0.0f});
   bolt.transform().SetLocalScale(glm::vec3(2.0f));
   AddSprite(bolt, "weather/lightning_flash", "Sky", 25);
   SceneObject& sheet = NewObject("Flash", &o.transform());
@@ -190,14 +207,12 @@ SceneObject& BuildCloud(const std::string& name, const std::string& art, Transfo
 
 // A wave's life: swell, crest curling over, breaking into foam (frames of weather/wave_N).
 std::shared_ptr<AnimatorController> WaveController(const std::string& wave) {
-  static std::map<std::string, std::shared_ptr<AnimatorController>> cache;
-  auto& c = cache[wave];
-  if (!c) {
-    c = std::make_shared<AnimatorController>();
+  return Controller("wave:" + wave, [&wave] {
+    auto c = std::make_shared<AnimatorController>();
     c->name = "wave";
     c->AddState("wave", AnimationClip::FromFrames("wave", Frames(wave, "abc"), 3.2f, false));
-  }
-  return c;
+    return c;
+  });
 }
 
 // A wave crest; its clip's length is how long it lives.
@@ -221,7 +236,7 @@ SceneObject& BuildFog(const std::string& name, const std::string& art, Transform
 // --- Animals -----------------------------------------------------------------------------------
 
 std::shared_ptr<AnimatorController> SeagullController() {
-  static const std::shared_ptr<AnimatorController> controller = [] {
+  return Controller("seagull", [] {
     auto c = std::make_shared<AnimatorController>();
     c->name = "seagull";
     // Gliding with a slow sway; wings up, level, down, level; a harder, quicker beat.
@@ -230,8 +245,7 @@ std::shared_ptr<AnimatorController> SeagullController() {
     c->AddState("seagull-flutter",
                 AnimationClip::FromFrames("seagull-flutter", Frames("wildlife/seagull_flutter", "abcb"), 0.32f));
     return c;
-  }();
-  return controller;
+  });
 }
 
 SceneObject& BuildSeagull(Transform* parent) {
@@ -242,7 +256,7 @@ SceneObject& BuildSeagull(Transform* parent) {
 }
 
 std::shared_ptr<AnimatorController> WhaleController() {
-  static const std::shared_ptr<AnimatorController> controller = [] {
+  return Controller("whale", [] {
     auto c = std::make_shared<AnimatorController>();
     c->name = "whale";
     // Back surfaces, fin up, sinks; spout starts, spout high, dives as the tail rises, flukes up.
@@ -250,8 +264,7 @@ std::shared_ptr<AnimatorController> WhaleController() {
     c->AddState("whale-tailblow",
                 AnimationClip::FromFrames("whale-tailblow", Frames("wildlife/whale_tailblow", "abbcdd"), 5.0f, false));
     return c;
-  }();
-  return controller;
+  });
 }
 
 SceneObject& BuildWhale(Transform* parent) {
@@ -291,10 +304,7 @@ std::shared_ptr<AnimatorController> FigureController(const std::string& figure, 
 }
 
 std::shared_ptr<AnimatorController> CachedController(const std::string& figure, const FigureKind& kind) {
-  static std::map<std::string, std::shared_ptr<AnimatorController>> cache;
-  auto& c = cache[figure];
-  if (!c) c = FigureController(figure, kind);
-  return c;
+  return Controller("figure:" + figure, [&] { return FigureController(figure, kind); });
 }
 
 // The picture a figure shows before its animator first runs.
@@ -360,7 +370,7 @@ SceneObject& BuildShipDocker(Transform* parent) {
 // --- Score label -------------------------------------------------------------------------------
 
 std::shared_ptr<AnimatorController> CoinController() {
-  static const std::shared_ptr<AnimatorController> controller = [] {
+  return Controller("coin", [] {
     auto c = std::make_shared<AnimatorController>();
     c->name = "coin";
     // A little hop: a coin that stops mid-hop (a hit switches the animator off) still reads.
@@ -368,8 +378,7 @@ std::shared_ptr<AnimatorController> CoinController() {
     hop->positionY = AnimationCurve({{0.0f, 0.0f}, {0.3f, 2.0f}, {0.6f, 0.0f}});
     c->AddState("hop", hop);
     return c;
-  }();
-  return controller;
+  });
 }
 
 UiRect& UiChild(const char* name, Transform& parent, glm::vec2 position, glm::vec2 size) {
@@ -454,8 +463,7 @@ std::vector<Named> AllTemplates() {
     std::vector<std::string> arts = {"weather/cloud_" + std::to_string(i)};
     if (i == 3) arts.push_back("weather/cloud_4");
     all.push_back({name, [name, arts](Transform* p) -> SceneObject& {
-                     static std::map<std::string, size_t> copies;
-                     return BuildCloud(name, arts[copies[name]++ % arts.size()], p);
+                     return BuildCloud(name, arts[Share().cloudCopies[name]++ % arts.size()], p);
                    }});
   }
   const float waveScales[] = {0.8f, 1.1f, 1.5f};

@@ -7,6 +7,7 @@
 #include "platform/content/paths.h"
 #include "platform/device/files.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 
 #ifndef QS_BUILD_DIR
 #define QS_BUILD_DIR ""
@@ -15,15 +16,13 @@
 namespace qs {
 namespace {
 
-std::unique_ptr<GameVersionHelper>& Slot() {
-  static std::unique_ptr<GameVersionHelper> helper;
-  return helper;
-}
+// The runtime's version, read on first use, and the folder a test reads it from.
+struct VersionState {
+  std::unique_ptr<GameVersionHelper> helper;
+  std::string folder;
+};
 
-std::string& FolderOverride() {
-  static std::string folder;
-  return folder;
-}
+VersionState& State() { return Runtime::Current().Service<VersionState>(); }
 
 // The folder of the running program's file; empty when the system does not say.
 std::string ProgramFolder() {
@@ -36,7 +35,7 @@ std::string ProgramFolder() {
 }  // namespace
 
 GameVersionHelper& GameVersionHelper::instance() {
-  std::unique_ptr<GameVersionHelper>& slot = Slot();
+  std::unique_ptr<GameVersionHelper>& slot = State().helper;
   if (!slot) {
     slot.reset(new GameVersionHelper());
     slot->Init();
@@ -44,12 +43,10 @@ GameVersionHelper& GameVersionHelper::instance() {
   return *slot;
 }
 
-void GameVersionHelper::ResetForTests() { Slot().reset(); }
-
-void GameVersionHelper::SetFolderForTests(std::string folder) { FolderOverride() = std::move(folder); }
+void GameVersionHelper::SetFolderForTests(std::string folder) { State().folder = std::move(folder); }
 
 std::vector<std::string> GameVersionHelper::SearchFolders() {
-  if (!FolderOverride().empty()) return {FolderOverride()};
+  if (const std::string& folder = State().folder; !folder.empty()) return {folder};
   std::vector<std::string> folders;
   if (std::string own = ProgramFolder(); !own.empty()) folders.push_back(std::move(own));
   const std::string build = QS_BUILD_DIR;

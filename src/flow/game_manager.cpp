@@ -22,6 +22,7 @@
 #include "platform/device/log.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/random.h"
+#include "platform/loop/runtime.h"
 #include "platform/loop/trace.h"
 #include "platform/scene/scene_object.h"
 #include "ui/floating_score_label.h"
@@ -62,37 +63,40 @@ struct SummarySnapshot {
   std::string state;
 };
 
-SummarySnapshot& Snapshot() {
-  static SummarySnapshot s;
-  return s;
-}
-
-bool& GameOverFlag() {
-  static bool over = false;
-  return over;
-}
-
 // Three decimals keep the summary stable across runs and readable.
 double Rounded(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
 
-void EnsureSummaryProvider() {
-  static const int id = RunSummary::AddProvider([](nlohmann::ordered_json& out) {
-    const SummarySnapshot& s = Snapshot();
-    if (!s.valid) return;
-    out["score"] = {{"normalDrops", s.normalDrops},
-                    {"goodDrops", s.goodDrops},
-                    {"perfectDrops", s.perfectDrops},
-                    {"hits", s.hits},
-                    {"total", s.total}};
-    out["gameStatus"] = {{"normalizedGameTime", Rounded(s.normalizedGameTime)},
-                         {"expertMode", s.expertMode},
-                         {"completedShips", s.completedShips},
-                         {"productivityLevel", Rounded(s.productivityLevel)},
-                         {"gameSpeed", Rounded(s.gameSpeed)}};
-    out["gameManagerState"] = s.state;
-  });
-  (void)id;
-}
+// The runtime's record of its games: the summary's copy, the game-over flag and the shift the
+// command line asked for. It puts its part into the run summary while it lives.
+struct RunState {
+  SummarySnapshot snapshot;
+  bool gameOver = false;
+  GameManager::ShiftChoice choice;
+  int summaryProvider = 0;
+
+  RunState() {
+    summaryProvider = RunSummary::AddProvider([this](nlohmann::ordered_json& out) {
+      const SummarySnapshot& s = snapshot;
+      if (!s.valid) return;
+      out["score"] = {{"normalDrops", s.normalDrops},
+                      {"goodDrops", s.goodDrops},
+                      {"perfectDrops", s.perfectDrops},
+                      {"hits", s.hits},
+                      {"total", s.total}};
+      out["gameStatus"] = {{"normalizedGameTime", Rounded(s.normalizedGameTime)},
+                           {"expertMode", s.expertMode},
+                           {"completedShips", s.completedShips},
+                           {"productivityLevel", Rounded(s.productivityLevel)},
+                           {"gameSpeed", Rounded(s.gameSpeed)}};
+      out["gameManagerState"] = s.state;
+    });
+  }
+  ~RunState() { RunSummary::RemoveProvider(summaryProvider); }
+  RunState(const RunState&) = delete;
+  RunState& operator=(const RunState&) = delete;
+};
+
+RunState& Run() { return Runtime::Current().Service<RunState>(); }
 
 }  // namespace
 
@@ -108,12 +112,7 @@ const FSMTable<GameManager, GameManager::state> GameManager::kStates = {
 std::optional<Routine> GameManager::StateRoutine(state s) { return kStates.Make(this, s); }
 const char* GameManager::StateName(state s) const { return kStates.NameOf(s); }
 
-bool GameManager::IsGameOver() { return GameOverFlag(); }
-
-void GameManager::ResetRunState() {
-  GameOverFlag() = false;
-  Snapshot() = SummarySnapshot{};
-}
+bool GameManager::IsGameOver() { return Run().gameOver; }
 
 const char* GameManager::VerticalHintKey(const PlayerProfileSO* profile) {
   return profile && profile->invertYAxisOn ? "TutorialVerticalInverted" : "TutorialVertical";
@@ -123,7 +122,7 @@ bool GameManager::TutorialOn() const { return playerProfile && playerProfile->tu
 bool GameManager::ExpertTutorialOn() const { return playerProfile && playerProfile->expertTutorialOn; }
 
 void GameManager::Awake() {
-  EnsureSummaryProvider();
+  Run();  // the summary reports this runtime's games from now on
   if (!gameStatus) {
     Log::Error("GameManager has no gameStatus; the game cannot run");
     return;
@@ -169,10 +168,7 @@ void GameManager::Start() {
 void GameManager::LateUpdate() { UpdateSummary(); }
 
 namespace {
-GameManager::ShiftChoice& Choice() {
-  static GameManager::ShiftChoice choice;
-  return choice;
-}
+GameManager::ShiftChoice& Choice() { return Run().choice; }
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -368,7 +364,7 @@ Routine GameManager::outgame() {
   co_await timeIsUp;
   OpenScoreView();
   StopFSM();
-  GameOverFlag() = true;
+  Run().gameOver = true;
   UpdateSummary();
 }
 
@@ -429,7 +425,7 @@ void GameManager::HandleScore(const GameEvent_Score& e) {
 
 void GameManager::UpdateSummary() const {
   if (!gameStatus) return;
-  SummarySnapshot& s = Snapshot();
+  SummarySnapshot& s = Run().snapshot;
   s.valid = true;
   if (const GameScoreSO* score = gameStatus->gameScore) {
     s.normalDrops = score->normalDrops;

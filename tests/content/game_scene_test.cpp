@@ -76,28 +76,24 @@ class GameSceneTest : public ::testing::Test {
                ("quayside-game-scene-" + std::to_string(::getpid()) + "-" + std::to_string(serial++)))
                   .string();
     fs::create_directories(dataDir);
-    Device::SetPersistentDataPath(dataDir);
-    // The profile and the shared game state load afresh for each test.
-    Resources::Clear();
-    GameManager::ResetRunState();
-    Application::ClearQuit();
   }
 
   void TearDown() override {
     rt.reset();
-    Resources::Clear();
-    Device::SetPersistentDataPath("");
     std::error_code ignored;
     fs::remove_all(dataDir, ignored);
   }
 
   void WriteProfile(const char* json) { std::ofstream(fs::path(dataDir) / "profile.data") << json; }
 
-  // The runtime the program makes, with the Game scene loaded.
+  // The runtime the program makes, with the Game scene loaded: a fresh game, whose profile and
+  // shared game state load afresh.
   void Start(uint32_t seed, Goal goal = Goal::LoadingCargo, bool autopilot = false) {
+    rt.reset();
+    rt = std::make_unique<Runtime>();
+    Device::SetPersistentDataPath(dataDir);
     Random::Seed(seed);
     CollectionsExtensionMethods::SeedForTests(seed);
-    rt = std::make_unique<Runtime>();
     input = &rt->AddSystem<InputSystem>();
     if (autopilot) rt->AddSystem<AutopilotSystem>();
     rt->AddSystem<PhysicsSystem>();
@@ -276,9 +272,6 @@ TEST_F(GameSceneTest, TheSkyShowsTheOvercastLayerExactlyWhenItRains) {
     ASSERT_TRUE(climate->skyOvercast);
     EXPECT_EQ(climate->skyOvercast->enabled(), status->weather->raining);
     (status->weather->raining ? rainy : dry) += 1;
-    rt.reset();
-    Resources::Clear();
-    GameManager::ResetRunState();
   }
   EXPECT_GE(rainy, 1) << "no seed rolled rain";
   EXPECT_GE(dry, 1);
@@ -292,7 +285,6 @@ TEST_F(GameSceneTest, EscapeClosesTheGame) {
   input->InjectKeyDown(KeyCode::Escape);
   Frames(1);
   EXPECT_TRUE(Application::IsQuitRequested());
-  Application::ClearQuit();
 }
 
 }  // namespace

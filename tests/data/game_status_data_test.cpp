@@ -12,6 +12,7 @@
 #include "platform/content/paths.h"
 #include "platform/content/resources.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 #include "platform/render/sprite.h"
 
 namespace qs {
@@ -183,20 +184,14 @@ TEST(TimetableTest, GreyLightIsComputedOnlyWhenTheProgressChanges) {
 // The four kinds of asset read from a content folder of their own.
 class StatusAssetsTest : public ::testing::Test {
  protected:
+  Runtime rt;
   void SetUp() override {
     std::string pattern = (fs::path(::testing::TempDir()) / "qs_flow_assets_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    Resources::Clear();
-    Sprites::ClearCache();
     Paths::SetAssetsDir(dir);
   }
-  void TearDown() override {
-    Resources::Clear();
-    Sprites::ClearCache();
-    Paths::SetAssetsDir("");
-    fs::remove_all(dir);
-  }
+  void TearDown() override { fs::remove_all(dir); }
   void Write(const std::string& relative, const std::string& text) {
     const fs::path file = fs::path(dir) / relative;
     fs::create_directories(file.parent_path());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 #include "support/process.h"
 
 namespace qs {
@@ -23,19 +24,24 @@ class GameVersionTest : public ::testing::Test {
     std::string pattern = (fs::path(::testing::TempDir()) / "qs_version_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    GameVersionHelper::SetFolderForTests(dir);
-    GameVersionHelper::ResetForTests();
+    NewRun();
   }
   void TearDown() override {
-    GameVersionHelper::ResetForTests();
-    GameVersionHelper::SetFolderForTests("");
+    rt.reset();
     fs::remove_all(dir);
+  }
+  // A fresh runtime (a new run of the program) that reads the version from this test's folder.
+  void NewRun() {
+    rt.reset();
+    rt.emplace();
+    GameVersionHelper::SetFolderForTests(dir);
   }
   void WriteVersionFile(const std::string& text) {
     std::ofstream(fs::path(dir) / "version.json", std::ios::binary) << text;
   }
 
   std::string dir;
+  std::optional<Runtime> rt;
 };
 
 struct VersionCase {
@@ -61,7 +67,7 @@ TEST_F(GameVersionTest, ReadsTheVersionFileOrFallsBackToZero) {
     SCOPED_TRACE(c.what);
     fs::remove(fs::path(dir) / "version.json");
     if (c.file) WriteVersionFile(*c.file);
-    GameVersionHelper::ResetForTests();
+    NewRun();
     LogCapture log;
     const GameVersion& read = GameVersionHelper::instance().loadedData;
     EXPECT_EQ(read.version, c.expected.version);
@@ -76,7 +82,7 @@ TEST_F(GameVersionTest, TheFileIsReadOnceOnFirstUse) {
   WriteVersionFile(R"({"version":"9.9","bundle":"99"})");
   EXPECT_EQ(&GameVersionHelper::instance(), &first);
   EXPECT_EQ(GameVersionHelper::instance().loadedData, GameVersion("1.0", "1"));
-  GameVersionHelper::ResetForTests();
+  NewRun();
   EXPECT_EQ(GameVersionHelper::instance().loadedData, GameVersion("9.9", "99"));
 }
 

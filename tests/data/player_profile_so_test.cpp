@@ -12,6 +12,7 @@
 
 #include "platform/device/device.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
@@ -49,16 +50,14 @@ void ExpectSameSavedFields(const PlayerProfileSO& a, const PlayerProfileSO& b) {
 // The persistent data folder is a fresh temporary folder per test.
 class ProfileFileTest : public ::testing::Test {
  protected:
+  Runtime rt;
   void SetUp() override {
     std::string pattern = (fs::path(::testing::TempDir()) / "qs_profile_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
     Device::SetPersistentDataPath(dir);
   }
-  void TearDown() override {
-    Device::SetPersistentDataPath("");
-    fs::remove_all(dir);
-  }
+  void TearDown() override { fs::remove_all(dir); }
 
   std::string File() const { return (fs::path(dir) / "profile.data").string(); }
   void WriteFile(const std::string& text) const { std::ofstream(File(), std::ios::binary) << text; }

@@ -127,8 +127,6 @@ class GameManagerTest : public test::RuntimeTest {
     // The manager saves the profile: into a folder of this test, never the player's own.
     std::string folder = (std::filesystem::path(::testing::TempDir()) / "qs_game_manager_XXXXXX").string();
     if (mkdtemp(folder.data()) != nullptr) dataDir = folder;
-    Device::SetPersistentDataPath(dataDir.empty() ? ::testing::TempDir() : dataDir);
-    GameManager::ResetRunState();
     status.gameTime = 120;
     status.gameScore = &score;
     status.productivityDecreaseRate = 0.02f;
@@ -143,6 +141,19 @@ class GameManagerTest : public test::RuntimeTest {
       root.AddComponent<InGameScoreParticle>().text = &text;
       return root;
     });
+    Watch();
+  }
+  ~GameManagerTest() override {
+    rt.ResetScene();  // the manager reads the assets below while it is disabled
+    Unwatch();
+    std::remove(tracePath.c_str());
+    std::error_code ignored;
+    if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ignored);
+  }
+
+  // The runtime's data folder, trace and observers, which record into this fixture.
+  void Watch() {
+    Device::SetPersistentDataPath(dataDir.empty() ? ::testing::TempDir() : dataDir);
     Trace::Open(tracePath);
     EventBus::SetRaiseObserver([this](const GameEvent& e) {
       events.push_back({Time::frameCount(), e.Name(), status.normalizedGameTime(), status.remainingGameTime(),
@@ -151,28 +162,24 @@ class GameManagerTest : public test::RuntimeTest {
     FSMTrace::SetObserver(
         [this](const char* actor, const char* state) { states.push_back({Time::frameCount(), actor, state}); });
   }
-  ~GameManagerTest() override {
-    rt.ResetScene();  // the manager reads the assets below while it is disabled
+  void Unwatch() {
     EventBus::SetRaiseObserver({});
     FSMTrace::SetObserver({});
     Trace::Close();
-    std::remove(tracePath.c_str());
-    Device::SetPersistentDataPath("");
-    std::error_code ignored;
-    if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ignored);
   }
 
-  // A fresh scene and records, for the next case of a table.
+  // A fresh game and records, for the next case of a table.
   void Reset() {
-    rt.ResetScene();
+    rt.ResetScene();  // the manager reads the assets below while it is disabled
+    Unwatch();
+    FreshRuntime();
     radio = nullptr;
     gm = nullptr;
     music = nullptr;
-    GameManager::ResetRunState();
-    Trace::Open(tracePath);
     events.clear();
     states.clear();
     samples.clear();
+    Watch();
   }
 
   // The scene: the radio and the manager, woken together as a scene build does.
@@ -414,7 +421,6 @@ TEST_F(GameManagerTest, AShiftLengthThatIsNotPositiveIsLoggedAndTheDefaultIsPlay
     for (bool expert : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (expert ? ", expert game" : ", normal game"));
       Reset();
-      Resources::Clear();
       GameStatusSO* asset = Resources::Register("GameStatus", std::make_unique<GameStatusSO>());
       asset->gameTime = c.gameTime;
       asset->gameScore = &score;
@@ -441,8 +447,6 @@ TEST_F(GameManagerTest, AShiftLengthThatIsNotPositiveIsLoggedAndTheDefaultIsPlay
         ASSERT_TRUE(RunUntilEvent("GameEvent_GameOver", 70));
         EXPECT_NEAR(Seconds(start, Event("GameEvent_GameOver")->frame), 120.0, 2 * kDt);
       }
-      rt.ResetScene();  // the manager goes before the asset it points at
-      Resources::Clear();
     }
   }
 }

@@ -16,6 +16,7 @@
 #include "data/player_profile_so.h"
 #include "platform/device/device.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 
 namespace {
 
@@ -86,7 +87,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (mkdtemp(pattern.data()) == nullptr) Fail("no temporary folder");
   WorkDir() = pattern;
   std::atexit(RemoveWorkDir);
-  qs::Device::SetPersistentDataPath(pattern);
   // Every bad input logs an error; printing them would drown the fuzzer's own output.
   qs::Log::SetPrintLevel(static_cast<qs::LogLevel>(3));
   return 0;
@@ -94,6 +94,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  qs::Runtime rt;
+  qs::Device::SetPersistentDataPath(WorkDir().string());
   CheckInMemory(text);
   CheckThroughTheFile(text);
   return 0;

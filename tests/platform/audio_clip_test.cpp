@@ -13,6 +13,7 @@
 #include "platform/audio/audio_clips.h"
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
@@ -43,6 +44,7 @@ void WriteSound(const fs::path& path, int format, int channels, int rate, const 
 
 class AudioClipTest : public ::testing::Test {
  protected:
+  Runtime rt;
   void SetUp() override {
     // Unique per process too: the same case may run in two builds at once.
     root = fs::temp_directory_path() /
@@ -51,11 +53,8 @@ class AudioClipTest : public ::testing::Test {
     fs::remove_all(root);
     fs::create_directories(root / "audio");
     Paths::SetAssetsDir(root.string());
-    AudioClips::Clear();
   }
   void TearDown() override {
-    AudioClips::Clear();
-    Paths::SetAssetsDir("");
     std::error_code ec;
     fs::remove_all(root, ec);
   }

@@ -9,24 +9,19 @@
 
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
 
-// Test tables: en-US and fr-FR exist, es-ES does not.
+// Test tables: en-US and fr-FR exist, es-ES does not. A fresh runtime starts in en-US with no
+// table read yet.
 class LocalizationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Paths::SetAssetsDir(
-        (std::filesystem::path(__FILE__).parent_path() / "data" / "assets").string());
-    Localization::Reload();
-    Localization::SetLocale("en-US");
+    Paths::SetAssetsDir((std::filesystem::path(__FILE__).parent_path() / "data" / "assets").string());
   }
-  void TearDown() override {
-    Localization::SetLocale("en-US");
-    Paths::SetAssetsDir("");
-    Localization::Reload();
-  }
+  Runtime rt;
 };
 
 TEST_F(LocalizationTest, LocalesHaveFixedIdsAndCanBeSetByNameOrId) {
@@ -60,7 +55,6 @@ TEST_F(LocalizationTest, TextFallsBackToTheKeyAndIsEmptyForAnEmptyKey) {
 
 TEST_F(LocalizationTest, AnEntryThatIsNotATextIsSkippedWithAWarning) {
   LogCapture log;
-  Localization::Reload();
   EXPECT_EQ(Localization::Text("Count"), "Count");
   EXPECT_TRUE(log.Contains("'Count'", LogLevel::Warning));
 }
@@ -82,7 +76,6 @@ TEST_F(LocalizationTest, ATableThatIsNotARegularFileIsRefusedAndKeysStandIn) {
   ASSERT_EQ(mkfifo((dir / "locales" / "fr-FR.json").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/zero", dir / "locales" / "es-ES.json");
   Paths::SetAssetsDir(dir.string());
-  Localization::Reload();
   for (const char* locale : {"fr-FR", "es-ES"}) {
     LogCapture log;
     ASSERT_TRUE(Localization::SetLocale(locale));

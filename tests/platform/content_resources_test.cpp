@@ -13,6 +13,7 @@
 
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
@@ -63,14 +64,9 @@ struct LoopAsset {
 class ResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Resources::Clear();
-    Paths::SetAssetsDir(
-        (std::filesystem::path(__FILE__).parent_path() / "data" / "assets").string());
+    Paths::SetAssetsDir((std::filesystem::path(__FILE__).parent_path() / "data" / "assets").string());
   }
-  void TearDown() override {
-    Resources::Clear();
-    Paths::SetAssetsDir("");
-  }
+  Runtime rt;
 };
 
 TEST_F(ResourcesTest, LoadsOnceAndHandsOutTheSamePointer) {
@@ -146,18 +142,14 @@ struct HostileAsset {
 class HostileAssetTest : public ::testing::TestWithParam<HostileAsset> {
  protected:
   void SetUp() override {
-    Resources::Clear();
     std::string pattern = (std::filesystem::path(::testing::TempDir()) / "qs_assets_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
     std::filesystem::create_directories(dir / "data" / "Weather");
     Paths::SetAssetsDir(dir.string());
   }
-  void TearDown() override {
-    Resources::Clear();
-    Paths::SetAssetsDir("");
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  Runtime rt;
   std::filesystem::path dir;
 };
 
@@ -252,14 +244,21 @@ TEST(PathsTest, JoinPutsExactlyOneSeparatorAndNeverLetsAnAbsolutePartReplaceTheF
 TEST(PathsTest, AssetsDirComesFromTheOverrideThenTheEnvironmentThenTheBuild) {
   const char* env = getenv("QUAYSIDE_ASSETS");
   const std::optional<std::string> saved = env ? std::optional<std::string>(env) : std::nullopt;
-  Paths::SetAssetsDir("");
   unsetenv("QUAYSIDE_ASSETS");
-  EXPECT_EQ(Paths::AssetsDir(), QS_ASSETS_DIR);
-  setenv("QUAYSIDE_ASSETS", "/from/env", 1);
+  {
+    Runtime rt;
+    EXPECT_EQ(Paths::AssetsDir(), QS_ASSETS_DIR);
+    setenv("QUAYSIDE_ASSETS", "/from/env", 1);
+    EXPECT_EQ(Paths::AssetsDir(), "/from/env");
+    Paths::SetAssetsDir("/from/test");
+    EXPECT_EQ(Paths::AssetsDir(), "/from/test");
+  }
+  // The override was that runtime's: the next one, and code outside any, see the environment.
   EXPECT_EQ(Paths::AssetsDir(), "/from/env");
-  Paths::SetAssetsDir("/from/test");
-  EXPECT_EQ(Paths::AssetsDir(), "/from/test");
-  Paths::SetAssetsDir("");
+  {
+    Runtime next;
+    EXPECT_EQ(Paths::AssetsDir(), "/from/env");
+  }
   if (saved) {
     setenv("QUAYSIDE_ASSETS", saved->c_str(), 1);
   } else {

@@ -21,6 +21,7 @@
 #include "platform/device/device.h"
 #include "platform/device/log.h"
 #include "platform/device/preferences.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
@@ -336,13 +337,8 @@ class PreferencesTest : public TempFolderTest {
   void SetUp() override {
     TempFolderTest::SetUp();
     Device::SetPersistentDataPath(dir);
-    Preferences::Reload();
   }
-  void TearDown() override {
-    Device::SetPersistentDataPath("");
-    Preferences::Reload();
-    TempFolderTest::TearDown();
-  }
+  Runtime rt;
 };
 
 TEST_F(PreferencesTest, ValuesSurviveASaveAndAFreshRead) {

@@ -10,6 +10,7 @@
 
 #include "platform/device/files.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
@@ -22,6 +23,7 @@ class DeviceTest : public ::testing::Test {
     std::string pattern = (fs::path(::testing::TempDir()) / "qs_device_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
+    rt.emplace();
     Device::SetPersistentDataPath(In("data"));
     for (const char* name : kVariables) {
       const char* value = getenv(name);
@@ -36,10 +38,7 @@ class DeviceTest : public ::testing::Test {
         unsetenv(kVariables[i]);
       }
     }
-    Device::SetMachineIdFiles(Device::DefaultMachineIdFiles());
-    Device::SetPersistentDataPath("");
-    Network::ForceOffline(false);
-    Application::ClearQuit();
+    rt.reset();
     fs::remove_all(dir);
   }
 
@@ -53,6 +52,7 @@ class DeviceTest : public ::testing::Test {
                                                "XDG_DATA_HOME", "HOME",        "QUAYSIDE_OFFLINE"};
   std::vector<std::optional<std::string>> saved;
   std::string dir;
+  std::optional<Runtime> rt;
 };
 
 bool IsSha256Hex(const std::string& id) {
@@ -189,7 +189,9 @@ TEST_F(DeviceTest, QuitIsARequestTheLoopReads) {
   EXPECT_FALSE(Application::IsQuitRequested());
   Application::Quit();
   EXPECT_TRUE(Application::IsQuitRequested());
-  Application::ClearQuit();
+  // A new run (a fresh runtime) starts without one.
+  rt.reset();
+  rt.emplace();
   EXPECT_FALSE(Application::IsQuitRequested());
 }
 

@@ -11,6 +11,7 @@
 #include "platform/content/json_fields.h"
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 #include "platform/render/sprite.h"
 
 namespace qs {
@@ -31,18 +32,16 @@ constexpr const char* kGlass = R"SVG(<svg xmlns="http://www.w3.org/2000/svg" vie
 
 class SpriteLoadTest : public ::testing::Test {
  protected:
+  Runtime rt;
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("qs_sprite_test_" + std::to_string(::getpid()));
     fs::create_directories(dir_ / "art" / "containers");
     Paths::SetAssetsDir(dir_.string());
-    Sprites::ClearCache();
     Sprites::SetPixelsPerUnit(4);
     Write("containers/crate", kCrate);
     Write("glass", kGlass);
   }
   void TearDown() override {
-    Sprites::ClearCache();
-    Paths::SetAssetsDir("");
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }

@@ -1,5 +1,6 @@
 // Localisation: one string table per locale, <assets>/locales/<locale>.json (resource name
-// "Locales/" + locale), a flat JSON object of key -> text. Keys double as fallback texts.
+// "Locales/" + locale), a flat JSON object of key -> text. Keys double as fallback texts. The
+// current locale, its loaded tables and the listeners belong to the current runtime.
 #pragma once
 
 #include <functional>
@@ -21,6 +22,15 @@ class LocaleListeners {
  private:
   std::vector<std::pair<int, std::function<void()>>> listeners_;
   int nextId_ = 1;
+};
+
+// Localization::OnLocaleChanged: reads like a field and reaches the current runtime's
+// listeners.
+class CurrentLocaleListeners {
+ public:
+  int Add(std::function<void()> listener) const;
+  void Remove(int id) const;
+  void Invoke() const;
 };
 
 class Localization {
@@ -46,7 +56,7 @@ class Localization {
   // Forgets the loaded tables (tests point the assets folder elsewhere); they load again on use.
   static void Reload();
 
-  static LocaleListeners OnLocaleChanged;
+  static constexpr CurrentLocaleListeners OnLocaleChanged{};
 };
 
 }  // namespace qs

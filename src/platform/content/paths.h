@@ -8,10 +8,11 @@ namespace qs {
 
 class Paths {
  public:
-  // The packaged data folder: the folder set by SetAssetsDir, else $QUAYSIDE_ASSETS, else the
-  // folder the build was configured with.
+  // The packaged data folder: the folder set by SetAssetsDir in the current runtime, else
+  // $QUAYSIDE_ASSETS, else the folder the build was configured with.
   static std::string AssetsDir();
-  // Overrides AssetsDir (tests point it at their own data); an empty dir removes the override.
+  // Overrides AssetsDir for the current runtime (tests point it at their own data); an empty
+  // dir removes the override.
   static void SetAssetsDir(std::string dir);
 
   // a + "/" + b with exactly one separator between them. Unlike std::filesystem's operator/,

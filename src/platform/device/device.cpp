@@ -13,22 +13,19 @@
 
 #include "platform/device/files.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 
 extern char** environ;
 
 namespace qs {
 namespace {
 
+// The runtime's data folder (--data-dir).
 struct DataFolder {
   std::mutex mutex;
   std::string override;
   std::string created;  // the folder already made, so it is not checked on every call
 };
-
-DataFolder& Folder() {
-  static DataFolder folder;
-  return folder;
-}
 
 std::string HomeFolder() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
@@ -68,7 +65,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 std::string Device::PersistentDataPath() {
-  DataFolder& f = Folder();
+  DataFolder& f = Runtime::Current().Service<DataFolder>();
   std::lock_guard<std::mutex> lock(f.mutex);
   std::string dir = f.override.empty() ? DefaultDataFolder() : f.override;
   if (f.created != dir && Files::CreateDirectories(dir)) f.created = dir;
@@ -76,13 +73,13 @@ std::string Device::PersistentDataPath() {
 }
 
 std::string Device::PersistentDataFolder() {
-  DataFolder& f = Folder();
+  DataFolder& f = Runtime::Current().Service<DataFolder>();
   std::lock_guard<std::mutex> lock(f.mutex);
   return f.override.empty() ? DefaultDataFolder() : f.override;
 }
 
 void Device::SetPersistentDataPath(std::string dir) {
-  DataFolder& f = Folder();
+  DataFolder& f = Runtime::Current().Service<DataFolder>();
   std::lock_guard<std::mutex> lock(f.mutex);
   f.override = std::move(dir);
 }

@@ -9,6 +9,7 @@
 #include "platform/device/device.h"
 #include "platform/device/files.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
@@ -16,16 +17,12 @@ namespace {
 // Changing this changes every player's device id, and with it their online account.
 constexpr std::string_view kIdPrefix = "quayside.device-id.v1:";
 
+// Where the runtime reads its device id from.
 struct IdSources {
   std::mutex mutex;
   std::vector<std::string> files = Device::DefaultMachineIdFiles();
   std::string madeThisRun;  // kept in case the persistent folder cannot be written
 };
-
-IdSources& Sources() {
-  static IdSources sources;
-  return sources;
-}
 
 std::string Hex(const unsigned char* bytes, size_t count) {
   static const char digits[] = "0123456789abcdef";
@@ -103,14 +100,14 @@ std::vector<std::string> Device::DefaultMachineIdFiles() {
 }
 
 void Device::SetMachineIdFiles(std::vector<std::string> files) {
-  IdSources& sources = Sources();
+  IdSources& sources = Runtime::Current().Service<IdSources>();
   std::lock_guard<std::mutex> lock(sources.mutex);
   sources.files = std::move(files);
   sources.madeThisRun.clear();
 }
 
 std::string Device::UniqueId() {
-  IdSources& sources = Sources();
+  IdSources& sources = Runtime::Current().Service<IdSources>();
   std::lock_guard<std::mutex> lock(sources.mutex);
   std::string raw = ReadMachineId(sources.files);
   if (raw.empty()) raw = StoredOrNewRandomId(sources);

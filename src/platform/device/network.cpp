@@ -8,17 +8,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/loop/runtime.h"
+
 namespace qs {
 namespace {
 
-std::atomic<bool> forcedOffline{false};
+// The runtime was told to stay offline.
+struct OfflineSwitch {
+  std::atomic<bool> forced{false};
+};
 
 }  // namespace
 
-void Network::ForceOffline(bool offline) { forcedOffline = offline; }
+void Network::ForceOffline(bool offline) { Runtime::Current().Service<OfflineSwitch>().forced = offline; }
 
 bool Network::IsReachable() {
-  if (forcedOffline) return false;
+  if (Runtime* rt = Runtime::CurrentOrNull(); rt && rt->Service<OfflineSwitch>().forced) return false;
   const char* env = std::getenv("QUAYSIDE_OFFLINE");
   if (env != nullptr && std::strcmp(env, "1") == 0) return false;
   ifaddrs* list = nullptr;

@@ -8,7 +8,7 @@ class Network {
   // True when a network interface other than loopback is up, running and has an address;
   // always false while forced offline or with QUAYSIDE_OFFLINE=1 in the environment.
   static bool IsReachable();
-  // Tests and offline runs.
+  // Tests and offline runs: for the current runtime.
   static void ForceOffline(bool offline);
 };
 

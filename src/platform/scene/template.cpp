@@ -36,10 +36,13 @@ SceneObject& Template::Instantiate(Transform* parent, const glm::vec3& position,
 }
 
 namespace {
-std::map<std::string, Template>& TemplateMap() {
-  static std::map<std::string, Template> m;
-  return m;
-}
+// The runtime's templates by name.
+struct TemplateTable {
+  std::map<std::string, Template> byName;
+};
+std::map<std::string, Template>& TemplateMap() { return Runtime::Current().Service<TemplateTable>().byName; }
+// Process-wide: the program's code, registered once before any runtime (the command line
+// checks --scene against it), and the same for every runtime.
 std::map<std::string, SceneRegistry::Builder>& SceneMap() {
   static std::map<std::string, SceneRegistry::Builder> m;
   return m;

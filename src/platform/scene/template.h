@@ -1,5 +1,6 @@
 // Template objects: named builder functions that make a fresh object tree each time they
-// are instantiated (the game's prefabs). Registered by name so content and pools share them.
+// are instantiated (the game's prefabs). Registered by name in the current runtime so content
+// and pools share them; the scenes, by name for the whole program.
 #pragma once
 
 #include <functional>
