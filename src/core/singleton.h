@@ -1,5 +1,9 @@
 // Singleton<T>: a scene component with one instance per loaded scene, found among the
-// active objects or created on first use (and then given Init). It dies with its scene.
+// active objects or created on first use (and then given Init). It dies with its scene; the
+// instance found is remembered by the current runtime, never across runtimes. The object made
+// is named T::OBJECT_NAME when T has one, else after T's full type name.
+//
+//   class FXPool : public Singleton<FXPool> { ... };   FXPool::instance()->...
 #pragma once
 
 #include <cxxabi.h>
@@ -18,14 +22,15 @@ template <class T>
 class Singleton : public Component {
  public:
   static T* instance() {
-    if (!_instance) _instance = FindObjectOfType<T>();
-    if (!_instance) {
-      SceneObject& o = NewObject(DemangledTypeName(typeid(T)));
+    ObjRef<T>& cached = Runtime::Current().Service<Slot>()._instance;
+    if (!cached) cached = FindObjectOfType<T>();
+    if (!cached) {
+      SceneObject& o = NewObject(ObjectName());
       T& t = o.AddComponent<T>();
-      _instance = &t;
-      static_cast<Singleton<T>&>(t).Init();  // Init is protected in T
+      cached = &t;
+      static_cast<Singleton<T>&>(t).Init();  // Init may be protected in T
     }
-    return _instance.get();
+    return cached.get();
   }
 
  protected:
@@ -33,7 +38,17 @@ class Singleton : public Component {
   virtual void Init() {}
 
  private:
-  static inline ObjRef<T> _instance;
+  // The runtime's cached instance of T.
+  struct Slot {
+    ObjRef<T> _instance;
+  };
+  static std::string ObjectName() {
+    if constexpr (requires { T::OBJECT_NAME; }) {
+      return T::OBJECT_NAME;
+    } else {
+      return DemangledTypeName(typeid(T));
+    }
+  }
 };
 
 }  // namespace qs
