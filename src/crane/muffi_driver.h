@@ -48,7 +48,6 @@ class MuffiDriver : public FSM<MuffiStates> {
   GameStatusSO* gameStatus = nullptr;
 
   void OnEnable() override;
-  void OnDisable() override;
   // Unloading: a container put on the waiting trailer sends it off.
   void OnTriggerEnter2D(Collider2D& other) override;
 

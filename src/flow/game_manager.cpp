@@ -9,6 +9,7 @@
 
 #include "core/event_bus.h"
 #include "core/game_events.h"
+#include "core/scoped_listener.h"
 #include "data/game_score_so.h"
 #include "data/game_status_so.h"
 #include "data/player_profile_so.h"
@@ -147,17 +148,10 @@ void GameManager::Awake() {
 }
 
 void GameManager::OnEnable() {
-  EventBus::AddListener(this, &GameManager::HandleScore);
-  EventBus::AddListener(this, &GameManager::HandleShipIsFull);
-  EventBus::AddListener(this, &GameManager::HandleShipDocked);
+  ListenWhileEnabled(this, &GameManager::HandleScore, &GameManager::HandleShipIsFull, &GameManager::HandleShipDocked);
 }
 
-void GameManager::OnDisable() {
-  EventBus::RemoveListener(this, &GameManager::HandleScore);
-  EventBus::RemoveListener(this, &GameManager::HandleShipIsFull);
-  EventBus::RemoveListener(this, &GameManager::HandleShipDocked);
-  UpdateSummary();
-}
+void GameManager::OnDisable() { UpdateSummary(); }
 
 void GameManager::Start() {
   if (!gameStatus) return;

@@ -5,6 +5,7 @@
 #include "core/dev_keys.h"
 #include "core/event_bus.h"
 #include "core/game_events.h"
+#include "core/scoped_listener.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/random.h"
 #include "platform/render/animator.h"
@@ -28,9 +29,7 @@ void Captain::Awake() {
   if (!animator) animator = GetComponent<Animator>();
 }
 
-void Captain::OnEnable() { EventBus::AddListener(this, &Captain::OnBadLanding); }
-void Captain::OnDisable() { EventBus::RemoveListener(this, &Captain::OnBadLanding); }
-
+void Captain::OnEnable() { ListenWhileEnabled(this, &Captain::OnBadLanding); }
 void Captain::Initialize(CrowdController* spawner, glm::vec3 start, glm::vec3 end) {
   crowdController = spawner;
   walkSpeed = Random::Range(8.0f, 10.0f);

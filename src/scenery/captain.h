@@ -39,7 +39,6 @@ class Captain : public FSM<CaptainStates> {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   // The arrival check and the B key.
   void Update() override;
 

@@ -3,6 +3,7 @@
 #include "core/event_bus.h"
 #include "core/game_events.h"
 #include "core/penner_animation.h"
+#include "core/scoped_listener.h"
 #include "data/game_status_so.h"
 #include "data/timetable_so.h"
 #include "data/weather_so.h"
@@ -16,13 +17,7 @@ constexpr Color kTransparent{1, 1, 1, 0};
 }  // namespace
 
 void Climate::OnEnable() {
-  EventBus::AddListener(this, &Climate::HandleGameInitialized);
-  EventBus::AddListener(this, &Climate::HandleExpertModeShiftChange);
-}
-
-void Climate::OnDisable() {
-  EventBus::RemoveListener(this, &Climate::HandleGameInitialized);
-  EventBus::RemoveListener(this, &Climate::HandleExpertModeShiftChange);
+  ListenWhileEnabled(this, &Climate::HandleGameInitialized, &Climate::HandleExpertModeShiftChange);
 }
 
 void Climate::HandleGameInitialized(const GameEvent_GameInitialized& e) {

@@ -50,7 +50,6 @@ class Docker : public FSM<DockerStates> {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   // The arrival check and the L key.
   void Update() override;
   // Meeting a worker coming the other way.

@@ -48,7 +48,6 @@ class ShipDocker : public FSM<ShipDockerStates> {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
 
  protected:
   std::optional<Routine> StateRoutine(states s) override;

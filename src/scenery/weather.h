@@ -60,7 +60,6 @@ class Weather : public Component {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
 
   void HandleGameInitialized(const GameEvent_GameInitialized& e);
   void HandleExpertModeShiftChange(const GameEvent_ExpertModeShiftChange& e);

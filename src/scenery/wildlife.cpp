@@ -11,6 +11,7 @@
 #include "core/event_bus.h"
 #include "core/game_events.h"
 #include "core/random_picks.h"
+#include "core/scoped_listener.h"
 #include "data/game_status_so.h"
 #include "data/timetable_so.h"
 #include "data/weather_so.h"
@@ -57,12 +58,9 @@ void Wildlife::Awake() {
   if (whalesBoundsSR) whalesBoundsSR->sceneObject().SetActive(false);
 }
 
-void Wildlife::OnEnable() { EventBus::AddListener(this, &Wildlife::HandleGameInitialized); }
+void Wildlife::OnEnable() { ListenWhileEnabled(this, &Wildlife::HandleGameInitialized); }
 
-void Wildlife::OnDisable() {
-  EventBus::RemoveListener(this, &Wildlife::HandleGameInitialized);
-  StopAllRoutines();
-}
+void Wildlife::OnDisable() { StopAllRoutines(); }
 
 void Wildlife::HandleGameInitialized(const GameEvent_GameInitialized& e) {
   gameStatus = e.gameStatus;

@@ -14,6 +14,7 @@
 
 #include "content/game_layout.h"
 #include "core/game_events.h"
+#include "core/scoped_listener.h"
 #include "crane/container.h"
 #include "crane/spreader.h"
 #include "data/game_score_so.h"
@@ -38,7 +39,6 @@ namespace qs::test {
 class CraneEvents {
  public:
   CraneEvents();
-  ~CraneEvents();
   CraneEvents(const CraneEvents&) = delete;
   CraneEvents& operator=(const CraneEvents&) = delete;
 
@@ -52,6 +52,9 @@ class CraneEvents {
   int perfectLandings = 0;
   int badLandings = 0;
   int actionsOnShip = 0;
+
+ private:
+  std::vector<ScopedListener> listeners_;
 };
 
 // What the harbour holds when it is built.
