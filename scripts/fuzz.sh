@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of tests/fuzz, one per reader of outside data (the profile, the version
 # file, the input script, the data assets, the locale tables, the SVG size and pivot reader, the
-# online settings and kept session, the server's replies, the text fields' editing),
+# online settings and kept session, the server's replies, the text fields' editing, shift and
+# actuator recordings, controller descriptions, the player's key bindings),
 # through CMake's "fuzz" preset (clang's libFuzzer and the address and undefined-behaviour
 # sanitizers, into build-fuzz/), and runs each for SECONDS (default 60) from a seed corpus
 # written here, at most QS_FUZZ_JOBS (default 6) side by side. Prints each target's executions,
@@ -64,8 +65,10 @@ seed version only-version '{"version":"0.1.0"}'
 seed version wrong-type '{"version":1.5,"bundle":null}'
 seed version truncated '{"version":"0.1.'
 seed version huge-number '{"version":"0.1.0","bundle":"1","size":-1e999}'
-seed text_edit typing "$(printf '\x04\x0f\x00Pe\xc3\xb1a \xc2\xabQuai\xc2\xbb\x00\x22\x00\x00\x34')"
-seed text_edit paste "$(printf '\x80\x05\x01a\nb\r\xff\xc3\x00\x0a@B\x00\x02')"
+# Edit scripts hold zero bytes, which a shell text cannot: printf writes them straight to the file.
+mkdir -p "$out/corpus/text_edit"
+printf '\x04\x0f\x00Pe\xc3\xb1a \xc2\xabQuai\xc2\xbb\x00\x22\x00\x00\x34' > "$out/corpus/text_edit/typing"
+printf '\x80\x05\x01a\nb\r\xff\xc3\x00\x0a@B\x00\x02' > "$out/corpus/text_edit/paste"
 seed backend_settings local '{"serverURL":"https://127.0.0.1:40123/parse","applicationId":"483b5c83dfeb6806b24055c7d9337428ff894d884f","clientKey":"86d117b5c0bf00c9f931c4845daabd24","caFile":"backend/tls/ca.pem"}'
 seed backend_settings plain-http '{"serverURL":"http://h/parse","applicationId":"a","clientKey":"k"}'
 seed backend_settings header '{"serverURL":"https://h/parse","applicationId":"a\r\nX: y","clientKey":"k"}'
@@ -99,10 +102,44 @@ seed input_script touch '[{"frame":7,"touch":{"id":0,"x":10,"y":20,"phase":"bega
 seed input_script huge-number '[{"frame":1,"axis":"Vertical","value":1e999}]'
 seed input_script huge-frame '[{"frame":18446744073709551615,"key":"up","down":true}]'
 seed input_script two-kinds '[{"frame":1,"key":"up","down":true,"axis":"Vertical","value":1}]'
+seed input_script recording-form '{"format":"quayside-shift","timeline":[{"frame":2,"pad":"PS4 Controller","connected":true},{"frame":3,"key":"backspace","down":true,"repeat":true},{"frame":4,"mouse":{"x":1,"y":2,"place":true,"scroll":-1}}]}'
 dict input_script '"frame"' '"key"' '"down"' '"axis"' '"value"' '"mouse"' '"x"' '"y"' '"button"' \
   '"touch"' '"id"' '"phase"' '"began"' '"moved"' '"ended"' '"canceled"' '"stationary"' \
   '"Horizontal"' '"Vertical"' '"Mouse Y"' '"left"' '"right"' '"up"' '"down"' '"space"' \
   '"escape"' '"return"' true false null
+
+# A three-frame recording as the program writes it (digest included), and ways one goes wrong.
+shift_line='{"format":"quayside-shift","formatVersion":1,"version":"0.1.0","bundle":"92","seed":7,"choices":{"scene":"Game","expert":false,"goal":"","timetable":null,"weather":"","devKeys":false},"locale":"en-US","profile":{"highscore":0,"expertHighscore":0,"isGirl":false,"playOnline":false,"newAccount":true,"tutorialOn":true,"expertTutorialOn":true,"invertYAxisOn":true,"synced":true,"muteMusic":false},"bindings":{"crane":[{"action":0,"inputKey":{"keyCode":259,"axisOrButton":"","type":1,"_value":0.0,"invertValue":false,"modifier":0},"altKey":{"keyCode":97,"axisOrButton":"","type":1,"_value":0.0,"invertValue":false,"modifier":0}},{"action":1,"inputKey":{"keyCode":258,"axisOrButton":"","type":1,"_value":0.0,"invertValue":false,"modifier":0},"altKey":{"keyCode":100,"axisOrButton":"","type":1,"_value":0.0,"invertValue":false,"modifier":0}},{"action":2,"inputKey":{"keyCode":257,"axisOrButton":"","type":1,"_value":0.0,"invertValue":false,"modifier":0},"altKey":{"keyCode":115,"axisOrButton":"","type":1,"_value":0.0,"invertValue":false,"modifier":0}},{"action":3,"inputKey":{"keyCode":256,"axisOrButton":"","type":1,"_value":0.0,"invertValue":false,"modifier":0},"altKey":{"keyCode":119,"axisOrButton":"","type":1,"_value":0.0,"invertValue":false,"modifier":0}}],"menus":[]},"frames":3,"gameTime":0.05000000260770321,"frameTimes":[[0.016666666666666666,3]],"score":{"normalDrops":0,"goodDrops":0,"perfectDrops":0,"hits":0,"total":0},"timeline":[],"digest":"sha256:2768a4882d9fadbb16cb98a40e1c817c8f2866cc929aa560abe00260c07c41a4"}'
+seed shift_recording written "$shift_line"
+seed shift_recording cut "${shift_line:0:700}"
+seed shift_recording edited "${shift_line/\"seed\":7/\"seed\":8}"
+seed shift_recording long '{"format":"quayside-shift","formatVersion":1,"version":"0.1.0","bundle":"0","seed":1,"choices":{"scene":"Game","expert":true,"goal":"unloading","timetable":3,"weather":"Overcast","devKeys":false},"locale":"es-ES","profile":{},"bindings":{},"frames":2,"gameTime":3600.5,"frameTimes":[[0.5,1],[1e-9,1]],"score":{},"timeline":[{"frame":2,"touch":{"id":3,"x":1,"y":1,"phase":"began"}}],"digest":"sha256:0"}'
+seed shift_recording frames '{"format":"quayside-shift","formatVersion":1,"frames":18446744073709551615,"frameTimes":[[0.016,18446744073709551615]]}'
+dict shift_recording '"format"' '"quayside-shift"' '"formatVersion"' '"version"' '"bundle"' '"seed"' '"choices"' \
+  '"scene"' '"expert"' '"goal"' '"timetable"' '"weather"' '"devKeys"' '"locale"' '"profile"' '"bindings"' \
+  '"frames"' '"gameTime"' '"frameTimes"' '"score"' '"timeline"' '"digest"' '"sha256:' '"frame"' '"key"' \
+  '"axis"' '"mouse"' '"touch"' '"pad"' '"text"' '"composition"' true false null
+
+seed input_recording written '{"persistedInputList":[{"actuator":10,"inputKey":{"keyCode":13,"axisOrButton":"","type":1,"_value":0.0,"invertValue":false,"modifier":0},"value":1.0,"frame":212,"deltaTime":0.016666668},{"actuator":15,"inputKey":{"keyCode":0,"axisOrButton":"306","type":3,"_value":1.0,"invertValue":false,"modifier":2},"value":0.0,"frame":213,"deltaTime":0.016666668}]}'
+seed input_recording empty '{"persistedInputList":[]}'
+seed input_recording out-of-range '{"persistedInputList":[{"actuator":16,"inputKey":{"modifier":7},"value":1e999,"frame":-1,"deltaTime":-0.5}]}'
+seed input_recording cut '{"persistedInputList":[{"actuator":10,"inputKey":{"keyCode":13'
+dict input_recording '"persistedInputList"' '"actuator"' '"inputKey"' '"keyCode"' '"axisOrButton"' '"type"' \
+  '"_value"' '"invertValue"' '"modifier"' '"value"' '"frame"' '"deltaTime"' true false null
+
+seed_files controller_description assets/data/Input '*.json'
+seed controller_description bad-names '{"ControllerName":"X","inputDevice":1,"binds":[{"actuator":10,"inputKey":{"type":3,"axisOrButton":"A"}},{"actuator":0,"inputKey":{"type":2,"axisOrButton":"Vertcal"}}]}'
+seed controller_description numbers '{"inputDevice":0,"binds":[{"actuator":99,"inputKey":{"type":1,"keyCode":-4,"modifier":3}},{"actuator":1,"altKey":{"type":3,"axisOrButton":"-300"}}]}'
+cp "$out/dict/input_recording.dict" "$out/dict/controller_description.dict"
+dict controller_description '"ControllerName"' '"inputDevice"' '"binds"' '"altKey"' '"Vertical"' '"Horizontal"' \
+  '"300"' '"306"' '"escape"' '"return"'
+
+seed bindings defaults '{"crane":[{"action":0,"inputKey":{"keyCode":259,"type":1},"altKey":{"keyCode":97,"type":1}},{"action":1,"inputKey":{"keyCode":258,"type":1},"altKey":{"keyCode":100,"type":1}},{"action":2,"inputKey":{"keyCode":257,"type":1},"altKey":{"keyCode":115,"type":1}},{"action":3,"inputKey":{"keyCode":256,"type":1},"altKey":{"keyCode":119,"type":1}}],"menus":[]}'
+seed bindings chosen '{"crane":[{"action":0,"inputKey":{"keyCode":106,"type":1}}],"menus":[{"actuator":15,"inputKey":{"keyCode":112,"type":1}}]}'
+seed bindings clash '{"crane":[{"action":1,"inputKey":{"keyCode":97,"type":1}}],"menus":[{"actuator":10,"inputKey":{"type":3,"axisOrButton":"escape"}}]}'
+seed bindings twice '{"crane":[{"action":0,"inputKey":{"keyCode":106,"type":1}},{"action":0,"inputKey":{"keyCode":107,"type":1}}]}'
+cp "$out/dict/controller_description.dict" "$out/dict/bindings.dict"
+dict bindings '"crane"' '"menus"' '"action"'
 
 seed_files data_assets assets/data '*.json'
 seed data_assets huge-number '{"gameTime":1e300,"gameGoal":1,"gameScore":"GameScore","productivityDecreaseRate":-1e999}'

@@ -10,6 +10,7 @@ PACKAGES=(
   libfontconfig-dev fonts-dejavu-core
   xvfb xdotool x11-utils openbox imagemagick clang libclang-rt-14-dev
   nodejs postgresql-15 openssl curl
+  librsvg2-bin dpkg-dev desktop-file-utils appstream
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/shift_runs.h"
 
 #include <cctype>
 #include <chrono>
@@ -8,6 +9,10 @@
 
 #include "content/game_scene.h"
 #include "core/dev_keys.h"
+#include "input/input_run_options.h"
+#include "input/persisted_input.h"
+#include "input/player_bindings.h"
+#include "input/shift_recorder.h"
 #include "core/event_bus.h"
 #include "core/fsm.h"
 #include "core/random_picks.h"
@@ -38,12 +43,6 @@ namespace {
 constexpr double kHeadlessFrameTime = 1.0 / 60.0;
 // A headless run given no --frames or --seconds that has not ended by then is stuck.
 constexpr double kSafetyLimitSeconds = 3600.0;
-
-// Options whose subsystems are not part of this build yet: refuse them clearly.
-std::string UnavailableOption(const Options& o) {
-  if (!o.replay.empty()) return "--replay";
-  return "";
-}
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -80,13 +79,21 @@ std::string CheckRequest(const Options& o) {
   if (std::string why = o.trace.empty() ? "" : Files::CheckWritableTarget(o.trace); !why.empty()) {
     return "--trace " + o.trace + ": " + why;
   }
+  if (std::string why = o.record.empty() ? "" : Files::CheckWritableTarget(o.record); !why.empty()) {
+    return "--record " + o.record + ": " + why;
+  }
+  if (!o.replay.empty()) {
+    std::string why;
+    if (!InputMapper::PersistedInput::Load(ReplayPath(o.replay), &why)) return "--replay " + o.replay + ": " + why;
+  }
   return "";
 }
 
 // Leftovers of saves that a kill interrupted in an earlier run.
 void RemoveStaleSaves() {
   Files::RemoveStaleTemporaries(Device::PersistentDataFolder(),
-                                {PlayerProfileSO::FILE_NAME, Preferences::FILE_NAME, Device::STORED_ID_FILE});
+                                {PlayerProfileSO::FILE_NAME, Preferences::FILE_NAME, Device::STORED_ID_FILE,
+                                 InputMapper::PlayerBindings::FILE_NAME});
 }
 
 }  // namespace
@@ -112,30 +119,43 @@ std::string DefaultSceneName() {
   return "Empty";
 }
 
-int RunApp(const Options& o) {
+int RunApp(const Options& o, const RunHooks* hooks) {
+  if (!o.verify.empty()) return RunVerify(o);
   // The run's whole world: a fresh one, whatever ran before in this process.
   Runtime rt;
   rt.SetHeadless(o.headless);
-  if (std::string missing = UnavailableOption(o); !missing.empty()) {
-    std::fprintf(stderr, "quayside: %s is not available in this build yet\n", missing.c_str());
-    return 2;
-  }
+  // The data folder first: a replay named on the command line is looked for there.
+  if (!o.dataDir.empty()) Device::SetPersistentDataPath(o.dataDir);
   if (std::string refused = CheckRequest(o); !refused.empty()) {
     std::fprintf(stderr, "quayside: %s\n", refused.c_str());
     return 2;
   }
-  if (o.seed) {
-    Random::Seed(*o.seed);
+  // A recorded run is always seeded, so it can be played again.
+  const std::optional<uint32_t> seed = o.record.empty() ? o.seed : RecordingSeed(o);
+  if (seed) {
+    Random::Seed(*seed);
     // The collection helpers' own generator too, so a seeded run repeats exactly.
-    CollectionsExtensionMethods::SeedForTests(*o.seed);
+    CollectionsExtensionMethods::SeedForTests(*seed);
   }
-  if (!o.dataDir.empty()) Device::SetPersistentDataPath(o.dataDir);
   GameManager::SetShiftChoice({o.timetable, o.weather});
   // Input first: it polls the window's events that the others react to.
   InputSystem& input = rt.AddSystem<InputSystem>();
   input.SetQuitHook([] { Application::Quit(); });
   // Refused before the trace is started: a bad script leaves no file behind.
   if (!o.inputScript.empty() && !input.LoadScript(o.inputScript)) return 2;  // logged with the reason
+  if (hooks && hooks->prepare && !hooks->prepare(rt, input)) return 2;
+  // The player's keys (a verified run brings the recorded ones), then the recorder, which reads
+  // each frame's input right after the input system gathered it.
+  const InputMapper::InputSO* keyboard = ShippedKeyboard();
+  if (!rt.GetSystem<InputMapper::PlayerBindings>()) {
+    rt.AddSystem<InputMapper::PlayerBindings>(InputMapper::PlayerBindings::LoadFile(keyboard), keyboard);
+  }
+  if (!o.record.empty()) rt.AddSystem<InputMapper::ShiftRecorder>();
+  if (o.recordActuators || !o.replay.empty()) {
+    auto& run = rt.AddSystem<InputMapper::InputRunOptions>();
+    run.recordActuators = o.recordActuators;
+    run.replayFile = o.replay.empty() ? "" : ReplayPath(o.replay);
+  }
   if (!o.trace.empty() && !Trace::Open(o.trace)) return 2;
   InstallTraceObservers();
   RemoveStaleSaves();
@@ -156,6 +176,10 @@ int RunApp(const Options& o) {
     }
   }
   rt.LoadSceneNow(o.scene.empty() ? DefaultSceneName() : o.scene);
+  InputMapper::ShiftRecorder* recorder = rt.GetSystem<InputMapper::ShiftRecorder>();
+  // What the recording keeps of the start: the profile and locale as the scene found them.
+  std::optional<InputMapper::ShiftRecording> recording;
+  if (!o.record.empty()) recording = StartRecording(o, *seed);
 
   // The first reason the run failed; the run then stops, exits with 1 and its summary says so.
   auto startFailure = [&rt]() -> std::string {
@@ -163,7 +187,8 @@ int RunApp(const Options& o) {
     return why.empty() ? why : "The scene " + rt.scene().name() + " cannot start: " + why;
   };
   std::string failure = startFailure();
-  const bool limited = o.frames || o.seconds;
+  const bool replayed = hooks && hooks->nextFrameTime;
+  const bool limited = o.frames || o.seconds || replayed;
   auto lastFrame = std::chrono::steady_clock::now();
   while (failure.empty()) {
     if (o.frames && static_cast<int64_t>(rt.clock().frameCount) >= *o.frames) break;
@@ -171,18 +196,23 @@ int RunApp(const Options& o) {
     if (Application::IsQuitRequested()) break;
     // A headless game without a limit ends with the game: its manager has stopped after outgame.
     if (o.headless && !limited && o.screenshot.empty() && GameManager::IsGameOver()) break;
-    if (o.headless && !limited && rt.clock().time >= kSafetyLimitSeconds) {
+    if (o.headless && (!limited || replayed) && rt.clock().time >= kSafetyLimitSeconds) {
       failure = "The run reached the safety limit of one hour of game time";
       Log::Error(failure);
       break;
     }
     double dt = kHeadlessFrameTime;
-    if (!o.headless) {
+    if (replayed) {
+      std::optional<double> next = hooks->nextFrameTime();
+      if (!next) break;
+      dt = *next;
+    } else if (!o.headless) {
       auto now = std::chrono::steady_clock::now();
       dt = std::chrono::duration<double>(now - lastFrame).count();
       lastFrame = now;
       if (dt > 0.1) dt = 0.1;  // a stall (window drag, breakpoint) is not game time
     }
+    if (recorder) recorder->AddFrameTime(dt);
     rt.RunFrame(dt);
     // A later scene (the menu's choice) may fail to start as well.
     failure = startFailure();
@@ -197,6 +227,10 @@ int RunApp(const Options& o) {
     if (failure.empty()) failure = why;
   }
   if (!Trace::Close() && failure.empty()) failure = "The trace " + o.trace + " could not be written";
+  if (recording && !FinishRecording(*recording, o.record, rt, *recorder) && failure.empty()) {
+    failure = "The recording " + o.record + " could not be written";
+  }
+  if (hooks && hooks->finished) hooks->finished(rt, failure);
 
   if (o.summary) {
     nlohmann::ordered_json s;

@@ -42,7 +42,14 @@ std::string UsageText() {
   --timetable INDEX       play this timetable
   --weather PRESET        play this weather preset
   --input-script FILE     a timeline of platform input (keys, axes, touches)
-  --replay FILE           replay an input recording
+  --replay FILE           replay an actuator recording (a name in the data folder, or a
+                          path) in place of the player's keys for the menus and pause
+  --record-actuators      record the actuators to P0Input_<time>.json in the data folder
+  --record FILE           record the run (seed, choices, every frame's input) to FILE
+  --verify FILE           play a recorded run again, headless and as fast as it goes, and
+                          print one JSON line: its score and whether the recording holds
+                          (exit 1 when it does not; 2 when it is refused: another version,
+                          cut short, changed, longer than an hour of game time)
   --trace FILE            JSON lines: game events, radio texts, actor state changes
   --screenshot FILE       write the rendered frame given by --at-frame as PNG
   --at-frame N            the frame for --screenshot
@@ -92,6 +99,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.summary = true;
     } else if (a == "--dev-keys") {
       o.devKeys = true;
+    } else if (a == "--record-actuators") {
+      o.recordActuators = true;
+    } else if (a == "--record") {
+      if (!value(o.record)) return r;
+    } else if (a == "--verify") {
+      if (!value(o.verify)) return r;
     } else if (a == "--scene") {
       if (!value(o.scene)) return r;
     } else if (a == "--data-dir") {
@@ -152,6 +165,21 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       r.error = "unknown option '" + a + "' (see --help)";
       return r;
     }
+  }
+  if (!o.verify.empty()) {
+    // The recording holds every choice of the run; anything else would make it another run.
+    const bool others = !o.scene.empty() || o.expert || o.frames || o.seconds || o.seed || !o.dataDir.empty() ||
+                        o.autopilot || !o.inputScript.empty() || !o.replay.empty() || o.recordActuators ||
+                        !o.record.empty() || !o.screenshot.empty() || !o.goal.empty() || o.timetable ||
+                        !o.weather.empty() || o.devKeys;
+    if (others) {
+      r.error = "--verify takes the run's choices from the recording; it goes with --trace, --summary and --headless only";
+      return r;
+    }
+  }
+  if (!o.record.empty() && !o.replay.empty()) {
+    r.error = "--record cannot go with --replay: replayed actuators are not input a recording can hold";
+    return r;
   }
   if (!o.screenshot.empty() && !o.atFrame) r.error = "--screenshot needs --at-frame N";
   if (o.atFrame && o.screenshot.empty()) r.error = "--at-frame needs --screenshot FILE";

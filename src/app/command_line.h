@@ -18,7 +18,10 @@ struct Options {
   std::string dataDir;
   bool autopilot = false;
   std::string inputScript;
-  std::string replay;
+  std::string replay;          // an actuator recording to replay (a name in the data folder, or a path)
+  bool recordActuators = false;  // write the actuator recording when the scene ends
+  std::string record;          // write the run's shift recording here
+  std::string verify;          // re-simulate this shift recording and report its score
   std::string trace;
   std::string screenshot;
   std::optional<int64_t> atFrame;

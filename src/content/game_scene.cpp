@@ -144,6 +144,7 @@ void BuildGameScene() {
   BuildQuay(refs);
   BuildCrane(refs);
   BuildHud(refs);
+  BuildInput();
 }
 
 }  // namespace qs

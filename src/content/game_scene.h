@@ -69,6 +69,8 @@ struct GameSceneRefs {
 const std::vector<std::string>& TimetableNames();
 const std::vector<std::string>& WeatherNames();
 const std::vector<std::string>& EffectNames();  // every preset under Effects/, the score view's too
+// The controller descriptions under Input/, the keyboard's first (the default).
+const std::vector<std::string>& InputDescriptionNames();
 
 // Registers every template of the scene with Templates (containers, effect visuals, clouds,
 // waves, fog, animals, figures, the score label). Safe to call again.
@@ -85,6 +87,7 @@ void BuildShip(GameSceneRefs& refs);
 void BuildQuay(GameSceneRefs& refs);      // quay, trailer lane, trailer, crowd
 void BuildCrane(GameSceneRefs& refs);     // legs, boom, trolley, spreader, input, load gauge
 void BuildHud(GameSceneRefs& refs);       // clock, productivity bar, radio, game manager
+void BuildInput();                        // the player's actuators: pause request, replay
 
 }  // namespace game_scene
 

@@ -8,6 +8,7 @@
 #include "content/game_scene_art.h"
 #include "crane/crane_rig.h"
 #include "crane/spreader.h"
+#include "crane/spreader_feedback.h"
 #include "input/user_input.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_source.h"
@@ -123,21 +124,23 @@ void BuildCrane(GameSceneRefs& refs) {
   spreader.containerTemplate = Templates::Get(kShipContainerTemplate);
   spreader.bigContainerTemplate = Templates::Get(kMuffiContainerTemplate);
   spreader.weightLevel = &level;
-  spreader.perfectParticlesShip = LandingParticles(kPerfect, true);
-  spreader.goodParticlesShip = LandingParticles(kGood, true);
-  spreader.dustParticlesShip = LandingParticles(kDust, true);
-  spreader.hitParticlesShip = LandingParticles(kHit, true);
-  spreader.perfectParticlesMuffi = LandingParticles(kPerfect, false);
-  spreader.goodParticlesMuffi = LandingParticles(kGood, false);
-  spreader.dustParticlesMuffi = LandingParticles(kDust, false);
-  spreader.hitParticlesMuffi = LandingParticles(kHit, false);
-  spreader.spreaderPerfectLandingFX = refs.data.perfectLanding;
-  spreader.spreaderGoodLandingFX = refs.data.goodLanding;
-  spreader.spreaderNormalLandingFX = refs.data.normalLanding;
-  spreader.spreaderHitFX = refs.data.hit;
   spreader.spreaderVerticalClip = AudioClips::Load("spreader_motor_vertical");
   spreader.spreaderHorizontalClip = AudioClips::Load("spreader_motor_horizontal");
   spreader.engine = &engine;
+
+  auto& feedback = o.AddComponent<SpreaderFeedback>();
+  feedback.perfectParticlesShip = LandingParticles(kPerfect, true);
+  feedback.goodParticlesShip = LandingParticles(kGood, true);
+  feedback.dustParticlesShip = LandingParticles(kDust, true);
+  feedback.hitParticlesShip = LandingParticles(kHit, true);
+  feedback.perfectParticlesMuffi = LandingParticles(kPerfect, false);
+  feedback.goodParticlesMuffi = LandingParticles(kGood, false);
+  feedback.dustParticlesMuffi = LandingParticles(kDust, false);
+  feedback.hitParticlesMuffi = LandingParticles(kHit, false);
+  feedback.spreaderPerfectLandingFX = refs.data.perfectLanding;
+  feedback.spreaderGoodLandingFX = refs.data.goodLanding;
+  feedback.spreaderNormalLandingFX = refs.data.normalLanding;
+  feedback.spreaderHitFX = refs.data.hit;
 
   SceneObject& rigObject = NewObject("CraneRig");
   auto& rig = rigObject.AddComponent<CraneRig>();

@@ -19,6 +19,18 @@ nlohmann::ordered_json Position(const glm::vec3& p) {
 
 void GameEvent::WriteFields(nlohmann::ordered_json&) const {}
 
+GameEvent_Score GameEvent_Score::Of(LandingGrade grade, int tries, glm::vec3 position) {
+  return GameEvent_Score(grade == LandingGrade::Hit ? HIT_CODE : tries, LandingPoints(grade), position);
+}
+
+std::optional<LandingGrade> GameEvent_Score::grade() const {
+  if (tries == HIT_CODE) return LandingGrade::Hit;
+  if (tries == 1) return LandingGrade::Perfect;
+  if (tries == 2) return LandingGrade::Good;
+  if (tries >= 3) return LandingGrade::Normal;
+  return std::nullopt;
+}
+
 void GameEvent_Score::WriteFields(nlohmann::ordered_json& out) const {
   out["score"] = score;
   out["tries"] = tries;

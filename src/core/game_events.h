@@ -2,8 +2,12 @@
 // references to one another. Dispatch is by the exact class, so every event is its own class.
 #pragma once
 
+#include <optional>
+
 #include <glm/vec3.hpp>
 #include <nlohmann/json_fwd.hpp>
+
+#include "core/landing_grade.h"
 
 namespace qs {
 
@@ -53,9 +57,20 @@ class GameEvent_GameOver : public GameEvent {
 // where the score label is shown. The constructor takes tries before score.
 class GameEvent_Score : public GameEvent {
  public:
+  static constexpr int HIT_CODE = -1;  // the grade code of a hit
+
   GameEvent_Score(int tries, int score, glm::vec3 position) : score(score), tries(tries), position(position) {}
+  // The score of a contact graded `grade` after `tries` downward presses: the grade's points,
+  // and as the code the presses of a landing or HIT_CODE for a hit.
+  static GameEvent_Score Of(LandingGrade grade, int tries, glm::vec3 position);
+
   const char* Name() const override { return "GameEvent_Score"; }
   void WriteFields(nlohmann::ordered_json& out) const override;
+
+  // The grade the code stands for: 1 perfect, 2 good, 3 or more normal, HIT_CODE a hit. None
+  // for any other code (0: a landing with no downward press since the depth change), which
+  // counts for no grade.
+  std::optional<LandingGrade> grade() const;
 
   int score;
   int tries;

@@ -14,11 +14,11 @@
 #include "core/penner_animation.h"
 #include "core/scoped_listener.h"
 #include "core/tweening_extension_methods.h"
+#include "crane/spreader_feedback.h"
 #include "data/player_profile_so.h"
 #include "data/weather_so.h"
 #include "input/user_input.h"
 #include "platform/audio/audio_source.h"
-#include "platform/content/localization.h"
 #include "platform/device/log.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/runtime.h"
@@ -26,7 +26,6 @@
 #include "platform/physics/layers.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
-#include "ui/radio_messages.h"
 
 namespace qs {
 
@@ -59,15 +58,16 @@ const char* LayerName(SpreaderDepth depth) { return depth == SpreaderDepth::Spre
 
 }  // namespace
 
-float Spreader::MAX_HORIZONTAL_SPEED() const { return _MAX_HORIZONTAL_SPEED * GameSpeed(gameStatus); }
-float Spreader::MAX_VERTICAL_SPEED() const { return _MAX_VERTICAL_SPEED * GameSpeed(gameStatus); }
-float Spreader::MAX_LANDING_SPEED() const { return _MAX_VERTICAL_SPEED * 0.4f * GameSpeed(gameStatus); }
-float Spreader::HORIZONTAL_ACCELERATION() const { return _HORIZONTAL_ACCELERATION * GameSpeed(gameStatus); }
-float Spreader::VERTICAL_ACCELERATION() const { return _VERTICAL_ACCELERATION; }
+float Spreader::MAX_HORIZONTAL_SPEED() const { return baseMaxHorizontalSpeed * GameSpeed(gameStatus); }
+float Spreader::MAX_VERTICAL_SPEED() const { return baseMaxVerticalSpeed * GameSpeed(gameStatus); }
+float Spreader::MAX_LANDING_SPEED() const { return baseMaxVerticalSpeed * 0.4f * GameSpeed(gameStatus); }
+float Spreader::HORIZONTAL_ACCELERATION() const { return baseHorizontalAcceleration * GameSpeed(gameStatus); }
+float Spreader::VERTICAL_ACCELERATION() const { return baseVerticalAcceleration; }
 
 void Spreader::Awake() {
   userInput = FindObjectOfType<UserInput>();
-  radio = FindObjectOfType<RadioMessages>();
+  feedback = GetComponent<SpreaderFeedback>();
+  if (!feedback) Log::Warning("Spreader: no SpreaderFeedback beside it; contacts score but show nothing");
   if (bayReferences && bayReferences->childCount() > 0) {
     minAllowedX = bayReferences->GetChild(0)->localPosition().x;
     maxAllowedX = bayReferences->GetChild(bayReferences->childCount() - 1)->localPosition().x;
@@ -273,8 +273,10 @@ bool Spreader::isHeavilyUnbalanced() const {
          gameStatus->cargoBalanceAlarmLevel == GameStatusSO::CargoBalanceAlarmLevel::HeavyUnbalance;
 }
 
+bool Spreader::isLoading() const { return !gameStatus || gameStatus->gameGoal == GameStatusSO::GameGoal::LoadingCargo; }
+
 bool Spreader::MustStopAtRestPosition() const {
-  const bool loading = !gameStatus || gameStatus->gameGoal == GameStatusSO::GameGoal::LoadingCargo;
+  const bool loading = isLoading();
   const bool heavy = isHeavilyUnbalanced();
   if (spreaderDepth == SpreaderDepth::SpreaderOnShip) {
     return loading ? (carrying() || heavy) : (!carrying() || heavy);
@@ -337,23 +339,11 @@ Routine Spreader::LowerSpreader(SpreaderDepth depth) {
   spreaderDepth = depth;
   if (spreaderStatus != SpreaderStatus::Unavailable) spreaderStatus = SpreaderStatus::Moving;
 
-  const bool loading = !gameStatus || gameStatus->gameGoal == GameStatusSO::GameGoal::LoadingCargo;
-  if (loading ? !toShip : toShip) {
-    // Arrived where a delivery cycle starts.
-    pickCargoScoreTimes = 0;
-    releaseCargoScoreTimes = 0;
-  }
+  judge.Arrived(isLoading(), toShip);
 
-  if (playerProfile && playerProfile->tutorialOn && toShip) {
-    if (radio) {
-      Routine horizontal = radio->MessageFromRadio(Localization::Text("TutorialHorizontal"));
-      co_await horizontal;
-      Routine balance = radio->MessageFromRadio(Localization::Text("TutorialBalance1"));
-      co_await balance;
-    } else if (!warnedNoRadio) {
-      warnedNoRadio = true;
-      Log::Warning("Spreader: no RadioMessages in the scene; tutorial hints are not shown");
-    }
+  if (playerProfile && playerProfile->tutorialOn && toShip && feedback) {
+    Routine hints = feedback->TutorialHints();
+    co_await hints;
   }
 }
 

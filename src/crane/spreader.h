@@ -1,7 +1,8 @@
 // Spreader: the crane's grab, the one thing the player drives. It works over the ship (moving
 // between the bays and up and down) and over the quay trailer (up and down only), moves by a
-// small integration in every physics step, and grades, scores and plays out every contact:
-// picking a container up, putting one down, or hitting something.
+// small integration in every physics step, and carries out every contact: picking a container
+// up, putting one down, or hitting something. Its LandingJudge grades the contacts and its
+// sibling SpreaderFeedback shows them.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "core/landing_grade.h"
+#include "crane/landing_judge.h"
 #include "data/game_status_so.h"
 #include "platform/loop/routine.h"
 #include "platform/scene/component.h"
@@ -22,9 +25,8 @@ class AudioSource;
 class BoxCollider2D;
 class Collider2D;
 class Container;
-class ParticleSystem;
 class PlayerProfileSO;
-class RadioMessages;
+class SpreaderFeedback;
 class Transform;
 class UserInput;
 class WeightLevel;
@@ -33,7 +35,6 @@ class GameEvent_GameStart;
 class GameEvent_GameOver;
 class GameEvent_ShipIsFull;
 class GameEvent_ShipDocked;
-struct FXSO;
 
 // What the spreader is doing: only `Moving` takes input and handles contacts.
 enum class SpreaderStatus : int {
@@ -58,19 +59,13 @@ class Spreader : public Component {
   float AUTO_SNAP_TO_REST_DISTANCE = 10;       // pulled up to rest from this close without input
   float MAX_CONTAINER_COLUMN_HEIGHT = 130;     // no container is put down from higher up
 
-  // Points shown per grade (the score asset's values turn the counts into the total).
-  static constexpr int PERFECT_LANDING_POINTS = 25;
-  static constexpr int GOOD_LANDING_POINTS = 10;
-  static constexpr int NORMAL_LANDING_POINTS = 5;
-  static constexpr int HIT_POINTS = -15;
-  static constexpr int HIT_TRIES = -1;    // the grade code of a hit
-  static constexpr int SPENT_TRIES = 10;  // after a landing: later ones in this visit are normal
+  static constexpr int SPENT_TRIES = 10;  // after a contact: later landings in this visit are normal
 
-  // Authored movement values, before the game-speed factor.
-  float _MAX_HORIZONTAL_SPEED = 25;
-  float _MAX_VERTICAL_SPEED = 3;
-  float _HORIZONTAL_ACCELERATION = 5;
-  float _VERTICAL_ACCELERATION = 5;
+  // Authored movement values, before the game-speed factor (the bases of the properties below).
+  float baseMaxHorizontalSpeed = 25;
+  float baseMaxVerticalSpeed = 3;
+  float baseHorizontalAcceleration = 5;
+  float baseVerticalAcceleration = 5;
 
   // The authored values with the game speed applied (1 without a game status).
   float MAX_HORIZONTAL_SPEED() const;
@@ -86,12 +81,6 @@ class Spreader : public Component {
   Template bigContainerTemplate;    // a container's look over the trailer
   Template containerTemplate;       // a container's look over the ship
   ObjRef<WeightLevel> weightLevel;
-  ObjRef<ParticleSystem> goodParticlesShip, dustParticlesShip, perfectParticlesShip, hitParticlesShip;
-  ObjRef<ParticleSystem> dustParticlesMuffi, goodParticlesMuffi, perfectParticlesMuffi, hitParticlesMuffi;
-  FXSO* spreaderHitFX = nullptr;
-  FXSO* spreaderNormalLandingFX = nullptr;
-  FXSO* spreaderGoodLandingFX = nullptr;
-  FXSO* spreaderPerfectLandingFX = nullptr;
   std::shared_ptr<AudioClip> spreaderVerticalClip;
   std::shared_ptr<AudioClip> spreaderHorizontalClip;
   ObjRef<AudioSource> engine;  // the motor
@@ -101,7 +90,7 @@ class Spreader : public Component {
   GameStatusSO* gameStatus = nullptr;        // from the game-initialised event
   PlayerProfileSO* playerProfile = nullptr;  // from the game-initialised event
   ObjRef<UserInput> userInput;
-  ObjRef<RadioMessages> radio;
+  ObjRef<SpreaderFeedback> feedback;    // the sibling that shows contacts, found when created
   glm::vec3 lastUserInputVector{0.0f};  // the input of the previous vertical step
   glm::vec3 oldPosition{0.0f};          // the position before the last physics step's move
   float minAllowedX = 0;                // local x of the first and the last bay
@@ -110,8 +99,7 @@ class Spreader : public Component {
   bool centeredAtBay = false;
   bool waitingForShipToDock = false;  // a full ship is being replaced
   ObjRef<Container> container;        // the container last picked up
-  int pickCargoScoreTimes = 0;        // scoring pick-ups and releases in this delivery cycle
-  int releaseCargoScoreTimes = 0;
+  LandingJudge judge;                 // grades contacts; counts the delivery cycle's scoring ones
   SpreaderStatus spreaderStatus = SpreaderStatus::Unavailable;
   SpreaderDepth spreaderDepth = SpreaderDepth::SpreaderOnShip;
 
@@ -149,20 +137,20 @@ class Spreader : public Component {
   // Whether a container may be set down on this surface at the current depth.
   bool TakesCargo(const Collider2D& surface) const;
   void HitFeedback();
-  void RadioWarning();
-  void PickupCargo(Transform& c);
-  void ReleaseCargoOn(Transform& surface);
+  void PickupCargo(Transform& c, LandingGrade grade);
+  void ReleaseCargoOn(Transform& surface, LandingGrade grade);
   int GetCurrentLayerMask() const;
-  void MovementFeedback(bool scoreUp, float visualFeedbackPosition);
-  void WarnAboutBalanceIfNeeded();
-  Routine ShakeCamera(float strength);
+  void MovementFeedback(LandingGrade grade, bool scoreUp, float visualFeedbackPosition);
+  // The tutorial ends with the first container set down on the ship.
+  void EndTutorial();
+  Routine ShakeCameraAndRecoil(float strength);
   Routine Recoil();
   void ReparentCargo(SpreaderDepth depth);
   void SetCargoDepth();
   void FitTriggerToCargo();
-  void StartRadio(const char* key);
 
   bool carrying() const { return static_cast<bool>(cargo); }
+  bool isLoading() const;
   bool isHeavilyUnbalanced() const;
 
   // The spreader's own trigger and its authored box, restored when nothing hangs from it.
@@ -172,8 +160,6 @@ class Spreader : public Component {
   // Set by the game's end: nothing may give the spreader back to the player after it.
   bool gameOver = false;
   bool warnedNoInput = false;
-  bool warnedNoRadio = false;
-  bool warnedNoCamera = false;
 };
 
 }  // namespace qs

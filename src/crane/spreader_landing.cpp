@@ -1,6 +1,6 @@
-// The spreader's contacts: hit or landing, picking a container up and putting one down, the
-// grades and score events, the feedback (particles, effects, camera shake, radio) and the
-// recoil that gives the spreader back to the player after every contact.
+// The spreader's contacts: what it touched and how (graded by its LandingJudge), picking a
+// container up and putting one down, the score events, and the recoil that gives the spreader
+// back to the player after every contact. SpreaderFeedback plays out what the player sees.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -8,17 +8,14 @@
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "core/event_bus.h"
 #include "core/game_events.h"
-#include "core/tweening_extension_methods.h"
 #include "crane/container.h"
 #include "crane/muffi_driver.h"
 #include "crane/spreader.h"
+#include "crane/spreader_feedback.h"
 #include "data/player_profile_so.h"
-#include "effects/fx_extensions.h"
-#include "platform/content/localization.h"
 #include "platform/device/log.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/random.h"
@@ -26,29 +23,19 @@
 #include "platform/physics/box_collider_2d.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/physics_2d.h"
-#include "platform/render/camera.h"
-#include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
-#include "ui/radio_messages.h"
+#include "platform/tasks/main_thread_queue.h"
 #include "ui/weight_level.h"
 
 namespace qs {
 
 namespace {
 
-namespace T = TweeningExtensionMethods;
-
 constexpr float kMaxShake = 0.5f;
-constexpr float kShakeTime = 0.5f;
 constexpr float kRecoilDelay = 0.1f;
 constexpr float kRecoilTime = 0.5f;
-constexpr float kCargoHitRadioChance = 0.33f;
-constexpr int kCargoHitMessages = 5;
-constexpr float kBalanceWarningChance = 0.5f;
-
-const glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
 
 // The drawn box of a container: its own sprite renderer, else its collider.
 Bounds CargoBounds(const Transform& c) {
@@ -76,13 +63,6 @@ WeightLevel::Levels LevelFor(const Container* c) {
   return WeightLevel::Levels::LEVEL_0;
 }
 
-void PlayAt(ParticleSystem* ps, float x, float y) {
-  if (!ps) return;
-  Transform& t = ps->transform();
-  t.SetPosition({x, y, t.position().z});
-  ps->Play();
-}
-
 }  // namespace
 
 void Spreader::OnTriggerEnter2D(Collider2D& other) {
@@ -99,18 +79,25 @@ void Spreader::CheckSpreaderCollision(Collider2D& other) {
   const float s = glm::length(transform().position() - oldPosition);
   const float shake = std::min(std::abs(10.0f * s), kMaxShake);
 
-  // A container set down where no trailer stands (the bare quay while one drives in or out)
-  // lands hard on the concrete: it stays hanging, or the next trailer would drive through it.
-  const bool noPlaceForCargo = cargo && !TakesCargo(other);
-  if (s > MAX_LANDING_SPEED() || !centeredAtBay || noPlaceForCargo) {
-    StartRoutine(ShakeCamera(shake));
+  const LandingGrade grade = LandingJudge::Judge({
+      .speed = s,
+      .maxLandingSpeed = MAX_LANDING_SPEED(),
+      .centeredAtBay = centeredAtBay,
+      // A container set down where no trailer stands (the bare quay while one drives in or
+      // out) lands hard on the concrete: it stays hanging, or the next trailer would drive
+      // through it.
+      .placeForCargo = !cargo || TakesCargo(other),
+      .tries = tries,
+  });
+  if (grade == LandingGrade::Hit) {
+    StartRoutine(ShakeCameraAndRecoil(shake));
     HitFeedback();
   } else if (cargo) {
-    ReleaseCargoOn(other.transform());
+    ReleaseCargoOn(other.transform(), grade);
   } else if (other.sceneObject().CompareTag("Cargo")) {
-    PickupCargo(other.transform());
+    PickupCargo(other.transform(), grade);
   } else {
-    StartRoutine(ShakeCamera(shake));
+    StartRoutine(ShakeCameraAndRecoil(shake));
   }
 }
 
@@ -121,45 +108,31 @@ bool Spreader::TakesCargo(const Collider2D& surface) const {
   return surface.GetComponentInParent<MuffiDriver>() != nullptr;
 }
 
+// The order of the feedback and the events is the order in which their listeners and effects
+// draw from the shared random generator: a seeded game replays only if it stays as it is.
 void Spreader::HitFeedback() {
   const glm::vec3 p = transform().position();
-  const bool overShip = spreaderDepth == SpreaderDepth::SpreaderOnShip;
+  // The particles burst where the load met something: under a hanging container, its bottom.
   const float y = cargo ? p.y - static_cast<float>(RoundToEven(CargoBounds(*cargo).size().y)) : p.y;
-  PlayAt(overShip ? hitParticlesShip.get() : hitParticlesMuffi.get(), p.x, y);
+  if (feedback) feedback->PlayParticles(LandingGrade::Hit, spreaderDepth, {p.x, y});
 
-  EventBus::Raise(GameEvent_Score(HIT_TRIES, HIT_POINTS, p));
+  EventBus::Raise(GameEvent_Score::Of(LandingGrade::Hit, tries, p));
   EventBus::Raise(GameEvent_BadLanding());
-  ExtensionMethods::RaiseFX(spreaderHitFX, p, kNoRotation, nullptr, 1.0f);
+  if (feedback) feedback->RaiseFX(LandingGrade::Hit, p);
   tries = SPENT_TRIES;
-  RadioWarning();
+  if (feedback) feedback->RadioWarning();
 }
 
-void Spreader::RadioWarning() {
-  if (Random::value() >= kCargoHitRadioChance) return;
-  StartRadio(("CargoHit" + std::to_string(Random::Range(0, kCargoHitMessages))).c_str());
-}
-
-void Spreader::StartRadio(const char* key) {
-  if (!radio) {
-    if (!warnedNoRadio) Log::Warning("Spreader: no RadioMessages in the scene; radio hints are not sent");
-    warnedNoRadio = true;
-    return;
-  }
-  StartRoutine(radio->MessageFromRadio(Localization::Text(key)));
-}
-
-void Spreader::PickupCargo(Transform& c) {
+void Spreader::PickupCargo(Transform& c, LandingGrade grade) {
   const float e = static_cast<float>(RoundToEven(CargoBounds(c).extents.y));
   cargo = &c;
   const glm::vec3 cp = c.position();
   SetSpreaderPosition({cp.x, cp.y + e});  // exactly on top of the container
 
-  const bool loading = !gameStatus || gameStatus->gameGoal == GameStatusSO::GameGoal::LoadingCargo;
   const bool overShip = spreaderDepth == SpreaderDepth::SpreaderOnShip;
-  const bool delivery = loading ? !overShip : overShip;
-  if (delivery) ++pickCargoScoreTimes;
-  Log::Info("pick cargo score times: " + std::to_string(pickCargoScoreTimes));
-  MovementFeedback(delivery && pickCargoScoreTimes < 2, cp.y - e);
+  const bool scores = judge.ScoresPickUp(isLoading(), overShip);
+  Log::Info("pick cargo score times: " + std::to_string(judge.pickCargoScoreTimes));
+  MovementFeedback(grade, scores, cp.y - e);
 
   // Hung under the spreader, the container becomes one more collider of the spreader's body,
   // and the colliders of one body never touch each other: its collider stays enabled (the
@@ -178,7 +151,7 @@ void Spreader::PickupCargo(Transform& c) {
   StartRoutine(Recoil());
 }
 
-void Spreader::ReleaseCargoOn(Transform& surface) {
+void Spreader::ReleaseCargoOn(Transform& surface, LandingGrade grade) {
   Transform& c = *cargo;
   if (transform().position().y > MAX_CONTAINER_COLUMN_HEIGHT) {
     // The column is full: nothing is put down, the spreader bounces up.
@@ -209,11 +182,9 @@ void Spreader::ReleaseCargoOn(Transform& surface) {
   if (parent) rest -= parent->position();
   rest.y = static_cast<float>(RoundToEven(rest.y));
 
-  const bool loading = !gameStatus || gameStatus->gameGoal == GameStatusSO::GameGoal::LoadingCargo;
   const bool overShip = spreaderDepth == SpreaderDepth::SpreaderOnShip;
-  const bool delivery = loading ? overShip : !overShip;
-  if (delivery) ++releaseCargoScoreTimes;
-  MovementFeedback(delivery && releaseCargoScoreTimes < 2, point.y);
+  const bool scores = judge.ScoresRelease(isLoading(), overShip);
+  MovementFeedback(grade, scores, point.y);
 
   c.SetLocalPosition(rest);
   if (collider) collider->SetEnabled(true);
@@ -226,66 +197,42 @@ void Spreader::ReleaseCargoOn(Transform& surface) {
 
   if (overShip) {
     EventBus::Raise(GameEvent_ActionOnShip());
-    if (playerProfile && playerProfile->tutorialOn) {
-      StartRadio("TutorialBalance2");
-      playerProfile->tutorialOn = false;
-      playerProfile->Save();
-    }
-    WarnAboutBalanceIfNeeded();
+    if (playerProfile && playerProfile->tutorialOn) EndTutorial();
+    if (isHeavilyUnbalanced() && feedback) feedback->WarnAboutBalance();
   }
+}
+
+void Spreader::EndTutorial() {
+  if (feedback) feedback->Radio("TutorialBalance2");
+  playerProfile->tutorialOn = false;
+  // Saving writes and syncs the file and its folder: never inside a physics step, where every
+  // contact is handled. It runs with the frame's posted continuations, after the late updates.
+  PlayerProfileSO* profile = playerProfile;
+  MainThreadQueue::Post([profile] { profile->Save(); });
 }
 
 int Spreader::GetCurrentLayerMask() const {
   return LayerMask::GetMask({spreaderDepth == SpreaderDepth::SpreaderOnShip ? "Ship" : "Dock"});
 }
 
-void Spreader::MovementFeedback(bool scoreUp, float visualFeedbackPosition) {
-  const bool overShip = spreaderDepth == SpreaderDepth::SpreaderOnShip;
-  int points = NORMAL_LANDING_POINTS;
-  FXSO* fx = spreaderNormalLandingFX;
-  ParticleSystem* particles = overShip ? dustParticlesShip.get() : dustParticlesMuffi.get();
-  if (tries == 1) {
-    points = PERFECT_LANDING_POINTS;
-    fx = spreaderPerfectLandingFX;
-    particles = overShip ? perfectParticlesShip.get() : perfectParticlesMuffi.get();
-  } else if (tries == 2) {
-    points = GOOD_LANDING_POINTS;
-    fx = spreaderGoodLandingFX;
-    particles = overShip ? goodParticlesShip.get() : goodParticlesMuffi.get();
-  }
-
+void Spreader::MovementFeedback(LandingGrade grade, bool scoreUp, float visualFeedbackPosition) {
   const glm::vec3 p = transform().position();
-  ExtensionMethods::RaiseFX(fx, p, kNoRotation, nullptr, 1.0f);
+  if (feedback) feedback->RaiseFX(grade, p);
   if (scoreUp) {
-    EventBus::Raise(GameEvent_Score(tries, points, p));
+    EventBus::Raise(GameEvent_Score::Of(grade, tries, p));
     // The crowd cheers for points: a perfect landing that scores nothing (a container moved
     // again within one delivery) raises no cheer either.
-    if (tries == 1) EventBus::Raise(GameEvent_PerfectLanding());
+    if (grade == LandingGrade::Perfect) EventBus::Raise(GameEvent_PerfectLanding());
   }
-  PlayAt(particles, p.x, visualFeedbackPosition);
+  if (feedback) feedback->PlayParticles(grade, spreaderDepth, {p.x, visualFeedbackPosition});
   tries = SPENT_TRIES;
 }
 
-void Spreader::WarnAboutBalanceIfNeeded() {
-  if (isHeavilyUnbalanced() && Random::value() < kBalanceWarningChance) StartRadio("TutorialBalance3");
-}
-
-Routine Spreader::ShakeCamera(float strength) {
+Routine Spreader::ShakeCameraAndRecoil(float strength) {
   tries = SPENT_TRIES;
-  ObjRef<Camera> camera = Camera::main();
-  if (camera) {
-    const glm::vec3 pivot = camera->transform().position();
-    Routine shake = T::Tween01(
-        this,
-        [camera, pivot, strength](float) {
-          if (camera) camera->transform().SetPosition(pivot + Random::insideUnitSphere() * strength * 2.0f);
-        },
-        kShakeTime);
+  if (feedback) {
+    Routine shake = feedback->ShakeCamera(strength);
     co_await shake;
-    if (camera) camera->transform().SetPosition(pivot);
-  } else if (!warnedNoCamera) {
-    warnedNoCamera = true;
-    Log::Warning("Spreader: no main camera to shake");
   }
   Routine recoil = Recoil();
   co_await recoil;

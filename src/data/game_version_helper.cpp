@@ -1,9 +1,8 @@
 #include "data/game_version_helper.h"
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
+#include "platform/content/install_layout.h"
 #include "platform/content/paths.h"
 #include "platform/device/files.h"
 #include "platform/device/log.h"
@@ -24,14 +23,6 @@ struct VersionState {
 
 VersionState& State() { return Runtime::Current().Service<VersionState>(); }
 
-// The folder of the running program's file; empty when the system does not say.
-std::string ProgramFolder() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec || exe.empty()) return {};
-  return exe.parent_path().string();
-}
-
 }  // namespace
 
 GameVersionHelper& GameVersionHelper::instance() {
@@ -48,7 +39,13 @@ void GameVersionHelper::SetFolderForTests(std::string folder) { State().folder =
 std::vector<std::string> GameVersionHelper::SearchFolders() {
   if (const std::string& folder = State().folder; !folder.empty()) return {folder};
   std::vector<std::string> folders;
-  if (std::string own = ProgramFolder(); !own.empty()) folders.push_back(std::move(own));
+  if (std::string own = InstallLayout::ProgramDir(); !own.empty()) folders.push_back(std::move(own));
+  // An installed program reads the file of its own package and never that of the folder it
+  // happened to be built in, which may hold another build's number or be gone.
+  if (const std::string& installed = InstallLayout::InstalledDataDir(); !installed.empty()) {
+    folders.push_back(installed);
+    return folders;
+  }
   const std::string build = QS_BUILD_DIR;
   if (!build.empty() && (folders.empty() || folders.front() != build)) folders.push_back(build);
   return folders;

@@ -1,8 +1,8 @@
 // GameVersionHelper: reads version.json once per runtime, on first use, and keeps the version
 // (falling back to "0" / "0" when the file is missing or does not read). The build writes the
 // file into its build folder, beside the program, so the file is looked for beside the running
-// program first (a packaged program carries it there), then in the build folder the program
-// was built in.
+// program first, then in the installed data folder (an installed program carries it there),
+// else in the build folder the program was built in.
 #pragma once
 
 #include <optional>
@@ -25,7 +25,8 @@ class GameVersionHelper {
   static void SetFolderForTests(std::string folder);
 
   // The folders the file is looked for in, in order: the running program's own folder, then
-  // the build folder. The first that holds the file is the one read.
+  // the installed data folder when there is one, else the build folder. The first that holds
+  // the file is the one read.
   static std::vector<std::string> SearchFolders();
 
   // A version file's text as a GameVersion (a missing member stays empty); nullopt when the

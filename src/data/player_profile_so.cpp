@@ -1,6 +1,5 @@
 #include "data/player_profile_so.h"
 
-#include <ctime>
 #include <optional>
 
 #include "platform/content/paths.h"
@@ -13,16 +12,6 @@ namespace {
 
 // A profile is a few hundred bytes; anything past this is not one.
 constexpr size_t kMaxFileBytes = 1u << 20;
-
-// The wall clock's UTC time as YYYYMMDD-HHMMSS, for names of kept files.
-std::string UtcStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-  return text;
-}
 
 }  // namespace
 
@@ -92,13 +81,6 @@ void PlayerProfileSO::ApplyNoFileDefaults() {
   invertYAxisOn = true;
 }
 
-std::string PlayerProfileSO::KeepAside(const std::string& file) {
-  const std::string base = file + ".corrupt-" + UtcStamp();
-  std::string target = base;
-  // Two bad files within one second (or one left from an earlier run) must not replace
-  // each other.
-  for (int n = 1; Files::Exists(target); ++n) target = base + "-" + std::to_string(n);
-  return Files::Rename(file, target) ? target : std::string();
-}
+std::string PlayerProfileSO::KeepAside(const std::string& file) { return Files::KeepAside(file); }
 
 }  // namespace qs

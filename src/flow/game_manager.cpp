@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "core/event_bus.h"
 #include "core/game_events.h"
+#include "core/landing_grade.h"
 #include "core/scoped_listener.h"
 #include "data/game_score_so.h"
 #include "data/game_status_so.h"
@@ -388,7 +390,7 @@ void GameManager::ShowScoreLabel(const GameEvent_Score& e) {
     return;
   }
   const std::string text = (e.score > 0 ? "+" : "") + std::to_string(e.score);
-  label->FloatUp(e.tries, text);
+  label->FloatUp(e.grade(), text);
 }
 
 void GameManager::HandleScore(const GameEvent_Score& e) {
@@ -400,18 +402,25 @@ void GameManager::HandleScore(const GameEvent_Score& e) {
   GameScoreSO* score = gameStatus->gameScore;
   int* counter = nullptr;
   float change = 0;
-  if (e.tries == 1) {
-    counter = score ? &score->perfectDrops : nullptr;
-    change = 0.15f / m;
-  } else if (e.tries == 2) {
-    counter = score ? &score->goodDrops : nullptr;
-    change = 0.1f / m;
-  } else if (e.tries >= 3) {
-    counter = score ? &score->normalDrops : nullptr;
-    change = 0.05f / m;
-  } else if (e.tries == -1) {
-    counter = score ? &score->hits : nullptr;
-    change = -0.2f / m;
+  if (const std::optional<LandingGrade> grade = e.grade()) {
+    switch (*grade) {
+      case LandingGrade::Perfect:
+        counter = score ? &score->perfectDrops : nullptr;
+        change = 0.15f / m;
+        break;
+      case LandingGrade::Good:
+        counter = score ? &score->goodDrops : nullptr;
+        change = 0.1f / m;
+        break;
+      case LandingGrade::Normal:
+        counter = score ? &score->normalDrops : nullptr;
+        change = 0.05f / m;
+        break;
+      case LandingGrade::Hit:
+        counter = score ? &score->hits : nullptr;
+        change = -0.2f / m;
+        break;
+    }
   }
   if (counter) ++*counter;
   gameStatus->productivityLevel = std::clamp(gameStatus->productivityLevel + change, 0.0f, 1.0f);

@@ -21,13 +21,13 @@ void InGameScoreParticle::ReportMissing(const char* what) {
   Log::Warning("InGameScoreParticle '" + sceneObject().name() + "': " + what + " not set");
 }
 
-void InGameScoreParticle::FloatUp(int tries, const std::string& score) {
+void InGameScoreParticle::FloatUp(std::optional<LandingGrade> grade, const std::string& score) {
   if (text) {
     text->text = score;
   } else {
     ReportMissing("text");
   }
-  ShowCoin(tries);
+  ShowCoin(grade);
 
   const glm::vec3 here = transform().localPosition();
   const bool loss = !score.empty() && score.front() == '-';
@@ -52,20 +52,20 @@ void InGameScoreParticle::FloatUp(int tries, const std::string& score) {
       });
 }
 
-void InGameScoreParticle::ShowCoin(int tries) {
+void InGameScoreParticle::ShowCoin(std::optional<LandingGrade> grade) {
   bool spin = true;
   SpriteRef sprite = coinSprite;
   Color tint = Color::white;
   int colorIndex = 3;
-  switch (tries) {
-    case 1: colorIndex = 1; break;
-    case 2: colorIndex = 2; break;
-    case -1:
+  switch (grade.value_or(LandingGrade::Normal)) {
+    case LandingGrade::Perfect: colorIndex = 1; break;
+    case LandingGrade::Good: colorIndex = 2; break;
+    case LandingGrade::Normal: break;
+    case LandingGrade::Hit:
       spin = false;
       sprite = noCoinSprite;
       colorIndex = -1;
       break;
-    default: break;
   }
   if (colorIndex > 0) {
     if (colorIndex < static_cast<int>(colorCode.size())) {

@@ -4,9 +4,11 @@
 // the label template (the object the pool hands out).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/landing_grade.h"
 #include "platform/loop/routine.h"
 #include "platform/render/animation_curve.h"
 #include "platform/render/color.h"
@@ -37,13 +39,13 @@ class InGameScoreParticle : public Component {
   ObjRef<Animator> animator;     // the coin's spin; off for a hit
   std::vector<Color> colorCode;  // coin tint: 1 perfect, 2 good, 3 normal (0 unused)
 
-  // Shows `score` (the points as text, "+" in front of gains) with the coin for grade code
-  // `tries` (1 perfect, 2 good, -1 hit, anything else normal) and floats the label from its
-  // current local position: a loss ("-...") sinks, anything else rises.
-  void FloatUp(int tries, const std::string& score);
+  // Shows `score` (the points as text, "+" in front of gains) with the coin of `grade` (no
+  // grade: the plain coin of a normal landing) and floats the label from its current local
+  // position: a loss ("-...") sinks, anything else rises.
+  void FloatUp(std::optional<LandingGrade> grade, const std::string& score);
 
  private:
-  void ShowCoin(int tries);
+  void ShowCoin(std::optional<LandingGrade> grade);
   void ReportMissing(const char* what);
 
   RoutineHandle float_;

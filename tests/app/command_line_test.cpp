@@ -60,6 +60,12 @@ TEST(CommandLine, RejectsBadInputWithAClearMessage) {
       {{"--scene", ""}, "--scene needs a value, not an empty one"},
       {{"--trace", ""}, "--trace needs a value, not an empty one"},
       {{"--input-script", ""}, "--input-script needs a value, not an empty one"},
+      // A recording holds every choice of its run; these would make it another run.
+      {{"--verify", "r.json", "--seed", "3"}, "--verify takes the run's choices from the recording"},
+      {{"--verify", "r.json", "--autopilot"}, "--verify takes the run's choices from the recording"},
+      {{"--verify", "r.json", "--data-dir", "/tmp/d"}, "--verify takes the run's choices from the recording"},
+      {{"--record", "r.json", "--replay", "P0Input.json"}, "--record cannot go with --replay"},
+      {{"--record", ""}, "--record needs a value, not an empty one"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseCommandLine(c.args);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,21 @@ TEST_P(PinnedShiftTest, TraceAndSummaryHashAsPinned) {
   ASSERT_FALSE(trace.empty());
   EXPECT_EQ(Hex(Fnv1a(trace + summary + "\n")), shift.hash)
       << "the shift played differently; summary: " << summary;
+}
+
+// Recording the shift must not change how it plays.
+TEST_P(PinnedShiftTest, RecordingItChangesNothing) {
+  const PinnedShift& shift = GetParam();
+  const std::string dir = test::MakeTempDir("qs_pinned_recorded_");
+  std::vector<std::string> args{"--headless", "--scene", "Game", "--autopilot", "--data-dir", dir + "/data",
+                                "--trace", dir + "/trace.jsonl", "--summary", "--record", dir + "/shift.json"};
+  args.insert(args.end(), shift.args.begin(), shift.args.end());
+  test::ProcessResult run = test::RunQuayside(args, test::RunOptions{{}, 0, 600});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string trace = test::ReadFile(dir + "/trace.jsonl");
+  EXPECT_EQ(Hex(Fnv1a(trace + test::LastLine(run.out) + "\n")), shift.hash);
+  EXPECT_FALSE(test::ReadFile(dir + "/shift.json").empty());
+  std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(

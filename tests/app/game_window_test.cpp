@@ -265,5 +265,54 @@ TEST(GameWindow, TheFirstEscapeQuitsUnderAWindowManager) {
   ExpectTheFirstEscapeQuits(x);
 }
 
+// A shift played by hand in the real window, recorded: keys typed on the X server's keyboard
+// and a swipe of the mouse while the game runs at the window's own pace. --verify plays the
+// recording headless and yields the score the window's run printed.
+TEST(GameWindow, AShiftPlayedByHandVerifiesToTheScoreItShowed) {
+  test::VirtualDisplay x;
+  if (!x.ok()) GTEST_SKIP() << "no Xvfb on this machine";
+  const std::string dir = test::MakeTempDir("qs_handplayed_");
+  const std::string recording = dir + "/hand.json";
+  nlohmann::json summary;
+  {
+    RunningGame game(x, {"--scene", "Game", "--seed", "5", "--seconds", "22", "--record", recording});
+    const std::string window = game.WaitForWindow();
+    ASSERT_FALSE(window.empty()) << game.err();
+    ASSERT_TRUE(game.WaitForFocus(window)) << "the window never got the keyboard";
+    auto hold = [&x](const char* key, int ms) {
+      x.Run({"xdotool", "keydown", key});
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      x.Run({"xdotool", "keyup", key});
+    };
+    // After the radio's intro: down onto the trailer (up lowers, the profile's default), a
+    // swipe upwards, then the other key.
+    std::this_thread::sleep_for(std::chrono::seconds(9));
+    hold("Up", 3000);
+    x.Run({"xdotool", "mousemove", "--window", window, "270", "700", "mousedown", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x.Run({"xdotool", "mousemove", "--window", window, "270", "500"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    x.Run({"xdotool", "mouseup", "1"});
+    hold("Down", 1500);
+    hold("Left", 800);
+    const std::optional<int> exit = game.WaitForExit(std::chrono::seconds(60));
+    ASSERT_TRUE(exit.has_value()) << game.err();
+    ASSERT_EQ(*exit, 0) << game.err();
+    summary = nlohmann::json::parse(test::LastLine(game.out()));
+  }
+  const nlohmann::json recorded = nlohmann::json::parse(test::ReadFile(recording));
+  const std::string timeline = recorded["timeline"].dump();
+  EXPECT_NE(timeline.find(R"("key":"up")"), std::string::npos) << "the keys reached the game";
+  EXPECT_NE(timeline.find(R"("button":0)"), std::string::npos) << "so did the mouse";
+
+  test::ProcessResult verified = test::RunQuayside({"--verify", recording}, test::RunOptions{{}, 0, 120});
+  ASSERT_EQ(verified.exitCode, 0) << verified.out << verified.err;
+  const nlohmann::json line = nlohmann::json::parse(test::LastLine(verified.out));
+  EXPECT_EQ(line["consistent"], true) << line.dump();
+  EXPECT_EQ(line["score"], summary["score"]) << "the score the window showed";
+  EXPECT_EQ(line["frames"], summary["frames"]);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace qs

@@ -61,15 +61,17 @@ class GameAssetsTest : public test::RuntimeTest {
 };
 
 TEST_F(GameAssetsTest, EveryFolderTheSceneReadsHoldsExactlyTheAssetsItWires) {
-  // A timetable, weather or preset dropped into its folder but not named by the scene would
-  // never be played; a name without its file would leave a hole in the game.
+  // A timetable, weather, preset or controller description dropped into its folder but not
+  // named by the scene would never be played; a name without its file would leave a hole in
+  // the game.
   struct Case {
     const char* folder;
     const std::vector<std::string>& names;
   };
   const Case cases[] = {{"Timetables", GS::TimetableNames()},
                         {"Weathers", GS::WeatherNames()},
-                        {"Effects", GS::EffectNames()}};
+                        {"Effects", GS::EffectNames()},
+                        {"Input", GS::InputDescriptionNames()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
     std::vector<std::string> onDisk = AssetStore::NamesIn(c.folder);
@@ -342,7 +344,7 @@ TEST_F(GameAssetsTest, AScoreLabelFloatsAndGoesBackToItsPool) {
   ASSERT_TRUE(particle->animator);
   ASSERT_GE(particle->colorCode.size(), 4u);
   LogCapture log;
-  particle->FloatUp(1, "+25");
+  particle->FloatUp(LandingGrade::Perfect, "+25");
   RunFrames(30);
   EXPECT_EQ(particle->text->text, "+25");
   EXPECT_TRUE(label->activeSelf());

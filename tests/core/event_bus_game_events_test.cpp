@@ -1,4 +1,5 @@
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -53,6 +54,44 @@ TEST(GameEventsTest, ScoreConstructorTakesTriesFirstAndTracesInFieldOrder) {
   EXPECT_EQ(e.tries, -1);
   EXPECT_EQ(e.position, glm::vec3(1.23456f, -0.0004f, 10.0f));
   EXPECT_EQ(Fields(e).dump(), R"({"score":150,"tries":-1,"position":[1.235,0.0,10.0]})");
+}
+
+// The code a score event carries is the presses of a landing, -1 for a hit; the game manager
+// and the score label read the grade back from it.
+TEST(GameEventsTest, AScoreCodeStandsForItsGrade) {
+  struct Row {
+    int code;
+    std::optional<LandingGrade> grade;
+  };
+  const Row rows[] = {
+      {1, LandingGrade::Perfect}, {2, LandingGrade::Good}, {3, LandingGrade::Normal}, {10, LandingGrade::Normal},
+      {-1, LandingGrade::Hit},    {0, std::nullopt},       {-2, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(GameEvent_Score(row.code, 0, glm::vec3(0)).grade(), row.grade) << "code " << row.code;
+  }
+}
+
+TEST(GameEventsTest, AContactsScoreShowsTheGradesPointsAndCodesAHitAsMinusOne) {
+  struct Row {
+    LandingGrade grade;
+    int tries;
+    int score;
+    int code;
+  };
+  const Row rows[] = {
+      {LandingGrade::Perfect, 1, 25, 1},
+      {LandingGrade::Good, 2, 10, 2},
+      {LandingGrade::Normal, 11, 5, 11},  // the presses stay in the code, as the trace shows them
+      {LandingGrade::Hit, 2, -15, -1},
+  };
+  for (const Row& row : rows) {
+    const GameEvent_Score e = GameEvent_Score::Of(row.grade, row.tries, glm::vec3(4, 5, 0));
+    EXPECT_EQ(e.score, row.score) << row.tries;
+    EXPECT_EQ(e.tries, row.code) << row.tries;
+    EXPECT_EQ(e.grade(), row.grade) << row.tries;
+    EXPECT_EQ(e.position, glm::vec3(4, 5, 0));
+  }
 }
 
 TEST(GameEventsTest, TracesPlainFieldsAndLeavesPointersOut) {

@@ -278,6 +278,7 @@ TEST_F(MuffiTest, TheEffectsMarkTheTrailerDrivingInAndOut) {
   EXPECT_EQ(in->transform().position(), layout::kMuffiEnter);
   EXPECT_EQ(rt.scene().FindObject("muffiOutMark"), nullptr);
   ASSERT_TRUE(RunUntil(States::AtDock));
+  ASSERT_TRUE(driver->cargo) << "a loading trailer stops with a container on it";
   driver->cargo->SetPosition({0, 40, 0});
   ASSERT_TRUE(RunUntil(States::DriveOut));
   RunFrames(2);

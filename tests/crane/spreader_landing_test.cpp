@@ -1,7 +1,7 @@
 // The spreader's contacts on a small harbour, driven only through injected input: grades by
-// presses, hits and their camera shake, pick-up and release with their delivery counters,
-// resting places, abandoned and refused releases, the tutorial's end, and the collision layer
-// that must follow the depth.
+// presses, hits and their camera shake, the landing limit at each game speed, pick-up and
+// release with their delivery counters, resting places, abandoned and refused releases, the
+// tutorial's end and its save, and the collision layer that must follow the depth.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -134,20 +134,64 @@ TEST_F(SpreaderLandingTest, HoldingDownUntilTouchdownIsTooFastAndAHit) {
   ExpectHit(carried);
 }
 
-class TouchdownSpeedTest : public SpreaderLandingTest, public ::testing::WithParamInterface<float> {};
+struct TouchdownCase {
+  float requested;  // the speed LandGently aims at; the one it reaches is measured
+  bool hit;
+};
+
+void PrintTo(const TouchdownCase& k, std::ostream* os) {
+  *os << "aiming at " << k.requested << (k.hit ? ", a hit" : ", a landing");
+}
+
+class TouchdownSpeedTest : public SpreaderLandingTest, public ::testing::WithParamInterface<TouchdownCase> {};
 
 // The landing limit is 0.4 x the vertical speed limit of 3: 1.2 units per step.
 TEST_P(TouchdownSpeedTest, FasterThanTheLandingLimitIsAHitSlowerIsALanding) {
-  const float speed = GetParam();
+  const TouchdownCase k = GetParam();
   Build();
   ASSERT_NO_FATAL_FAILURE(CarryTrailerContainerToShip());
   events.Clear();
-  ASSERT_NO_FATAL_FAILURE(LandGently(StackTop(4), speed));
+  ASSERT_NO_FATAL_FAILURE(LandGently(StackTop(4), k.requested));
+  // A release leaves the spreader where it touched down until the recoil, so the last
+  // step's move is still there to read.
+  const float touchdown = glm::length(Position() - spreader->oldPosition);
+  ASSERT_EQ(touchdown > 1.2f, k.hit) << "touched down at " << touchdown << ", on the wrong side of 1.2";
   ASSERT_EQ(events.scores.size(), 1u);
-  EXPECT_EQ(events.scores[0].tries, speed < spreader->MAX_LANDING_SPEED() ? 1 : -1);
+  EXPECT_EQ(events.scores[0].tries, k.hit ? -1 : 1) << "touched down at " << touchdown;
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, TouchdownSpeedTest, ::testing::Values(0.95f, 1.45f));
+// They touch down at about 1.05, 1.23 and 1.44 units per step.
+INSTANTIATE_TEST_SUITE_P(Speeds, TouchdownSpeedTest,
+                         ::testing::Values(TouchdownCase{0.95f, false}, TouchdownCase{1.22f, true},
+                                           TouchdownCase{1.45f, true}));
+
+struct LimitCase {
+  float gameSpeed;
+  float speed;  // of the last step before the contact, units per step
+  bool hit;
+};
+
+void PrintTo(const LimitCase& k, std::ostream* os) {
+  *os << k.speed << " at game speed " << k.gameSpeed << (k.hit ? ": a hit" : ": a landing");
+}
+
+class LandingLimitTest : public SpreaderLandingTest, public ::testing::WithParamInterface<LimitCase> {};
+
+// 0.4 x the vertical speed limit of 3, times the game speed: 1.2 in a normal game, 1.8 at the
+// speed an expert game starts with. Exactly at the limit is still a landing.
+TEST_P(LandingLimitTest, TheLandingLimitGrowsWithTheGameSpeed) {
+  const LimitCase k = GetParam();
+  Build();
+  EventBus::Raise(GameEvent_GameInitialized(&status, &profile));
+  status.gameSpeed = k.gameSpeed;
+  const LandingGrade grade =
+      LandingJudge::Judge({.speed = k.speed, .maxLandingSpeed = spreader->MAX_LANDING_SPEED(), .tries = 1});
+  EXPECT_EQ(grade, k.hit ? LandingGrade::Hit : LandingGrade::Perfect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, LandingLimitTest,
+                         ::testing::Values(LimitCase{1.0f, 1.2f, false}, LimitCase{1.0f, 1.3f, true},
+                                           LimitCase{1.5f, 1.8f, false}, LimitCase{1.5f, 1.9f, true}));
 
 TEST_F(SpreaderLandingTest, TouchingAStackWhileOffTheBayIsAHit) {
   HarbourSetup s;
@@ -195,7 +239,35 @@ TEST_F(SpreaderLandingTest, AnotherPickUpInTheSameDeliveryCycleScoresNothing) {
   EXPECT_EQ(events.scores.size(), 1u);
   EXPECT_EQ(events.perfectLandings, 1);
   EXPECT_THAT(fxLog, ElementsAre("perfect", "normal", "normal"));
-  EXPECT_EQ(spreader->pickCargoScoreTimes, 2);
+  EXPECT_EQ(spreader->judge.pickCargoScoreTimes, 2);
+}
+
+TEST_F(SpreaderLandingTest, AnotherReleaseInTheSameDeliveryCycleScoresNothing) {
+  Build();
+  ASSERT_NO_FATAL_FAILURE(CarryTrailerContainerToShip());
+  Transform* carried = spreader->cargo;
+  events.Clear();
+  fxLog.clear();
+  ASSERT_NO_FATAL_FAILURE(LandGently(StackTop(4)));
+  ASSERT_EQ(events.scores.size(), 1u);
+  EXPECT_EQ(events.scores[0].score, 25);
+  ASSERT_NO_FATAL_FAILURE(WaitForControl());
+
+  // Picked up again from the ship (no part of a loading delivery) and set down once more:
+  // both are played out, neither scores.
+  ASSERT_NO_FATAL_FAILURE(LandGently(StackTop(4) + layout::kShipContainerSize.y));
+  ASSERT_EQ(spreader->cargo.get(), carried);
+  ASSERT_NO_FATAL_FAILURE(WaitForControl());
+  ASSERT_NO_FATAL_FAILURE(LandGently(StackTop(4)));
+  EXPECT_FALSE(spreader->cargo);
+  EXPECT_EQ(carried->parent(), shipHolder);
+  ASSERT_NO_FATAL_FAILURE(WaitForControl());
+
+  EXPECT_EQ(events.scores.size(), 1u);
+  EXPECT_EQ(events.perfectLandings, 1);
+  EXPECT_THAT(fxLog, ElementsAre("perfect", "normal", "normal"));
+  EXPECT_EQ(events.actionsOnShip, 3);  // set down, picked up, set down
+  EXPECT_EQ(spreader->judge.releaseCargoScoreTimes, 2);
 }
 
 TEST_F(SpreaderLandingTest, ContainerPutOnAContainerRestsOnItsTopAtAWholeNumberHeight) {
@@ -286,9 +358,31 @@ TEST_F(SpreaderLandingTest, NothingIsPutDownAboveTheColumnHeight) {
   EXPECT_GT(LoadBottom(), StackTop(4));
 }
 
+std::string ProfileFileText() {
+  std::ifstream file(PlayerProfileSO::path());
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Looks at the profile file in the late update of the frame in which the tutorial ends, when
+// that frame's physics steps (and the contacts in them) are over.
+struct ProfileFileProbe : Component {
+  PlayerProfileSO* profile = nullptr;
+  bool looked = false;
+  std::string fileAtLateUpdate;
+  void LateUpdate() override {
+    if (looked || profile->tutorialOn) return;
+    looked = true;
+    fileAtLateUpdate = ProfileFileText();
+  }
+};
+
 TEST_F(SpreaderLandingTest, TutorialHintsComeOverTheRadioAndItsEndIsSaved) {
   profile.tutorialOn = true;
   Build();
+  ProfileFileProbe& probe = NewObject("Probe").AddComponent<ProfileFileProbe>();
+  probe.profile = &profile;
   ASSERT_NO_FATAL_FAILURE(CarryTrailerContainerToShip());
   // Held over the ship until both hints have been shown.
   EXPECT_THAT(radioLog, ElementsAre(Localization::Text("TutorialHorizontal"), Localization::Text("TutorialBalance1")));
@@ -296,11 +390,11 @@ TEST_F(SpreaderLandingTest, TutorialHintsComeOverTheRadioAndItsEndIsSaved) {
 
   ASSERT_NO_FATAL_FAILURE(LandGently(StackTop(4)));
   EXPECT_FALSE(profile.tutorialOn);
-  std::ifstream file(PlayerProfileSO::path());
-  ASSERT_TRUE(file) << PlayerProfileSO::path();
-  std::stringstream text;
-  text << file.rdbuf();
-  EXPECT_NE(text.str().find("\"tutorialOn\":false"), std::string::npos) << text.str();
+  EXPECT_NE(ProfileFileText().find("\"tutorialOn\":false"), std::string::npos) << PlayerProfileSO::path();
+  // Saving syncs the file and its folder to the disk: not inside the physics step that set
+  // the container down, but once that frame's work is done.
+  ASSERT_TRUE(probe.looked);
+  EXPECT_EQ(probe.fileAtLateUpdate.find("\"tutorialOn\":false"), std::string::npos) << probe.fileAtLateUpdate;
   Frames(50);
   EXPECT_EQ(radioLog.back(), Localization::Text("TutorialBalance2"));
 }
@@ -418,9 +512,12 @@ TEST_F(SpreaderLandingTest, HeavyUnbalanceHoldsTheSpreaderOverTheShip) {
   ASSERT_NO_FATAL_FAILURE(RiseToOtherDepth());
   EXPECT_EQ(spreader->spreaderDepth, SpreaderDepth::SpreaderOnMuffi);
   ASSERT_TRUE(spreader->cargo);
-  const Bounds look = spreader->cargo->sceneObject().GetComponent<SpriteRenderer>()->bounds();
-  EXPECT_FLOAT_EQ(look.size().x, layout::kMuffiContainerSize.x);
-  EXPECT_EQ(spreader->cargo->sceneObject().GetComponent<Container>()->weight, Container::Weight::Heavy);
+  const auto* look = spreader->cargo->sceneObject().GetComponent<SpriteRenderer>();
+  const auto* load = spreader->cargo->sceneObject().GetComponent<Container>();
+  ASSERT_NE(look, nullptr);
+  ASSERT_NE(load, nullptr);
+  EXPECT_FLOAT_EQ(look->bounds().size().x, layout::kMuffiContainerSize.x);
+  EXPECT_EQ(load->weight, Container::Weight::Heavy);
   EXPECT_FLOAT_EQ(LoadBottom(), Position().y - layout::kMuffiContainerSize.y);
 }
 

@@ -119,8 +119,8 @@ TEST_P(WindDriftTest, MovingSidewaysTheWindDriftsTheSpreader) {
   weather.windDirection = k.direction;
   ASSERT_NO_FATAL_FAILURE(EmptyOverShip());
   const float dt = static_cast<float>(kFrame);
-  const float perStep = weather.normalizedWindSpeed() * static_cast<float>(k.direction) * dt -
-                        spreader->_HORIZONTAL_ACCELERATION * dt;
+  const float perStep =
+      weather.normalizedWindSpeed() * static_cast<float>(k.direction) * dt - spreader->baseHorizontalAcceleration * dt;
   Hold(-1, 0);
   ASSERT_TRUE(RunUntil([this] { return Position().x != 18.0f; }, 1));
   for (int step = 1; step <= 15; ++step) {
@@ -158,7 +158,7 @@ TEST_P(CoastingTest, LetGoItCoastsFartherInDryWeatherThanInRain) {
   const float letGo = Position().y;
   Frames(400);
   const float f = 3.0f * (GetParam() ? 0.95f : 0.85f) * static_cast<float>(kFrame);
-  const float maxSpeed = spreader->_MAX_VERTICAL_SPEED;
+  const float maxSpeed = spreader->baseMaxVerticalSpeed;
   EXPECT_NEAR(letGo - Position().y, maxSpeed * (1 - f) / f, 0.05f);
   EXPECT_EQ(Status(), SpreaderStatus::Moving);
 }

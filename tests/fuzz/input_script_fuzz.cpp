@@ -2,7 +2,7 @@
 // Aborts when a refused script has no one-line reason, or when a script that read breaks the
 // timeline's promises: frames from 1, sorted, each step's fields within their ranges, and every
 // step handed out once, in order and not before its frame, by TakeDue; a composition's caret
-// within its text.
+// within its text; each step, written as a shift recording writes it, reading back the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/input/input_math.h"
 #include "platform/input/input_script.h"
@@ -45,6 +47,9 @@ void CheckStep(const qs::InputScriptStep& step) {
     case Kind::Mouse:
       if (step.button < 0 || step.button >= qs::kMouseButtonCount) Fail("a mouse button out of range");
       break;
+    case Kind::Pad:
+      if (step.text.size() > qs::InputScript::kMaxPadNameBytes) Fail("a pad name over the limit");
+      break;
     case Kind::Text:
       break;
     case Kind::Composition:
@@ -53,6 +58,11 @@ void CheckStep(const qs::InputScriptStep& step) {
       }
       break;
   }
+  const nlohmann::ordered_json written = qs::InputScript::StepToJson(step);
+  std::string error;
+  std::optional<qs::InputScript> again = qs::InputScript::FromJson(nlohmann::ordered_json::array({written}), &error);
+  if (!again || again->steps().size() != 1) Fail("a written step does not read back");
+  if (qs::InputScript::StepToJson(again->steps()[0]) != written) Fail("a written step reads back different");
 }
 
 }  // namespace

@@ -375,5 +375,54 @@ TEST_F(InputScriptTest, OnlyRegularFilesUpToTheCapAreRead) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(InputScriptTest, PadsComeAndGoKeysRepeatAndAPlacedPointerDoesNotMove) {
+  // A shift recording is read as a script: an object whose "timeline" is the steps.
+  ASSERT_TRUE(input.LoadScriptText(R"({"format":"quayside-shift","timeline":[
+    {"frame": 1, "pad": "PS4 Controller", "connected": true},
+    {"frame": 2, "pad": "Xbox 360 Controller", "connected": true},
+    {"frame": 2, "key": "backspace", "down": true},
+    {"frame": 3, "key": "backspace", "down": true, "repeat": true},
+    {"frame": 3, "pad": "PS4 Controller", "connected": false},
+    {"frame": 4, "mouse": {"x": 300, "y": 40, "place": true}},
+    {"frame": 4, "key": "backspace", "down": false}
+  ]})",
+                                   "recording"));
+  Frame();
+  EXPECT_EQ(Input::GetJoystickNames(), std::vector<std::string>{"PS4 Controller"});
+  Frame();
+  EXPECT_EQ(Input::GetJoystickNames(), (std::vector<std::string>{"PS4 Controller", "Xbox 360 Controller"}));
+  ASSERT_EQ(input.keyboardEvents().size(), 1u);
+  EXPECT_FALSE(input.keyboardEvents()[0].repeat);
+  Frame();  // 3: the repeat is an event of the held key, not a new press
+  EXPECT_EQ(Input::GetJoystickNames(), std::vector<std::string>{"Xbox 360 Controller"});
+  EXPECT_EQ(Read(KeyCode::Backspace), (KeyFrame{true, false, false}));
+  ASSERT_EQ(input.keyboardEvents().size(), 1u);
+  EXPECT_TRUE(input.keyboardEvents()[0].repeat);
+  Frame();  // 4
+  EXPECT_EQ(Input::mousePosition(), glm::vec2(300, 40));
+  EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f) << "placed, not moved";
+  EXPECT_EQ(Read(KeyCode::Backspace), (KeyFrame{false, false, true}));
+
+  std::string error;
+  EXPECT_FALSE(InputScript::Parse(R"([{"frame": 1, "key": "a", "down": false, "repeat": true}])", &error));
+  EXPECT_NE(error.find("a repeat is of a key held down"), std::string::npos) << error;
+  EXPECT_FALSE(InputScript::Parse(R"([{"frame": 1, "pad": 7, "connected": true}])", &error));
+}
+
+TEST_F(InputScriptTest, TheAxisKeysCanBeOthers) {
+  input.SetAxisKeys(InputAxis::Horizontal, {{KeyCode::J}, {KeyCode::L}});
+  ASSERT_TRUE(input.LoadScriptText(R"([
+    {"frame": 1, "key": "j", "down": true},
+    {"frame": 2, "key": "j", "down": false},
+    {"frame": 2, "key": "left", "down": true}
+  ])",
+                                   "keys"));
+  Frame();
+  EXPECT_EQ(Input::GetAxis("Horizontal"), -1.0f);
+  Frame();
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f) << "the arrow is no axis key any more";
+  EXPECT_TRUE(Input::GetKey(KeyCode::LeftArrow)) << "it is still a key";
+}
+
 }  // namespace
 }  // namespace qs

@@ -274,19 +274,21 @@ void CraneTest::Build(const HarbourSetup& s) {
   spreader->containerTemplate = shipContainerTemplate;
   spreader->bigContainerTemplate = muffiContainerTemplate;
   spreader->weightLevel = weightLevel;
-  spreader->goodParticlesShip = goodShip;
-  spreader->dustParticlesShip = dustShip;
-  spreader->perfectParticlesShip = perfectShip;
-  spreader->hitParticlesShip = hitShip;
-  spreader->dustParticlesMuffi = dustMuffi;
-  spreader->goodParticlesMuffi = goodMuffi;
-  spreader->perfectParticlesMuffi = perfectMuffi;
-  spreader->hitParticlesMuffi = hitMuffi;
-  spreader->spreaderHitFX = &hitFX;
-  spreader->spreaderNormalLandingFX = &normalFX;
-  spreader->spreaderGoodLandingFX = &goodFX;
-  spreader->spreaderPerfectLandingFX = &perfectFX;
   spreader->engine = so.GetComponent<AudioSource>();
+
+  feedback = &so.AddComponent<SpreaderFeedback>();
+  feedback->goodParticlesShip = goodShip;
+  feedback->dustParticlesShip = dustShip;
+  feedback->perfectParticlesShip = perfectShip;
+  feedback->hitParticlesShip = hitShip;
+  feedback->dustParticlesMuffi = dustMuffi;
+  feedback->goodParticlesMuffi = goodMuffi;
+  feedback->perfectParticlesMuffi = perfectMuffi;
+  feedback->hitParticlesMuffi = hitMuffi;
+  feedback->spreaderHitFX = &hitFX;
+  feedback->spreaderNormalLandingFX = &normalFX;
+  feedback->spreaderGoodLandingFX = &goodFX;
+  feedback->spreaderPerfectLandingFX = &perfectFX;
 }
 
 Container& CraneTest::PutContainerOnTrailer() {
@@ -335,8 +337,8 @@ void CraneTest::LandGently(float surfaceTopY, float touchdownSpeed) {
   // Coasting keeps (1 - f) of the speed per step; from speed v it still covers v (1 - f) / f.
   const float k = weather.raining ? 0.95f : 0.85f;
   const float f = 3.0f * k * static_cast<float>(kFrame);
-  const float maxSpeed = spreader->_MAX_VERTICAL_SPEED;
-  const float push = 5.0f * spreader->_VERTICAL_ACCELERATION * static_cast<float>(kFrame);
+  const float maxSpeed = spreader->baseMaxVerticalSpeed;
+  const float push = 5.0f * spreader->baseVerticalAcceleration * static_cast<float>(kFrame);
 
   Hold(0, Down());
   Frames(1);  // the input component reads it; the spreader moves from the next step on

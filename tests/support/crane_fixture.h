@@ -17,6 +17,7 @@
 #include "core/scoped_listener.h"
 #include "crane/container.h"
 #include "crane/spreader.h"
+#include "crane/spreader_feedback.h"
 #include "data/game_score_so.h"
 #include "data/game_status_so.h"
 #include "data/player_profile_so.h"
@@ -130,6 +131,7 @@ class CraneTest : public RuntimeTest {
 
   HarbourSetup setup;
   Spreader* spreader = nullptr;
+  SpreaderFeedback* feedback = nullptr;
   BoxCollider2D* trigger = nullptr;
   UserInput* input = nullptr;
   Transform* lever = nullptr;

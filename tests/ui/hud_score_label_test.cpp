@@ -1,6 +1,7 @@
 // The floating score label: its path, its scale, its coin per grade, and its return to the pool.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "core/object_pool.h"
@@ -51,13 +52,13 @@ class ScoreLabelTest : public test::RuntimeTest {
   }
 
   // What the game manager does for a score event at `point`.
-  InGameScoreParticle& Show(const glm::vec3& point, int tries, const std::string& score) {
+  InGameScoreParticle& Show(const glm::vec3& point, LandingGrade grade, const std::string& score) {
     SceneObject* copy = ExtensionMethods::InstanceFromPool(labelTemplate, 1, &manager->transform());
     EXPECT_NE(copy, nullptr);
     copy->transform().SetPosition(point);
     InGameScoreParticle* label = copy->GetComponentInChildren<InGameScoreParticle>();
     EXPECT_NE(label, nullptr);
-    label->FloatUp(tries, score);
+    label->FloatUp(grade, score);
     return *label;
   }
 
@@ -72,7 +73,7 @@ class ScoreLabelTest : public test::RuntimeTest {
 
 TEST_F(ScoreLabelTest, HitLabelStartsAboveThePointAndSinksToIt) {
   const glm::vec3 point(10, 100, 0);
-  InGameScoreParticle& label = Show(point, -1, "-15");
+  InGameScoreParticle& label = Show(point, LandingGrade::Hit, "-15");
   EXPECT_EQ(label.text->text, "-15");
   EXPECT_NEAR(Position(label).y, 125, 1e-4);
   RunFrames(kFloatFrames / 2, kFrame);
@@ -86,7 +87,7 @@ TEST_F(ScoreLabelTest, LandingLabelRisesFiftyFromThePoint) {
   const glm::vec3 point(-20, 60, 0);
   for (const char* score : {"+25", "+5", "0"}) {
     SCOPED_TRACE(score);
-    InGameScoreParticle& label = Show(point, 1, score);
+    InGameScoreParticle& label = Show(point, LandingGrade::Perfect, score);
     EXPECT_EQ(label.text->text, score);
     EXPECT_NEAR(Position(label).y, 60, 1e-4);
     RunFrames(kFloatFrames + 1, kFrame);
@@ -96,7 +97,7 @@ TEST_F(ScoreLabelTest, LandingLabelRisesFiftyFromThePoint) {
 }
 
 TEST_F(ScoreLabelTest, ScaleFollowsTheGrowCurveOnAllAxes) {
-  InGameScoreParticle& label = Show({0, 0, 0}, 2, "+10");
+  InGameScoreParticle& label = Show({0, 0, 0}, LandingGrade::Good, "+10");
   EXPECT_FLOAT_EQ(label.transform().localScale().x, 0);
   for (int frame = 1; frame <= kFloatFrames; ++frame) {
     RunFrames(1, kFrame);
@@ -112,25 +113,25 @@ TEST_F(ScoreLabelTest, ScaleFollowsTheGrowCurveOnAllAxes) {
 
 TEST_F(ScoreLabelTest, CoinShowsTheGrade) {
   struct Case {
-    int tries;
+    const char* name;
+    std::optional<LandingGrade> grade;
     bool spins;
     bool coin;
     Color color;
   };
   const Case cases[] = {
-      {1, true, true, Color::cyan},    // perfect
-      {2, true, true, Color::green},   // good
-      {3, true, true, Color::blue},    // normal
-      {6, true, true, Color::blue},
-      {0, true, true, Color::blue},
-      {-1, false, false, Color::white},  // hit
+      {"perfect", LandingGrade::Perfect, true, true, Color::cyan},
+      {"good", LandingGrade::Good, true, true, Color::green},
+      {"normal", LandingGrade::Normal, true, true, Color::blue},
+      {"no grade (a code that grades nothing)", std::nullopt, true, true, Color::blue},
+      {"hit", LandingGrade::Hit, false, false, Color::white},
   };
   // One label reused, from a hit back to a landing, as a pooled copy is.
   SceneObject& o = labelTemplate.Instantiate();
   InGameScoreParticle& label = *o.GetComponent<InGameScoreParticle>();
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.tries);
-    label.FloatUp(k.tries, "+1");
+    SCOPED_TRACE(k.name);
+    label.FloatUp(k.grade, "+1");
     EXPECT_EQ(label.animator->enabled(), k.spins);
     EXPECT_EQ(label.coin->sprite, k.coin ? coinSprite : noCoinSprite);
     EXPECT_EQ(label.coin->color, k.color);
@@ -138,7 +139,7 @@ TEST_F(ScoreLabelTest, CoinShowsTheGrade) {
 }
 
 TEST_F(ScoreLabelTest, FinishedLabelIsFreeInItsPoolAgain) {
-  InGameScoreParticle& label = Show({0, 0, 0}, 1, "+25");
+  InGameScoreParticle& label = Show({0, 0, 0}, LandingGrade::Perfect, "+25");
   SceneObject* copy = &label.sceneObject();
   ObjectPool& pool = FXPool::instance()->fxPool.at(labelTemplate.id());
   ASSERT_EQ(pool.pooledObjects.size(), 1u);
@@ -149,7 +150,7 @@ TEST_F(ScoreLabelTest, FinishedLabelIsFreeInItsPoolAgain) {
   EXPECT_FALSE(copy->activeInHierarchy());
 
   // The next score event takes the same copy instead of growing the pool.
-  InGameScoreParticle& next = Show({5, 5, 0}, -1, "-15");
+  InGameScoreParticle& next = Show({5, 5, 0}, LandingGrade::Hit, "-15");
   EXPECT_EQ(&next.sceneObject(), copy);
   EXPECT_EQ(pool.pooledObjects.size(), 1u);
   EXPECT_NEAR(Position(next).y, 30, 1e-4);
@@ -158,10 +159,10 @@ TEST_F(ScoreLabelTest, FinishedLabelIsFreeInItsPoolAgain) {
 }
 
 TEST_F(ScoreLabelTest, SecondFloatTakesOverWithoutBeingCutShort) {
-  InGameScoreParticle& label = Show({0, 0, 0}, 1, "+25");
+  InGameScoreParticle& label = Show({0, 0, 0}, LandingGrade::Perfect, "+25");
   RunFrames(60, kFrame);
   label.transform().SetPosition({0, 0, 0});
-  label.FloatUp(2, "+10");
+  label.FloatUp(LandingGrade::Good, "+10");
   RunFrames(40, kFrame);  // the first float would have ended by now
   EXPECT_TRUE(label.sceneObject().activeSelf());
   EXPECT_NEAR(label.transform().position().y, 50 * 40.0f / kFloatFrames, 0.2);

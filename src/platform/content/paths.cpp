@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/content/install_layout.h"
 #include "platform/loop/runtime.h"
 
 namespace qs {
@@ -23,6 +24,7 @@ std::string Paths::AssetsDir() {
     if (!o.dir.empty()) return o.dir;
   }
   if (const char* env = std::getenv("QUAYSIDE_ASSETS"); env != nullptr && *env != '\0') return env;
+  if (const std::string& installed = InstallLayout::InstalledDataDir(); !installed.empty()) return installed;
   return QS_ASSETS_DIR;
 }
 

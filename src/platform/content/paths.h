@@ -9,7 +9,9 @@ namespace qs {
 class Paths {
  public:
   // The packaged data folder: the folder set by SetAssetsDir in the current runtime, else
-  // $QUAYSIDE_ASSETS, else the folder the build was configured with.
+  // $QUAYSIDE_ASSETS, else the installed data folder beside the program (InstallLayout), else
+  // the source tree's assets/ that the build was configured with (a program run from its build
+  // folder).
   static std::string AssetsDir();
   // Overrides AssetsDir for the current runtime (tests point it at their own data); an empty
   // dir removes the override.

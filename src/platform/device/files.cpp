@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -338,6 +339,20 @@ std::string Files::CheckWritableTarget(const std::string& path, bool makeFolders
 bool Files::WriteAllText(const std::string& path, std::string_view text, FileAccess access) {
   std::optional<OutputFile> file = OutputFile::Create(path, access);
   return file && file->Write(text) && file->Commit();
+}
+
+std::string Files::KeepAside(const std::string& file) {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  const std::string base = file + ".corrupt-" + stamp;
+  std::string target = base;
+  // Two bad files within one second (or one left from an earlier run) must not replace
+  // each other.
+  for (int n = 1; Exists(target); ++n) target = base + "-" + std::to_string(n);
+  return Rename(file, target) ? target : std::string();
 }
 
 bool Files::Rename(const std::string& from, const std::string& to) {

@@ -78,6 +78,10 @@ class Files {
   // when it can be. Nothing is created.
   static std::string CheckWritableTarget(const std::string& path, bool makeFolders = false);
   static bool Rename(const std::string& from, const std::string& to);
+  // Moves a file that did not read to a free "<file>.corrupt-YYYYMMDD-HHMMSS[-n]" name (UTC),
+  // so a later save cannot overwrite what the player had; the kept name, or empty when it
+  // could not be moved.
+  static std::string KeepAside(const std::string& file);
   // False when nothing was removed; only real errors are logged.
   static bool Remove(const std::string& path);
   // True when the folder exists afterwards.

@@ -10,4 +10,14 @@ std::optional<InputAxis> InputAxisFromName(std::string_view name) {
   return std::nullopt;
 }
 
+std::string_view InputAxisName(InputAxis axis) {
+  switch (axis) {
+    case InputAxis::Horizontal: return "Horizontal";
+    case InputAxis::Vertical: return "Vertical";
+    case InputAxis::MouseX: return "Mouse X";
+    case InputAxis::MouseY: return "Mouse Y";
+  }
+  return "";
+}
+
 }  // namespace qs

@@ -11,5 +11,7 @@ inline constexpr int kInputAxisCount = 4;
 
 // The axis of a name (exact spelling, as the game writes it); nullopt for an unknown name.
 std::optional<InputAxis> InputAxisFromName(std::string_view name);
+// The name of an axis, as InputAxisFromName reads it.
+std::string_view InputAxisName(InputAxis axis);
 
 }  // namespace qs

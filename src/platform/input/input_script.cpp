@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/json_fields.h"
 #include "platform/input/input_math.h"
 
 namespace qs {
@@ -82,9 +83,9 @@ InputScriptStep ParseStep(const Json& j, const std::string& where) {
   const std::string at = where.substr(0, where.size() - 2) + " (frame " + std::to_string(step.frame) + "): ";
 
   int kinds = 0;
-  for (const char* kind : {"key", "axis", "mouse", "touch", "text", "composition"}) kinds += j.contains(kind) ? 1 : 0;
+  for (const char* kind : {"key", "axis", "mouse", "touch", "text", "composition", "pad"}) kinds += j.contains(kind) ? 1 : 0;
   if (kinds != 1) {
-    Fail(at + "needs exactly one of \"key\", \"axis\", \"mouse\", \"touch\", \"text\", \"composition\"");
+    Fail(at + "needs exactly one of \"key\", \"axis\", \"mouse\", \"touch\", \"text\", \"composition\", \"pad\"");
   }
 
   if (j.contains("key")) {
@@ -95,6 +96,10 @@ InputScriptStep ParseStep(const Json& j, const std::string& where) {
     if (!key) Fail(at + "unknown key name " + Quoted(name));
     step.key = *key;
     step.down = Boolean(j, "down", at);
+    if (j.contains("repeat")) {
+      step.repeat = Boolean(j, "repeat", at);
+      if (step.repeat && !step.down) Fail(at + "a repeat is of a key held down (\"down\": true)");
+    }
   } else if (j.contains("axis")) {
     step.kind = InputScriptStep::Kind::Axis;
     const Json& name = j["axis"];
@@ -113,9 +118,17 @@ InputScriptStep ParseStep(const Json& j, const std::string& where) {
       step.down = Boolean(m, "down", at);
     }
     if (m.contains("scroll")) step.scroll = Number(m, "scroll", at);
+    if (m.contains("place")) step.place = Boolean(m, "place", at);
   } else if (j.contains("text")) {
     step.kind = InputScriptStep::Kind::Text;
     step.text = Utf8Text(j, "text", at);
+  } else if (j.contains("pad")) {
+    step.kind = InputScriptStep::Kind::Pad;
+    step.text = Utf8Text(j, "pad", at);
+    if (step.text.size() > InputScript::kMaxPadNameBytes) {
+      Fail(at + "\"pad\" is longer than " + std::to_string(InputScript::kMaxPadNameBytes) + " bytes");
+    }
+    step.down = Boolean(j, "connected", at);
   } else if (j.contains("composition")) {
     step.kind = InputScriptStep::Kind::Composition;
     step.text = Utf8Text(j, "composition", at);
@@ -148,14 +161,23 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     if (error) *error = std::string("not valid JSON: ") + e.what();
     return std::nullopt;
   }
-  if (!doc.is_array()) {
-    if (error) *error = "must be a JSON array of steps";
+  return FromJson(doc, error);
+}
+
+std::optional<InputScript> InputScript::FromJson(const Json& doc, std::string* error) {
+  const Json* steps = &doc;
+  if (doc.is_object()) {
+    auto timeline = doc.find("timeline");
+    if (timeline != doc.end()) steps = &*timeline;
+  }
+  if (!steps->is_array()) {
+    if (error) *error = "must be a JSON array of steps (or an object whose \"timeline\" is one)";
     return std::nullopt;
   }
   InputScript script;
   try {
-    for (size_t i = 0; i < doc.size(); ++i) {
-      script.steps_.push_back(ParseStep(doc[i], "step " + std::to_string(i + 1) + ": "));
+    for (size_t i = 0; i < steps->size(); ++i) {
+      script.steps_.push_back(ParseStep((*steps)[i], "step " + std::to_string(i + 1) + ": "));
     }
   } catch (const StepError& e) {
     if (error) *error = e.message;
@@ -168,6 +190,53 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
   std::stable_sort(script.steps_.begin(), script.steps_.end(),
                    [](const InputScriptStep& a, const InputScriptStep& b) { return a.frame < b.frame; });
   return script;
+}
+
+Json InputScript::StepToJson(const InputScriptStep& s) {
+  // Floats as their shortest text, so what is read back is the same float.
+  auto number = [](float v) { return json_detail::ShortestDouble(v); };
+  Json j;
+  j["frame"] = s.frame;
+  switch (s.kind) {
+    case InputScriptStep::Kind::Key:
+      j["key"] = std::string(KeyName(s.key));
+      j["down"] = s.down;
+      if (s.repeat) j["repeat"] = true;
+      break;
+    case InputScriptStep::Kind::Axis:
+      j["axis"] = std::string(InputAxisName(s.axis));
+      j["value"] = number(s.value);
+      break;
+    case InputScriptStep::Kind::Mouse: {
+      Json m = {{"x", number(s.position.x)}, {"y", number(s.position.y)}};
+      if (s.hasButton) {
+        m["button"] = s.button;
+        m["down"] = s.down;
+      }
+      if (s.scroll != 0) m["scroll"] = number(s.scroll);
+      if (s.place) m["place"] = true;
+      j["mouse"] = std::move(m);
+      break;
+    }
+    case InputScriptStep::Kind::Touch:
+      j["touch"] = {{"id", s.touchId},
+                    {"x", number(s.position.x)},
+                    {"y", number(s.position.y)},
+                    {"phase", std::string(TouchPhaseName(s.phase))}};
+      break;
+    case InputScriptStep::Kind::Text:
+      j["text"] = s.text;
+      break;
+    case InputScriptStep::Kind::Composition:
+      j["composition"] = s.text;
+      j["cursor"] = s.cursor;
+      break;
+    case InputScriptStep::Kind::Pad:
+      j["pad"] = s.text;
+      j["connected"] = s.down;
+      break;
+  }
+  return j;
 }
 
 std::vector<InputScriptStep> InputScript::TakeDue(uint64_t frame) {

@@ -53,7 +53,6 @@ InputSystem::InputSystem() : gamepads_(std::make_unique<Gamepads>()), quitHook_(
 
 InputSystem::~InputSystem() = default;
 
-std::vector<std::string> InputSystem::joystickNames() const { return gamepads_->names(); }
 
 void InputSystem::SetHeld(KeyBits& source, KeyBits& pressed, KeyCode k, bool down) {
   const size_t i = Index(k);
@@ -180,8 +179,14 @@ void InputSystem::ApplyScript(uint64_t frame) {
   for (const InputScriptStep& s : script_->TakeDue(frame)) {
     switch (s.kind) {
       case InputScriptStep::Kind::Key:
-        SetHeld(scriptKeys_, pressedKeys_, s.key, s.down);
-        if (s.down) AddKey(s.key, false, modifiers());
+        // A repeat is only an event; pad buttons make no keyboard events (as real pads do not).
+        if (!s.repeat) SetHeld(scriptKeys_, pressedKeys_, s.key, s.down);
+        if (s.down && static_cast<int>(s.key) < static_cast<int>(KeyCode::JoystickButton0)) {
+          AddKey(s.key, s.repeat, modifiers());
+        }
+        break;
+      case InputScriptStep::Kind::Pad:
+        PlugPad(scriptPads_, s.text, s.down);
         break;
       case InputScriptStep::Kind::Text:
         AddText(s.text);
@@ -193,7 +198,11 @@ void InputSystem::ApplyScript(uint64_t frame) {
         scriptAxes_[static_cast<size_t>(s.axis)] = s.value;
         break;
       case InputScriptStep::Kind::Mouse:
-        MovePointer(s.position);
+        if (s.place) {
+          mousePosition_ = s.position;
+        } else {
+          MovePointer(s.position);
+        }
         pointerSource_ = PointerSource::Mouse;
         if (s.hasButton) SetButton(scriptButtons_, pressedButtons_, s.button, s.down);
         scrollDelta_.y += s.scroll;
@@ -351,8 +360,9 @@ void InputSystem::Combine() {
 
   auto at = [](const std::array<float, kInputAxisCount>& a, InputAxis x) { return a[static_cast<size_t>(x)]; };
   auto key = [this](KeyCode k) { return held_[Index(k)]; };
-  const float keysH = DigitalAxis(key(KeyCode::LeftArrow) || key(KeyCode::A), key(KeyCode::RightArrow) || key(KeyCode::D));
-  const float keysV = DigitalAxis(key(KeyCode::DownArrow) || key(KeyCode::S), key(KeyCode::UpArrow) || key(KeyCode::W));
+  auto anyHeld = [&key](const std::vector<KeyCode>& keys) { return std::any_of(keys.begin(), keys.end(), key); };
+  const float keysH = DigitalAxis(anyHeld(horizontalKeys_.negative), anyHeld(horizontalKeys_.positive));
+  const float keysV = DigitalAxis(anyHeld(verticalKeys_.negative), anyHeld(verticalKeys_.positive));
   axes_[static_cast<size_t>(InputAxis::Horizontal)] = StrongestAxis(
       {keysH, gamepads_->horizontal(), at(scriptAxes_, InputAxis::Horizontal), at(injectedAxes_, InputAxis::Horizontal)});
   axes_[static_cast<size_t>(InputAxis::Vertical)] = StrongestAxis(
@@ -491,6 +501,8 @@ void InputSystem::SetInjectedAxis(std::string_view name, float value) {
 
 void InputSystem::InjectKeyDown(KeyCode key) {
   SetHeld(injectedKeys_, injectedPressedKeys_, key, true);
+  // Pad buttons make no keyboard events, as real pads do not.
+  if (static_cast<int>(key) >= static_cast<int>(KeyCode::JoystickButton0)) return;
   KeyboardEvent e;
   e.key = key;
   e.modifiers = modifiers();
@@ -531,6 +543,42 @@ void InputSystem::InjectComposition(std::string_view utf8, int cursor) {
   e.text = std::string(utf8);
   e.cursor = cursor;
   injectedKeyboard_.push_back(std::move(e));
+}
+
+void InputSystem::PlugPad(std::vector<std::string>& pads, const std::string& name, bool connected) {
+  if (connected) {
+    pads.push_back(name);
+    return;
+  }
+  auto it = std::find(pads.begin(), pads.end(), name);
+  if (it != pads.end()) pads.erase(it);
+}
+
+void InputSystem::InjectPadConnected(std::string_view name) { PlugPad(injectedPads_, std::string(name), true); }
+void InputSystem::InjectPadDisconnected(std::string_view name) { PlugPad(injectedPads_, std::string(name), false); }
+
+std::vector<std::string> InputSystem::joystickNames() const {
+  std::vector<std::string> names = gamepads_->names();
+  names.insert(names.end(), scriptPads_.begin(), scriptPads_.end());
+  names.insert(names.end(), injectedPads_.begin(), injectedPads_.end());
+  return names;
+}
+
+void InputSystem::SetAxisKeys(InputAxis axis, AxisKeys keys) {
+  if (axis == InputAxis::Horizontal) {
+    horizontalKeys_ = std::move(keys);
+  } else if (axis == InputAxis::Vertical) {
+    verticalKeys_ = std::move(keys);
+  } else {
+    Log::Error("Input: the mouse axes take no keys");
+  }
+}
+
+const InputSystem::AxisKeys& InputSystem::axisKeys(InputAxis axis) const {
+  static const AxisKeys none;
+  if (axis == InputAxis::Horizontal) return horizontalKeys_;
+  if (axis == InputAxis::Vertical) return verticalKeys_;
+  return none;
 }
 
 void InputSystem::ClearInjected() {

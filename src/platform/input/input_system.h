@@ -3,7 +3,8 @@
 // scripted timeline, and values injected by code (the autopilot, tests). Sources merge: a key
 // or button is held while any source holds it, an axis takes the strongest source.
 //
-// Input-script format (--input-script FILE): a JSON array of steps, applied at the start of
+// Input-script format (--input-script FILE): a JSON array of steps (or an object whose
+// "timeline" member is that array: a shift recording is also a script), applied at the start of
 // the frame whose Time::frameCount() equals "frame" (the first frame run is 1); steps of one
 // frame apply in file order, steps whose frame had passed when the file was loaded at once. Each step has "frame" and exactly one of:
 //   {"frame": 10, "key": "left", "down": true}       key by lower-case name, held until up
@@ -16,7 +17,12 @@
 //   {"frame": 18, "text": "Ñandú"}                    text typed (what SDL_TEXTINPUT brings)
 //   {"frame": 19, "composition": "ni", "cursor": 2}   the input method's text being composed,
 //        caret in characters (default: at its end); "" ends the composition
-// A mouse step may carry "scroll": wheel notches, up positive.
+//   {"frame": 20, "pad": "PS4 Controller", "connected": true}
+//        a game pad of that name plugged in (true) or out (false): GetJoystickNames lists it
+// A mouse step may carry "scroll": wheel notches, up positive; and "place": true, which puts the
+// pointer there without moving it ("Mouse X/Y" do not see it: a shift recording keeps those
+// axes as steps of their own). A key step may carry "repeat": true (with "down": true): the
+// system's repeat of a held key, a press event for text fields and nothing else.
 // Positions are screen pixels with the origin at the bottom-left and y up, as
 // Input::mousePosition reports them. A bad file (not JSON, unknown key or axis name, a step
 // without "frame") is reported in one log error and nothing of it is loaded.
@@ -124,8 +130,22 @@ class InputSystem : public System {
   void InjectComposition(std::string_view utf8, int cursor);
   // Mouse wheel notches this frame: x right, y up.
   void InjectMouseScroll(glm::vec2 notches);
-  // Axes back to 0, injected keys and buttons released, injected fingers lifted.
+  // A game pad of this name plugged in or out (for GetJoystickNames, after the real ones).
+  void InjectPadConnected(std::string_view name);
+  void InjectPadDisconnected(std::string_view name);
+  // Axes back to 0, injected keys and buttons released, injected fingers lifted (injected
+  // pads stay plugged in).
   void ClearInjected();
+
+  // --- Keys of the "Horizontal" and "Vertical" axes (the player's crane keys) ---
+  // Any held key of `negative` pulls the axis to -1, of `positive` to +1; both cancel out.
+  // By default the arrows and WASD. Takes effect at the next BeginFrame.
+  struct AxisKeys {
+    std::vector<KeyCode> negative;
+    std::vector<KeyCode> positive;
+  };
+  void SetAxisKeys(InputAxis axis, AxisKeys keys);
+  const AxisKeys& axisKeys(InputAxis axis) const;
 
   // --- This frame's state (the Input facade reads these) ---
   bool key(KeyCode k) const { return Bit(held_, k); }
@@ -145,6 +165,7 @@ class InputSystem : public System {
   bool mouseButtonUp(int b) const { return ButtonBit(buttonUp_, b); }
   glm::vec2 mousePosition() const { return mousePosition_; }
   const std::vector<Touch>& touches() const { return touchTracker_.touches(); }
+  // The real pads in the order they were connected, then the scripted and injected ones.
   std::vector<std::string> joystickNames() const;
   // Text typed this frame (UTF-8).
   const std::string& inputString() const { return inputString_; }
@@ -213,6 +234,7 @@ class InputSystem : public System {
   void AddComposition(std::string_view utf8, int cursor);
   void ApplyCursor();
   void LogUnknownAxisOnce(std::string_view name) const;
+  static void PlugPad(std::vector<std::string>& pads, const std::string& name, bool connected);
 
   // Per source: what it holds. `pressed*` collects the presses of the frame being gathered.
   KeyBits deviceKeys_, scriptKeys_, injectedKeys_;
@@ -252,6 +274,9 @@ class InputSystem : public System {
   std::string clipboard_;
 
   std::unique_ptr<Gamepads> gamepads_;  // behind a pointer: its header holds SDL types
+  std::vector<std::string> scriptPads_, injectedPads_;
+  AxisKeys horizontalKeys_{{KeyCode::LeftArrow, KeyCode::A}, {KeyCode::RightArrow, KeyCode::D}};
+  AxisKeys verticalKeys_{{KeyCode::DownArrow, KeyCode::S}, {KeyCode::UpArrow, KeyCode::W}};
   std::optional<InputScript> script_;
   std::string scriptName_;
 

@@ -11,4 +11,15 @@ std::optional<TouchPhase> TouchPhaseFromName(std::string_view name) {
   return std::nullopt;
 }
 
+std::string_view TouchPhaseName(TouchPhase phase) {
+  switch (phase) {
+    case TouchPhase::Began: return "began";
+    case TouchPhase::Moved: return "moved";
+    case TouchPhase::Stationary: return "stationary";
+    case TouchPhase::Ended: return "ended";
+    case TouchPhase::Canceled: return "canceled";
+  }
+  return "";
+}
+
 }  // namespace qs

@@ -19,5 +19,6 @@ struct Touch {
 
 // "began", "moved", "stationary", "ended", "canceled" (the input-script names).
 std::optional<TouchPhase> TouchPhaseFromName(std::string_view name);
+std::string_view TouchPhaseName(TouchPhase phase);
 
 }  // namespace qs
