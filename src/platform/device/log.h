@@ -71,13 +71,13 @@ class Log {
 
   using Sink = LogBook::Sink;
   // Adds a sink to the current book that sees every entry written to it; returns an id for
-  // RemoveSink.
+  // RemoveSink, made while the same book is current.
   static int AddSink(Sink sink);
   static void RemoveSink(int id);
 };
 
-// Records every entry of the book current when it is made (make it after the test's runtime)
-// while alive; tests use it to check the texts the game logs.
+// Records, while alive, every entry of the book current when it is made (and so of the runtimes
+// made meanwhile); tests use it to check the texts the game logs.
 class LogCapture {
  public:
   LogCapture();
