@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of tests/fuzz, one per reader of outside data (the profile, the version
 # file, the input script, the data assets, the locale tables, the SVG size and pivot reader, the
-# online settings and kept session, the server's replies, the text fields' editing, shift and
-# actuator recordings, controller descriptions, the player's key bindings),
+# online settings and kept session, the server's replies, the score table's rows, the text
+# fields' editing, shift and actuator recordings, controller descriptions, the player's key
+# bindings),
 # through CMake's "fuzz" preset (clang's libFuzzer and the address and undefined-behaviour
 # sanitizers, into build-fuzz/), and runs each for SECONDS (default 60) from a seed corpus
 # written here, at most QS_FUZZ_JOBS (default 6) side by side. Prints each target's executions,
@@ -79,6 +80,8 @@ seed backend_settings truncated '{"serverURL":"https://h/pa'
 seed backend_reply query $'\x58\x02{"results":[{"objectId":"r1","score":800.0,"createdAt":"2026-05-01T12:30:05.123Z","player":{"__type":"Object","className":"_User","objectId":"u1","nickname":"ANA","dockname":"SUR","country":"Spain"},"ACL":{"u1":{"read":true,"write":true},"*":{"read":true}}}]}'
 seed backend_reply error $'\x2c\x01{"code":209,"error":"Invalid session token"}'
 seed backend_reply html $'\x93\x01<html>Service Unavailable</html>'
+seed score_rows table '{"results":[{"objectId":"r1","score":900,"player":{"__type":"Object","className":"_User","objectId":"u1","nickname":"ANA","dockname":"SUR","country":"Spain"}},{"objectId":"r2","score":"x","player":{"__type":"Pointer","className":"_User","objectId":"u2"}},{"objectId":"r3"}]}'
+seed score_rows empty '{"results":[]}'
 seed backend_reply cut $'\x58\x02{"results":[{"objectId":'
 seed backend_reply session $'\x58\x02{"objectId":"s","createdAt":"2026-12-24T15:44:53.715Z","expiresAt":{"__type":"Date","iso":"2027-12-24T15:44:53.715Z"}}'
 

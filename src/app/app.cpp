@@ -21,7 +21,9 @@
 #include "data/game_status_so.h"
 #include "data/player_profile_so.h"
 #include "flow/game_manager.h"
+#include "online/leaderboards.h"
 #include "platform/audio/audio_system.h"
+#include "platform/backend/backend_settings.h"
 #include "platform/content/paths.h"
 #include "platform/content/resources.h"
 #include "platform/device/application.h"
@@ -180,6 +182,11 @@ int RunApp(const Options& o, const RunHooks* hooks) {
   // What the recording keeps of the start: the profile and locale as the scene found them.
   std::optional<InputMapper::ShiftRecording> recording;
   if (!o.record.empty()) recording = StartRecording(o, *seed);
+  // With a server set up, the online service starts with the game (a login and the re-send of
+  // unsent best scores, in the background); without one the game plays offline and quietly.
+  if (Files::Exists(Paths::Join(Device::PersistentDataPath(), BackendSettings::kFileName))) {
+    Leaderboards::instance()->Spawn();
+  }
 
   // The first reason the run failed; the run then stops, exits with 1 and its summary says so.
   auto startFailure = [&rt]() -> std::string {
@@ -221,6 +228,9 @@ int RunApp(const Options& o, const RunHooks* hooks) {
       break;
     }
   }
+
+  // A best score on its way gets a moment to arrive; one that does not is sent at the next start.
+  LeaderboardsService::FinishPending(std::chrono::seconds(3));
 
   // Every output asked for is in place, or the run failed.
   for (const std::string& why : render.TakeScreenshotFailures()) {

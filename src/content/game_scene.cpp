@@ -80,7 +80,10 @@ void DefineLayers() {
   for (int other : {ship, dock, static_cast<int>(Layers::kDefault)}) Physics2D::IgnoreLayerCollision(crowd, other);
 
   // Drawing order, back to front.
-  SortingLayers::Define({"Default", "Sky", "Sea", "Ship", "Cargo", "Quay", "Crane", "Figures", "Foreground", "UI"});
+  // "Lights" holds what lamps throw (halos, pools, beams): the hour's light falls on the layers
+  // from "Ship" to "Figures", never on it.
+  SortingLayers::Define(
+      {"Default", "Sky", "Sea", "Ship", "Cargo", "Quay", "Crane", "Figures", "Lights", "Foreground", "UI"});
 }
 
 DataAssets LoadDataAssets() {

@@ -12,6 +12,7 @@ namespace qs {
 
 class GameScoreSO;
 class GameStatusSO;
+class HarbourLights;
 class PlayerProfileSO;
 class RadioMessages;
 class SpriteRenderer;
@@ -63,6 +64,8 @@ struct GameSceneRefs {
   Transform* bayReferences = nullptr;    // the ship's bays, shared with the spreader
   Transform* deckArea = nullptr;         // the deck's walking area, for the crowd
   RadioMessages* radio = nullptr;        // for the game manager
+  HarbourLights* lights = nullptr;       // the quay's and the crane's lamps join it
+  Transform* balanceScreen = nullptr;    // the ship's balance screen, for its legend
 };
 
 // Resource names of the data assets the scene uses.

@@ -44,14 +44,17 @@ const std::vector<std::string>& ArtNames() {
         "crane/boom", "crane/trolley", "crane/leg_left", "crane/leg_right", "crane/cable", "crane/spreader_ship",
         "crane/spreader_muffi",
         "quay/quay", "quay/bollard", "trailer/truck", "trailer/trailer", "trailer/wheel_dust",
-        "radio/speaker", "radio/bubble_small", "radio/bubble_big",
+        "radio/speaker", "radio/bubble_short", "radio/bubble_long",
         "hud/clock_face", "hud/clock_ring", "hud/weight_gauge", "hud/weight_marker", "hud/productivity_frame",
-        "hud/productivity_fill", "hud/coin", "hud/no_coin", "hud/medal",
-        "fx/landing_perfect", "fx/landing_good", "fx/dust", "fx/hit",
+        "hud/productivity_fill", "hud/coin", "hud/no_coin", "hud/medal", "hud/score_plate", "hud/icon_load",
+        "hud/icon_balance", "hud/touchdown_ok", "hud/touchdown_fast",
+        "fx/landing_perfect", "fx/landing_good", "fx/dust", "fx/hit", "fx/cargo_shadow", "containers/muffi_outline",
         "sky_bodies/sun", "sky_bodies/moon", "sky_bodies/star",
         "weather/cloud_1", "weather/cloud_2", "weather/cloud_3", "weather/cloud_4",
         "weather/fog_1", "weather/fog_2", "weather/fog_3",
         "weather/rain_streak", "weather/rain_drop", "weather/rain_drop_tail", "weather/lightning_flash",
+        "weather/flash_sheet", "ship/deck_door", "quay/lamp_post", "quay/lamp_post_lit", "crane/floodlight", "crane/floodlight_lit", "crane/beacon_off",
+        "crane/beacon_on", "lights/glow", "lights/cone",
     };
     for (int i = 1; i <= 3; ++i) AddFrames(n, "weather/wave_" + std::to_string(i), "abc");
     AddFrames(n, "wildlife/seagull_idle", "ab");

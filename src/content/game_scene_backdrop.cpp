@@ -2,6 +2,7 @@
 // dome, the city on the horizon, the sea, the weather (cloud, wave and fog bands, rain) and
 // the animals' bands.
 #include <string>
+#include <utility>
 
 #include "content/game_layout.h"
 #include "content/game_scene.h"
@@ -18,6 +19,7 @@
 #include "platform/scene/template.h"
 #include "scenery/climate.h"
 #include "scenery/firmament.h"
+#include "scenery/harbour_lights.h"
 #include "scenery/tint_follower.h"
 #include "scenery/weather.h"
 #include "scenery/wildlife.h"
@@ -52,6 +54,23 @@ ParticleSystem& Particles(const char* name, Transform* parent, glm::vec3 at, con
   return ps;
 }
 
+// The dome's turn by the hour, as degrees of the sun from the bottom of its circle (clockwise:
+// it rises on the left), straight between the keys.
+AnimationCurve DomeTurn() {
+  const std::pair<float, float> hoursAndDegrees[] = {{0, 0},     {3, 30},    {5, 69},    {8, 125},
+                                                     {11, 160},  {12.5, 180}, {14, 200},  {17, 258},
+                                                     {19, 290},  {20.5, 325}, {21.5, 340}, {24, 360}};
+  AnimationCurve curve;
+  for (const auto& [hour, degrees] : hoursAndDegrees) {
+    Keyframe key;
+    key.time = hour / 24.0f;
+    key.value = degrees / 360.0f;
+    key.tangentMode = TangentMode::Linear;
+    curve.AddKey(key);
+  }
+  return curve;
+}
+
 void BuildCamera() {
   SceneObject& o = NewObject("Main Camera");
   o.transform().SetPosition(L::kCameraPosition);
@@ -60,8 +79,11 @@ void BuildCamera() {
   camera.backgroundColor = Color(0.10f, 0.15f, 0.31f);
 }
 
-// Sun and moon ride a dome that turns with the hour: the sun below the pivot at midnight,
-// left at six, overhead at noon; the moon opposite. Stars come out by the star curve.
+// Sun and moon ride a dome that turns with the hour: the sun below the pivot at midnight, the
+// moon opposite. The turn is faster at night (the sun hidden under the horizon, the moon high)
+// and slow through the day, so the sun is low at the early morning's start (05:00), high
+// through the day shift, low again as the evening begins and set by 21:00. Stars come out by
+// the star curve.
 void BuildFirmament(Transform* sky) {
   SceneObject& dome = NewObject("Firmament");
   dome.transform().SetPosition(L::kDomePivot);
@@ -70,7 +92,7 @@ void BuildFirmament(Transform* sky) {
   SpriteRenderer& moon = Picture("Moon", "sky_bodies/moon", &dome.transform(), {0.0f, L::kDomeRadius, 0.0f}, "Sky", 3);
   firmament.sun = &sun.transform();
   firmament.moon = &moon.transform();
-  firmament.apexCurve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+  firmament.apexCurve = DomeTurn();
   // Stars out before dawn and after dusk (normalised day time: 0.25 is six o'clock).
   firmament.starsCurve =
       AnimationCurve({{0.0f, 1.0f}, {0.2f, 1.0f}, {0.27f, 0.0f}, {0.77f, 0.0f}, {0.85f, 1.0f}, {1.0f, 1.0f}});
@@ -151,6 +173,8 @@ void BuildWeather(GameSceneRefs& refs) {
   for (const char* name : {"Wave1", "Wave2", "Wave3"}) weather.waveTemplate.push_back(Templates::Get(name));
   for (const char* name : {"Fog1", "Fog2", "Fog3"}) weather.fogTemplate.push_back(Templates::Get(name));
   weather.thunder = refs.data.thunder;
+  // The lowest clouds are still a third of the way to the top's size and speed: no specks.
+  weather.cloudBottomParallax = 0.3f;
   BuildRain(weather, &o.transform());
 }
 
@@ -180,10 +204,13 @@ void BuildBackdrop(GameSceneRefs& refs) {
   SpriteRenderer& skyStart = Picture("SkyStart", "sky/day_start", &sky.transform(), {}, "Sky", 1);
   if (first && first->skyEndSprite) skyEnd.sprite = first->skyEndSprite;
   if (first && first->skyStartSprite) skyStart.sprite = first->skyStartSprite;
+  // A shift change fades the old shift's last sky out over the new shift's first.
+  SpriteRenderer& skyPrevious = Picture("SkyPrevious", "sky/day_end", &sky.transform(), {0.0f, 0.0f, -0.01f}, "Sky", 1);
+  skyPrevious.SetEnabled(false);
   SpriteRenderer& overcast = Picture("SkyOvercast", "sky/overcast", &sky.transform(), {}, "Sky", 4);
   overcast.color = Color(0.78f, 0.80f, 0.83f, 0.8f);
   overcast.SetEnabled(false);
-  Picture("City", "city/skyline", &sky.transform(), {}, "Sky", 6);
+  SpriteRenderer& city = Picture("City", "city/skyline", &sky.transform(), {}, "Sky", 6);
   BuildFirmament(&sky.transform());
 
   // The sea hangs from the horizon down to the quay edge.
@@ -204,8 +231,17 @@ void BuildBackdrop(GameSceneRefs& refs) {
   climate.skyEnd = &skyEnd;
   climate.skyOvercast = &overcast;
   climate.ocean = &ocean;
+  climate.skyPrevious = &skyPrevious;
 
   BuildWildlife(refs);
+
+  // The hour's light on the harbour in front of the sea, and the city; the quay's and the
+  // crane's lamps join it as they are built.
+  SceneObject& lightsObject = NewObject("HarbourLights");
+  auto& lights = lightsObject.AddComponent<HarbourLights>();
+  lights.litLayers = {"Ship", "Cargo", "Quay", "Crane", "Figures"};
+  lights.litPictures = {&city};
+  refs.lights = &lights;
 }
 
 }  // namespace qs::game_scene

@@ -6,9 +6,12 @@
 #include "content/game_layout.h"
 #include "content/game_scene.h"
 #include "content/game_scene_art.h"
+#include "crane/cargo_plane_cue.h"
 #include "crane/crane_rig.h"
+#include "crane/ship.h"
 #include "crane/spreader.h"
 #include "crane/spreader_feedback.h"
+#include "crane/touchdown_cue.h"
 #include "input/user_input.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_source.h"
@@ -19,6 +22,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/template.h"
+#include "scenery/harbour_lights.h"
 #include "ui/weight_level.h"
 
 namespace qs::game_scene {
@@ -68,14 +72,38 @@ const Landing kGood{"GoodParticles", "fx/landing_good", 10, MinMax(14, 24), MinM
 const Landing kDust{"DustParticles", "fx/dust", 10, MinMax(6, 14), MinMax(3, 6), Color(1, 1, 1, 0.85f)};
 const Landing kHit{"HitParticles", "fx/hit", 14, MinMax(24, 44), MinMax(2.5f, 4.5f), Color::white};
 
-void BuildStructure(Transform*& trolley, Transform*& cable) {
+// Floodlights under the boom beyond the trolley's run, their beams down onto the quay, and
+// red warning lights on the boom's ends; all lit with the dark.
+void BuildCraneLights(Transform& crane, HarbourLights& lights) {
+  for (float side : {-1.0f, 1.0f}) {
+    const glm::vec3 at{side * L::kFloodlightX, L::kBoomRailY, 0.0f};
+    SpriteRenderer& lamp = Picture("Floodlight", "crane/floodlight", &crane, at, "Crane", 1);
+    lights.lamps.push_back({&lamp, Art("crane/floodlight"), Art("crane/floodlight_lit")});
+    SpriteRenderer& beam = Picture("FloodlightBeam", "lights/cone", &crane, at + glm::vec3(0, -4.5f, 0), "Lights", 0);
+    beam.transform().SetLocalScale({1.2f, L::kFloodlightBeamScale, 1.0f});
+    SpriteRenderer& halo = Picture("FloodlightHalo", "lights/glow", &crane, at + glm::vec3(0, -4.5f, 0), "Lights", 1);
+    halo.transform().SetLocalScale(glm::vec3(0.35f));
+    const glm::vec3 top{side * L::kBeaconX, L::kBoomRailY + 4.0f, 0.0f};
+    Picture("BeaconHousing", "crane/beacon_off", &crane, top, "Crane", 2);
+    SpriteRenderer& beacon = Picture("Beacon", "crane/beacon_on", &crane, top, "Lights", 2);
+    for (SpriteRenderer* glow : {&beam, &halo, &beacon}) glow->color.a = 0;
+    lights.glows.push_back({&beam, 0.3f, false});
+    lights.glows.push_back({&halo, 0.9f, false});
+    lights.glows.push_back({&beacon, 1.0f, true});
+  }
+}
+
+Transform& BuildStructure(Transform*& trolley, Transform*& cable) {
   SceneObject& crane = NewObject("CraneStructure");
-  Picture("LegLeft", "crane/leg_left", &crane.transform(), {-L::kCraneLegX, L::kCraneRailY, 0.0f}, "Crane", 0);
-  Picture("LegRight", "crane/leg_right", &crane.transform(), {L::kCraneLegX, L::kCraneRailY, 0.0f}, "Crane", 0);
+  // The legs stand among the quay's figures, between their two rows: a worker behind a leg's
+  // foot passes behind it, one in front of it in front.
+  Picture("LegLeft", "crane/leg_left", &crane.transform(), {-L::kCraneLegX, L::kCraneRailY, 0.0f}, "Figures", 2);
+  Picture("LegRight", "crane/leg_right", &crane.transform(), {L::kCraneLegX, L::kCraneRailY, 0.0f}, "Figures", 2);
   Picture("Boom", "crane/boom", &crane.transform(), {0.0f, L::kBoomRailY, 0.0f}, "Crane", 1);
   trolley =
       &Picture("Trolley", "crane/trolley", &crane.transform(), {18.0f, L::kBoomRailY, 0.0f}, "Crane", 3).transform();
   cable = &Picture("Cable", "crane/cable", &crane.transform(), {18.0f, 0.0f, 0.0f}, "Crane", 2).transform();
+  return crane.transform();
 }
 
 }  // namespace
@@ -83,7 +111,8 @@ void BuildStructure(Transform*& trolley, Transform*& cable) {
 void BuildCrane(GameSceneRefs& refs) {
   Transform* trolley = nullptr;
   Transform* cable = nullptr;
-  BuildStructure(trolley, cable);
+  Transform& structure = BuildStructure(trolley, cable);
+  if (refs.lights) BuildCraneLights(structure, *refs.lights);
 
   SceneObject& inputObject = NewObject("UserInput");
   inputObject.AddComponent<UserInput>();
@@ -141,6 +170,30 @@ void BuildCrane(GameSceneRefs& refs) {
   feedback.spreaderGoodLandingFX = refs.data.goodLanding;
   feedback.spreaderNormalLandingFX = refs.data.normalLanding;
   feedback.spreaderHitFX = refs.data.hit;
+
+  // The landing lamp beside the spreader: slow enough or too fast, by shape and colour.
+  SceneObject& cueObject = NewObject("TouchdownCue");
+  auto& cue = cueObject.AddComponent<TouchdownCue>();
+  SpriteRenderer& lamp = Picture("Lamp", "hud/touchdown_ok", &cueObject.transform(), {}, "UI", 3);
+  lamp.transform().SetLocalScale(glm::vec3(L::kTouchdownCueScale));
+  lamp.SetEnabled(false);
+  cue.spreader = &spreader;
+  cue.lamp = &lamp;
+  cue.slowEnough = Art("hud/touchdown_ok");
+  cue.tooFast = Art("hud/touchdown_fast");
+
+  // The wide container in front of the ship: its shadow on the trailer's bed, and a rim.
+  SceneObject& planeObject = NewObject("CargoPlaneCue");
+  auto& plane = planeObject.AddComponent<CargoPlaneCue>();
+  SpriteRenderer& shadow = Picture("Shadow", "fx/cargo_shadow", &planeObject.transform(), {}, "Quay", 3);
+  SpriteRenderer& rim = Picture("Rim", "containers/muffi_outline", &planeObject.transform(), {}, "Quay", 1);
+  shadow.SetEnabled(false);
+  rim.SetEnabled(false);
+  plane.spreader = &spreader;
+  plane.shadow = &shadow;
+  plane.outline = &rim;
+  plane.surfaceY = L::kTrailerBedTopY;
+  plane.rimFromY = Ship::PIVOT_POSITION.y + L::kDeckTopY;
 
   SceneObject& rigObject = NewObject("CraneRig");
   auto& rig = rigObject.AddComponent<CraneRig>();

@@ -11,6 +11,7 @@
 #include "flow/quit_on_escape.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_source.h"
+#include "platform/content/localization.h"
 #include "platform/loop/runtime.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/ui_rect.h"
 #include "ui/productivity_bar.h"
 #include "ui/radio_messages.h"
+#include "ui/score_counter.h"
 #include "ui/shift_clock.h"
 
 namespace qs::game_scene {
@@ -95,7 +97,7 @@ void BuildClock(GameSceneRefs& refs) {
 }
 
 void BuildProductivityBar(GameSceneRefs& refs) {
-  UiRect& root = WorldCanvas("ProductivityBar", nullptr, L::kProductivityBar, {120.0f, 10.0f}, 0);
+  UiRect& root = WorldCanvas("ProductivityBar", nullptr, L::kProductivityBar, L::kProductivityBarSize, 0);
   Image("Frame", root, "hud/productivity_frame");
   UiImage& fill = Image("Fill", root, "hud/productivity_fill");
   fill.type = UiImage::Type::Filled;
@@ -107,19 +109,23 @@ void BuildProductivityBar(GameSceneRefs& refs) {
   bar.gameStatus = refs.data.status;
 }
 
-// A speech bubble hanging from its tail's tip under the speaker: the picture is turned half a
-// circle so the tail points up at the speaker, and the text box turns with it.
-Transform& Bubble(const char* name, Transform& radio, const std::string& art, glm::vec2 size, glm::vec2 textCorner,
+// A speech bubble whose tail's tip (the picture's pivot) points right at the speaker, with
+// its text box padded inside the outline.
+Transform& Bubble(const char* name, Transform& radio, const std::string& art, glm::vec2 textCorner,
                   glm::vec2 textSize, float fontSize) {
-  UiRect& root = WorldCanvas(name, &radio, L::kBubbleTip, size, 10, {1.0f, 1.0f});
-  UiImage& picture = Image("Picture", root, art);
-  picture.transform().SetLocalEulerAngles({0.0f, 0.0f, 180.0f});
+  const SpriteRef picture = Art(art);
+  const glm::vec2 size = picture ? picture->size : glm::vec2(100.0f, 20.0f);
+  const glm::vec2 pivot = picture ? picture->pivot : glm::vec2(1.0f, 0.5f);
+  UiRect& root = WorldCanvas(name, &radio, L::kBubbleTip, size, 10, pivot);
+  Image("Picture", root, art);
   TextLabel& text = Text("Text", root, textCorner, textSize, fontSize);
   text.color = kInk;
   root.sceneObject().SetActive(false);
   return root;
 }
 
+// The radio speaks from the quay's front edge, where no play happens: the speaker at the
+// bottom right, its bubbles to its left over the quay (they covered the spreader's way up).
 void BuildRadio(GameSceneRefs& refs) {
   SceneObject& o = NewObject("Radio");
   o.transform().SetPosition({L::kSpeaker.x, L::kSpeaker.y, 0.0f});
@@ -133,13 +139,62 @@ void BuildRadio(GameSceneRefs& refs) {
   sprite.SetSortingLayerName("UI");
   sprite.sortingOrder = 11;
   radio.speaker = &speaker.transform();
-  // Text boxes of the pictures (palette.md), turned with them: x' = width - x, y' = height - y.
-  radio.radiobubbleSmall = &Bubble("BubbleSmall", o.transform(), "radio/bubble_small", {60.0f, 22.0f}, {2.0f, 0.4f},
-                                   {51.6f, 13.8f}, 5.0f);
-  radio.radiobubbleBig = &Bubble("BubbleBig", o.transform(), "radio/bubble_big", {90.0f, 40.0f}, {2.5f, 0.5f},
-                                 {79.0f, 30.4f}, 5.0f);
+  // Text boxes of the pictures (palette.md).
+  radio.radiobubbleSmall =
+      &Bubble("BubbleSmall", o.transform(), "radio/bubble_short", {5.5f, 3.5f}, {83.0f, 13.0f}, 6.0f);
+  radio.radiobubbleBig =
+      &Bubble("BubbleBig", o.transform(), "radio/bubble_long", {6.0f, 4.5f}, {145.0f, 23.0f}, 5.6f);
   radio.radioMessage = refs.data.radioMessage;
   refs.radio = &radio;
+}
+
+// The running score, top right: a plate with a coin and the points.
+void BuildScoreCounter(GameSceneRefs& refs) {
+  UiRect& root = WorldCanvas("ScoreCounter", nullptr, L::kScoreCounter, {40.0f, 14.0f}, 0);
+  UiRect& plate = NewRect("Plate", &root);
+  plate.StretchToParent();
+  Image("Picture", plate, "hud/score_plate");
+  TextLabel& points = Text("Points", plate, {13.0f, 1.5f}, {25.0f, 11.0f}, 8.0f);
+  points.bold = true;
+  points.wordWrap = false;
+  points.color = Color::white;
+  points.text = "0";
+  auto& counter = root.sceneObject().AddComponent<ScoreCounter>();
+  counter.text = &points;
+  counter.pop = &plate;
+  counter.gameStatus = refs.data.status;
+}
+
+// A gauge's name, shown in the player's first shift only (the icons stay).
+void GaugeLabel(const char* name, Transform* parent, glm::vec3 at, const char* key, float width) {
+  UiRect& root = WorldCanvas(name, parent, {at.x, at.y}, {width, 6.0f}, 2);
+  if (parent) root.SetLocalPosition(at);
+  UiRect& box = NewRect("Label", &root);
+  box.StretchToParent();
+  auto& label = box.sceneObject().AddComponent<TextLabel>();
+  label.fontSize = 4.4f;
+  label.bold = true;
+  label.wordWrap = false;
+  label.alignment = TextAnchor::MiddleCenter;
+  label.raycastTarget = false;
+  label.color = Color::white;
+  label.effect = TextEffect::Outline;
+  label.effectColor = kInk;
+  label.effectDistance = {0.35f, -0.35f};
+  label.text = Localization::Text(key);
+  root.sceneObject().AddComponent<FirstShiftLabel>().label = &box.sceneObject();
+}
+
+// Icons that say what the load gauge and the balance screen show, and their first-shift names.
+void BuildGaugeLegends(GameSceneRefs& refs) {
+  Picture("LoadIcon", "hud/icon_load", nullptr, {L::kWeightGauge.x, L::kWeightGaugeIconY, 0.0f}, "UI", 2)
+      .transform()
+      .SetLocalScale(glm::vec3(1.2f));
+  GaugeLabel("LoadLabel", nullptr, {L::kWeightGauge.x, L::kWeightGaugeLabelY, 0.0f}, "GaugeLoad", 26.0f);
+  if (refs.balanceScreen) {
+    Picture("BalanceIcon", "hud/icon_balance", refs.balanceScreen, {L::kBalanceIconOffset, 0.0f, 0.0f}, "Cargo", 1);
+    GaugeLabel("BalanceLabel", refs.balanceScreen, {0.0f, L::kBalanceLabelRise, 0.0f}, "GaugeBalance", 30.0f);
+  }
 }
 
 void BuildGameManager(GameSceneRefs& refs) {
@@ -165,6 +220,8 @@ void BuildGameManager(GameSceneRefs& refs) {
 void BuildHud(GameSceneRefs& refs) {
   BuildClock(refs);
   BuildProductivityBar(refs);
+  BuildScoreCounter(refs);
+  BuildGaugeLegends(refs);
   BuildRadio(refs);
   BuildGameManager(refs);
 }

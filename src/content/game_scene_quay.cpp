@@ -14,6 +14,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/scene/template.h"
 #include "scenery/crowd_controller.h"
+#include "scenery/harbour_lights.h"
 
 namespace qs::game_scene {
 namespace {
@@ -35,6 +36,28 @@ void BuildApron() {
   auto& ground = quay.AddComponent<BoxCollider2D>();
   ground.size = {300.0f, 20.0f};
   ground.offset = {0.0f, -10.0f};
+}
+
+// Two lamps at the front of the apron, their heads leaning in over the quay; their halos and
+// the pools of light under them come up with the dark.
+void BuildLamps(GameSceneRefs& refs) {
+  if (!refs.lights) return;
+  SceneObject& lamps = NewObject("QuayLamps");
+  for (float side : {-1.0f, 1.0f}) {
+    const glm::vec3 foot{side * L::kQuayLampX, L::kQuayLampFootY, 0.0f};
+    SpriteRenderer& post = Picture("LampPost", "quay/lamp_post", &lamps.transform(), foot, "Figures", 4);
+    post.flipX = side > 0;  // the head overhangs toward the middle
+    refs.lights->lamps.push_back({&post, Art("quay/lamp_post"), Art("quay/lamp_post_lit")});
+    const glm::vec3 head = foot + glm::vec3(-side * 2.7f, 29.6f, 0.0f);
+    SpriteRenderer& halo = Picture("LampHalo", "lights/glow", &lamps.transform(), head, "Lights", 0);
+    halo.transform().SetLocalScale(glm::vec3(0.5f));
+    SpriteRenderer& pool = Picture("LampPool", "lights/glow", &lamps.transform(),
+                                   {head.x, L::kQuayLampFootY + 14.0f, 0.0f}, "Lights", 0);
+    pool.transform().SetLocalScale({1.7f, 0.45f, 1.0f});
+    for (SpriteRenderer* glow : {&halo, &pool}) glow->color.a = 0;
+    refs.lights->glows.push_back({&halo, 1.0f, false});
+    refs.lights->glows.push_back({&pool, 0.7f, false});
+  }
 }
 
 void BuildTrailer(GameSceneRefs& refs) {
@@ -126,6 +149,7 @@ void BuildCrowd(GameSceneRefs& refs) {
 
 void BuildQuay(GameSceneRefs& refs) {
   BuildApron();
+  BuildLamps(refs);
   BuildTrailer(refs);
   BuildCrowd(refs);
 }

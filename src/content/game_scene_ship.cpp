@@ -55,6 +55,12 @@ void BuildShip(GameSceneRefs& refs) {
     bay.transform().SetLocalPosition({L::kFirstBayX + static_cast<float>(i) * L::kBaySpacing, L::kDeckTopY, 0.0f});
   }
 
+  // The companionways the deck figures come out of and go into: drawn in front of them.
+  for (float side : {-1.0f, 1.0f}) {
+    ShipPicture("DeckDoor", "ship/deck_door", &root, {side * L::kDeckDoorX, L::kDeckTopY}, "Cargo", 30).flipX =
+        side > 0;
+  }
+
   // The balance display rides the hull but is drawn over the water in front of it: in a gale
   // the hull dips far into the waves, and the player must still read the balance.
   SpriteRenderer& screen = ShipPicture("BalanceScreen", "ship/balance_screen", &root, L::kBalanceScreen, "Cargo", 1);
@@ -92,6 +98,7 @@ void BuildShip(GameSceneRefs& refs) {
   guide.color = Color::clear;
 
   refs.bayReferences = &bays.transform();
+  refs.balanceScreen = &screen.transform();
   refs.deckArea = &area.transform();
 }
 

@@ -12,6 +12,7 @@
 #include "content/game_scene_art.h"
 #include "crane/container.h"
 #include "crane/weight_mark.h"
+#include "effects/lightning_flash.h"
 #include "effects/visual_fx.h"
 #include "platform/loop/runtime.h"
 #include "platform/physics/box_collider_2d.h"
@@ -42,7 +43,6 @@ namespace L = layout;
 // this runtime's sprites) and the turns that copies of one template take.
 struct TemplateShare {
   std::map<std::string, std::shared_ptr<AnimatorController>> controllers;
-  int lightningCopies = 0;
   std::map<std::string, size_t> cloudCopies;
 };
 
@@ -175,25 +175,22 @@ const Burst kBursts[] = {
      {25, -6, 0}, Color(0.62f, 0.64f, 0.68f, 0.9f)},
 };
 
-// The lightning's white-out over the whole view, for a moment, with a bolt hanging from the
-// cloud band; each pooled copy strikes at its own spot along the band.
+// The lightning: a bolt hanging from the flashing cloud (the effect is raised there) and a
+// white-out over the whole view, both fading out in half a second.
 SceneObject& BuildLightningFlash(Transform* parent) {
-  const float strikeX[] = {-58.0f, 34.0f, -14.0f, 72.0f, 8.0f};
   SceneObject& o = NewObject("LightningFlashFX", parent);
   SceneObject& bolt = NewObject("Bolt", &o.transform());
-  bolt.transform().SetLocalPosition({strikeX[Share().lightningCopies++ % 5], L::kCloudBandMin.y + 25.0f, 0.0f});
+  bolt.transform().SetLocalPosition({0.0f, -3.0f, 0.0f});
   bolt.transform().SetLocalScale(glm::vec3(2.0f));
-  AddSprite(bolt, "weather/lightning_flash", "Sky", 25);
+  auto& boltSprite = AddSprite(bolt, "weather/lightning_flash", "Sky", 25);
   SceneObject& sheet = NewObject("Flash", &o.transform());
-  sheet.transform().SetLocalScale({260.0f, 420.0f, 1.0f});
-  auto& r = sheet.AddComponent<SpriteRenderer>();
-  r.sprite = Sprites::White();
-  r.color = Color(1.0f, 1.0f, 0.96f, 0.45f);
-  r.SetSortingLayerName("Foreground");
-  r.sortingOrder = 40;
-  auto& fx = o.AddComponent<VisualFX>();
+  auto& sheetSprite = AddSprite(sheet, "weather/flash_sheet", "Foreground", 40);
+  sheetSprite.color = Color(1, 1, 1, 0);
+  auto& fx = o.AddComponent<LightningFlash>();
   fx.fxType = VisualFX::FXType::Sprite;
-  fx.displayTime = 0.12f;
+  fx.displayTime = 0.5f;
+  fx.bolt = &boltSprite;
+  fx.sheet = &sheetSprite;
   return o;
 }
 
@@ -220,58 +217,85 @@ SceneObject& BuildWave(const std::string& name, const std::string& wave, float s
   SceneObject& root = NewObject(name, parent);
   SceneObject& o = NewObject("Crest", &root.transform());
   o.transform().SetLocalScale(glm::vec3(scale));
-  AddSprite(o, wave + "_a", "Sea", 5);
+  // In front of the hull and the strip over its bottom: the open water is where waves show.
+  AddSprite(o, wave + "_a", "Ship", 12);
   o.AddComponent<Animator>().SetController(WaveController(wave));
   return root;
 }
 
 SceneObject& BuildFog(const std::string& name, const std::string& art, Transform* parent) {
   SceneObject& o = NewObject(name, parent);
-  // In front of the ship and its stacks, behind the crane and the quay figures: a veil
-  // over the harbour, not a smudge behind the hull.
-  AddSprite(o, art, "Quay", 50).color = Color(1, 1, 1, 0);
+  // On the water: in front of the hull's waterline and the waves, behind the stacks (the
+  // cargo layer) and the quay with its trailer, so it never washes out the containers.
+  AddSprite(o, art, "Ship", 14).color = Color(1, 1, 1, 0);
   return o;
 }
 
 // --- Animals -----------------------------------------------------------------------------------
 
-std::shared_ptr<AnimatorController> SeagullController() {
-  return Controller("seagull", [] {
-    auto c = std::make_shared<AnimatorController>();
-    c->name = "seagull";
-    // Gliding with a slow sway; wings up, level, down, level; a harder, quicker beat.
-    c->AddState("seagull-idle", AnimationClip::FromFrames("seagull-idle", Frames("wildlife/seagull_idle", "ab"), 1.6f));
-    c->AddState("seagull-fly", AnimationClip::FromFrames("seagull-fly", Frames("wildlife/seagull_fly", "abcb"), 0.7f));
-    c->AddState("seagull-flutter",
-                AnimationClip::FromFrames("seagull-flutter", Frames("wildlife/seagull_flutter", "abcb"), 0.32f));
-    return c;
-  });
+// One animator state of an animal, played from wildlife/<frames>_a, _b ... in `letters`.
+struct AnimalClip {
+  const char* state;
+  const char* frames;
+  const char* letters;
+  float seconds;
+  bool loop;
+};
+
+// An animal: its picture before the animator first runs, where it is drawn, and its states.
+struct AnimalLook {
+  const char* name;        // of the object
+  const char* controller;  // of its animator's controller
+  const char* firstFrame;
+  const char* sortingLayer;
+  int order;
+  std::vector<AnimalClip> clips;
+};
+
+// Gliding with a slow sway; wings up, level, down, level; a harder, quicker beat.
+const AnimalLook kSeagull{"Seagull",
+                          "seagull",
+                          "wildlife/seagull_idle_a",
+                          "Sky",
+                          30,
+                          {{"seagull-idle", "wildlife/seagull_idle", "ab", 1.6f, true},
+                           {"seagull-fly", "wildlife/seagull_fly", "abcb", 0.7f, true},
+                           {"seagull-flutter", "wildlife/seagull_flutter", "abcb", 0.32f, true}}};
+// Back surfaces, fin up, sinks; spout starts, spout high, dives as the tail rises, flukes up.
+// Drawn in the open water, in front of the hull.
+const AnimalLook kWhale{"Whale",
+                        "whale",
+                        "wildlife/whale_swim_a",
+                        "Ship",
+                        11,
+                        {{"whale-swim", "wildlife/whale_swim", "abbc", 4.0f, false},
+                         {"whale-tailblow", "wildlife/whale_tailblow", "abbcdd", 5.0f, false}}};
+
+std::shared_ptr<AnimatorController> AnimalController(const AnimalLook& look) {
+  auto c = std::make_shared<AnimatorController>();
+  c->name = look.controller;
+  for (const AnimalClip& clip : look.clips) {
+    c->AddState(clip.state,
+                AnimationClip::FromFrames(clip.state, Frames(clip.frames, clip.letters), clip.seconds, clip.loop));
+  }
+  return c;
+}
+
+// Every copy of an animal shares one controller, made with the first in the runtime.
+SceneObject& BuildAnimal(const AnimalLook& look, const std::shared_ptr<AnimatorController>& controller,
+                         Transform* parent) {
+  SceneObject& o = NewObject(look.name, parent);
+  AddSprite(o, look.firstFrame, look.sortingLayer, look.order);
+  o.AddComponent<Animator>().SetController(controller);
+  return o;
 }
 
 SceneObject& BuildSeagull(Transform* parent) {
-  SceneObject& o = NewObject("Seagull", parent);
-  AddSprite(o, "wildlife/seagull_idle_a", "Sky", 30);
-  o.AddComponent<Animator>().SetController(SeagullController());
-  return o;
-}
-
-std::shared_ptr<AnimatorController> WhaleController() {
-  return Controller("whale", [] {
-    auto c = std::make_shared<AnimatorController>();
-    c->name = "whale";
-    // Back surfaces, fin up, sinks; spout starts, spout high, dives as the tail rises, flukes up.
-    c->AddState("whale-swim", AnimationClip::FromFrames("whale-swim", Frames("wildlife/whale_swim", "abbc"), 4.0f, false));
-    c->AddState("whale-tailblow",
-                AnimationClip::FromFrames("whale-tailblow", Frames("wildlife/whale_tailblow", "abbcdd"), 5.0f, false));
-    return c;
-  });
+  return BuildAnimal(kSeagull, Controller("seagull", [] { return AnimalController(kSeagull); }), parent);
 }
 
 SceneObject& BuildWhale(Transform* parent) {
-  SceneObject& o = NewObject("Whale", parent);
-  AddSprite(o, "wildlife/whale_swim_a", "Sea", 3);
-  o.AddComponent<Animator>().SetController(WhaleController());
-  return o;
+  return BuildAnimal(kWhale, Controller("whale", [] { return AnimalController(kWhale); }), parent);
 }
 
 // --- Figures -----------------------------------------------------------------------------------
@@ -326,6 +350,7 @@ SceneObject& BuildDocker(const std::string& name, const std::string& figure, Tra
   feet.size = {6.0f, 4.0f};
   feet.offset = {0.0f, 2.0f};
   auto& docker = o.AddComponent<Docker>();
+  docker.frontRowHeight = L::kCraneRailY;  // where the crane legs' feet stand
   docker.spriteRenderer = &sprite;
   docker.animator = &animator;
   docker.body = &body;
@@ -466,7 +491,7 @@ std::vector<Named> AllTemplates() {
                      return BuildCloud(name, arts[Share().cloudCopies[name]++ % arts.size()], p);
                    }});
   }
-  const float waveScales[] = {0.8f, 1.1f, 1.5f};
+  const float waveScales[] = {0.9f, 1.4f, 2.2f};  // a gale's breakers stand out from a calm's swell
   for (int i = 1; i <= 3; ++i) {
     const std::string name = "Wave" + std::to_string(i), wave = "weather/wave_" + std::to_string(i);
     const float scale = waveScales[i - 1];

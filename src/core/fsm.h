@@ -122,7 +122,7 @@ class FSM : public Component {
     fsmSet_ = false;
   }
 
-  // The actor's table look-up: `return kStates.Make(this, s);`
+  // The actor's table look-up (TableFSM writes both for an actor with a table).
   virtual std::optional<Routine> StateRoutine(T state) = 0;
   virtual const char* StateName(T state) const = 0;
   // Actors whose state changes go into traces return their name.
@@ -134,6 +134,26 @@ class FSM : public Component {
   T currentState_{};
   bool fsmSet_ = false;  // set stays true when deactivation ends the loop, as it must
   bool traced_ = false;
+};
+
+// An FSM<T> run from its actor's table: the actor passes its `kStates` (and, when its state
+// changes go into traces, its name) to this base instead of writing the look-ups itself.
+//   class Ship : public TableFSM<Ship, ShipStates> {
+//    public:
+//     Ship() : TableFSM(kStates, "Ship") {}
+template <class Actor, class T>
+class TableFSM : public FSM<T> {
+ protected:
+  explicit TableFSM(const FSMTable<Actor, T>& states, const char* traceName = nullptr)
+      : states_(states), traceName_(traceName) {}
+
+  std::optional<Routine> StateRoutine(T state) override { return states_.Make(static_cast<Actor*>(this), state); }
+  const char* StateName(T state) const override { return states_.NameOf(state); }
+  const char* TraceName() const override { return traceName_; }
+
+ private:
+  const FSMTable<Actor, T>& states_;
+  const char* traceName_;
 };
 
 // The same machine held by a plain object and run on an owning component. The loop and the

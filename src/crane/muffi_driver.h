@@ -28,9 +28,11 @@ class Transform;
 // The trailer's states, MuffiDriver::MuffiStates (declared outside so FSM can take it).
 enum class MuffiStates : int { NotReady = 0, DriveIn = 1, AtDock = 2, DriveOut = 3 };
 
-class MuffiDriver : public FSM<MuffiStates> {
+class MuffiDriver : public TableFSM<MuffiDriver, MuffiStates> {
  public:
   using MuffiStates = ::qs::MuffiStates;
+
+  MuffiDriver() : TableFSM(kStates, "MuffiDriver") {}
 
   static constexpr float DRIVE_SPEED = 100;  // world units per second
 
@@ -59,11 +61,6 @@ class MuffiDriver : public FSM<MuffiStates> {
   // Drives `muffi` from `from` to `to` (world positions) at DRIVE_SPEED with eased start and
   // stop, the wheels raising dust, then runs `onArrival`.
   Routine DriveFromTo(glm::vec3 from, glm::vec3 to, std::function<void()> onArrival);
-
- protected:
-  std::optional<Routine> StateRoutine(MuffiStates s) override { return kStates.Make(this, s); }
-  const char* StateName(MuffiStates s) const override { return kStates.NameOf(s); }
-  const char* TraceName() const override { return "MuffiDriver"; }
 
  private:
   static constexpr float kLiftedHeight = 25;  // a container above this has been taken

@@ -18,6 +18,7 @@
 #include "data/weather_so.h"
 #include "platform/audio/audio_source.h"
 #include "platform/device/log.h"
+#include "platform/device/log_once.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/random.h"
 #include "platform/loop/runtime.h"
@@ -116,9 +117,8 @@ void Ship::ComputeCargoBalance() {
 
   if (gameStatus) {
     gameStatus->cargoBalanceAlarmLevel = static_cast<Alarm>(alarmLevel);
-  } else if (!warnedNoStatus_) {
-    warnedNoStatus_ = true;
-    Log::Warning("Ship: balance computed before the game was initialised");
+  } else {
+    noStatus_.Warning("Ship: balance computed before the game was initialised");
   }
 
   const auto level = static_cast<size_t>(alarmLevel);
@@ -147,10 +147,7 @@ void Ship::AddCargo() {
   }
   const bool unloading = gameStatus && gameStatus->gameGoal == GameStatusSO::GameGoal::UnloadingCargo;
   const int shipLayer = Layers::NameToLayer("Ship");
-  if (shipLayer < 0 && !warnedNoLayer_) {
-    warnedNoLayer_ = true;
-    Log::Warning("Ship: no collision layer \"Ship\" for the containers");
-  }
+  if (shipLayer < 0) noLayer_.Warning("Ship: no collision layer \"Ship\" for the containers");
 
   for (int i = 0; i < bayReferences->childCount(); ++i) {
     const float bayX = bayReferences->GetChild(i)->localPosition().x;

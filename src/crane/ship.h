@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "core/fsm.h"
+#include "platform/device/log_once.h"
 #include "platform/render/color.h"
 #include "platform/scene/object.h"
 #include "platform/scene/template.h"
@@ -30,9 +31,11 @@ class Transform;
 // The ship's states, Ship::ShipStates (declared outside so FSM can take it as its parameter).
 enum class ShipStates : int { NotReady = 0, SailIn = 1, AtDock = 2, SailOut = 3 };
 
-class Ship : public FSM<ShipStates> {
+class Ship : public TableFSM<Ship, ShipStates> {
  public:
   using ShipStates = ::qs::ShipStates;
+
+  Ship() : TableFSM(kStates, "Ship") {}
 
   static constexpr float MAX_WAVE_AMPLITUDE = 20;                  // bobbing, before the wave factor
   static constexpr glm::vec3 PIVOT_POSITION{0.0f, -8.0f, 0.0f};  // world position at the berth
@@ -78,11 +81,6 @@ class Ship : public FSM<ShipStates> {
   // The vertical wave offset of this moment.
   glm::vec3 Flotability() const;
 
- protected:
-  std::optional<Routine> StateRoutine(ShipStates s) override { return kStates.Make(this, s); }
-  const char* StateName(ShipStates s) const override { return kStates.NameOf(s); }
-  const char* TraceName() const override { return "Ship"; }
-
  private:
   static constexpr int kFullLoad = 30;            // containers on board of a full ship
   static constexpr float kSailTime = 5;           // seconds to sail in or out
@@ -107,8 +105,8 @@ class Ship : public FSM<ShipStates> {
   };
 
   bool docked_ = false;  // from the end of the sail-in until the ship is sent out
-  bool warnedNoStatus_ = false;
-  bool warnedNoLayer_ = false;
+  LogOnce noStatus_;
+  LogOnce noLayer_;
 };
 
 }  // namespace qs

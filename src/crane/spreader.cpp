@@ -133,8 +133,7 @@ float Spreader::InputAxis(int axis) {
   if (!userInput) {
     userInput = FindObjectOfType<UserInput>();
     if (!userInput) {
-      if (!warnedNoInput) Log::Warning("Spreader: no UserInput in the scene; it gets no input");
-      warnedNoInput = true;
+      noInput_.Warning("Spreader: no UserInput in the scene; it gets no input");
       return 0;
     }
   }

@@ -13,6 +13,7 @@
 #include "core/landing_grade.h"
 #include "crane/landing_judge.h"
 #include "data/game_status_so.h"
+#include "platform/device/log_once.h"
 #include "platform/loop/routine.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
@@ -159,7 +160,7 @@ class Spreader : public Component {
   glm::vec2 emptyTriggerOffset{0.0f};
   // Set by the game's end: nothing may give the spreader back to the player after it.
   bool gameOver = false;
-  bool warnedNoInput = false;
+  LogOnce noInput_;
 };
 
 }  // namespace qs

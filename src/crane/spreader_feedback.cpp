@@ -48,8 +48,7 @@ void SpreaderFeedback::PlayParticles(LandingGrade grade, SpreaderDepth depth, gl
 Routine SpreaderFeedback::ShakeCamera(float strength) {
   ObjRef<Camera> camera = Camera::main();
   if (!camera) {
-    if (!warnedNoCamera) Log::Warning("SpreaderFeedback: no main camera to shake");
-    warnedNoCamera = true;
+    noCamera_.Warning("SpreaderFeedback: no main camera to shake");
     co_return;
   }
   const glm::vec3 pivot = camera->transform().position();
@@ -86,8 +85,7 @@ void SpreaderFeedback::Radio(const char* key) {
 
 bool SpreaderFeedback::HasRadio() {
   if (radio) return true;
-  if (!warnedNoRadio) Log::Warning("SpreaderFeedback: no RadioMessages in the scene; radio hints are not sent");
-  warnedNoRadio = true;
+  noRadio_.Warning("SpreaderFeedback: no RadioMessages in the scene; radio hints are not sent");
   return false;
 }
 

@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "core/landing_grade.h"
+#include "platform/device/log_once.h"
 #include "platform/loop/routine.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
@@ -57,8 +58,8 @@ class SpreaderFeedback : public Component {
   FXSO* FXOf(LandingGrade grade) const;
   bool HasRadio();
 
-  bool warnedNoRadio = false;
-  bool warnedNoCamera = false;
+  LogOnce noRadio_;
+  LogOnce noCamera_;
 };
 
 }  // namespace qs

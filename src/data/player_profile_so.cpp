@@ -1,11 +1,15 @@
 #include "data/player_profile_so.h"
 
+#include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <optional>
 
 #include "platform/content/paths.h"
 #include "platform/device/device.h"
 #include "platform/device/files.h"
 #include "platform/device/log.h"
+#include "platform/tasks/tasks.h"
 
 namespace qs {
 namespace {
@@ -60,13 +64,43 @@ void PlayerProfileSO::Load() {
   ApplyNoFileDefaults();
 }
 
-bool PlayerProfileSO::Save() const {
-  const std::string file = path();
-  if (!Files::WriteAllText(file, ToFileText())) {
+namespace {
+
+// Saves come from the frame thread (Save) and from workers (SaveAsync): each text is numbered
+// when it is taken, and one older than the text already in place is not written.
+struct SaveOrder {
+  std::mutex mutex;
+  std::atomic<uint64_t> taken{0};
+  uint64_t written = 0;  // guarded by mutex
+};
+
+SaveOrder& Order() {
+  // The process's, not a runtime's: the file is the machine's, and a save still running for a
+  // runtime that has ended must not overwrite the newer text of the next one.
+  static SaveOrder order;
+  return order;
+}
+
+bool WriteInOrder(const std::string& file, const std::string& text, uint64_t number) {
+  SaveOrder& order = Order();
+  std::lock_guard<std::mutex> lock(order.mutex);
+  if (number < order.written) return true;  // a newer text is in place already
+  if (!Files::WriteAllText(file, text)) {
     Log::Error("The profile was not saved to " + file + "; the previous file is unchanged.");
     return false;
   }
+  order.written = number;
   return true;
+}
+
+}  // namespace
+
+bool PlayerProfileSO::Save() const { return WriteInOrder(path(), ToFileText(), ++Order().taken); }
+
+Task<bool> PlayerProfileSO::SaveAsync() const {
+  return Tasks::Run([file = path(), text = ToFileText(), number = ++Order().taken] {
+    return WriteInOrder(file, text, number);
+  });
 }
 
 void PlayerProfileSO::ApplyNoFileDefaults() {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/content/json_fields.h"
+#include "platform/tasks/task.h"
 
 namespace qs {
 
@@ -41,6 +42,10 @@ class PlayerProfileSO {
   // Replaces the file with all saved fields, atomically; false (logged) on failure, the old
   // file then stays as it was.
   bool Save() const;
+  // The same on a worker, so that no frame waits for the disk: the text is taken at the call,
+  // and no write puts back a text older than one already in place (from Save or SaveAsync).
+  // The task's value is Save's.
+  Task<bool> SaveAsync() const;
   // True once the file has been read.
   bool isLoaded() const { return loaded; }
 

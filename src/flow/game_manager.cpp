@@ -112,9 +112,6 @@ const FSMTable<GameManager, GameManager::state> GameManager::kStates = {
     {state::gameover, "gameover", nullptr},
 };
 
-std::optional<Routine> GameManager::StateRoutine(state s) { return kStates.Make(this, s); }
-const char* GameManager::StateName(state s) const { return kStates.NameOf(s); }
-
 bool GameManager::IsGameOver() { return Run().gameOver; }
 
 const char* GameManager::VerticalHintKey(const PlayerProfileSO* profile) {
@@ -376,8 +373,7 @@ void GameManager::HandleShipDocked(const GameEvent_ShipDocked&) {
 
 void GameManager::ShowScoreLabel(const GameEvent_Score& e) {
   if (!scoreTemplate) {
-    if (!reportedNoLabel_) Log::Warning("GameManager has no scoreTemplate; score labels are not shown");
-    reportedNoLabel_ = true;
+    noLabel_.Warning("GameManager has no scoreTemplate; score labels are not shown");
     return;
   }
   SceneObject* copy = ExtensionMethods::InstanceFromPool(scoreTemplate, SCORE_POOL_SIZE, &transform());
@@ -385,8 +381,7 @@ void GameManager::ShowScoreLabel(const GameEvent_Score& e) {
   copy->transform().SetPosition(e.position);
   auto* label = copy->GetComponentInChildren<InGameScoreParticle>();
   if (!label) {
-    if (!reportedNoLabel_) Log::Warning("GameManager: scoreTemplate has no InGameScoreParticle");
-    reportedNoLabel_ = true;
+    noLabel_.Warning("GameManager: scoreTemplate has no InGameScoreParticle");
     return;
   }
   const std::string text = (e.score > 0 ? "+" : "") + std::to_string(e.score);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/fsm.h"
+#include "platform/device/log_once.h"
 #include "platform/loop/routine.h"
 #include "platform/scene/object.h"
 #include "platform/scene/template.h"
@@ -38,9 +39,11 @@ enum class GameManagerState : int {
   gameover = 5,
 };
 
-class GameManager : public FSM<GameManagerState> {
+class GameManager : public TableFSM<GameManager, GameManagerState> {
  public:
   using state = GameManagerState;
+
+  GameManager() : TableFSM(kStates, "GameManager") {}
 
   // Scene data, set when the scene is built; code never changes them.
   std::vector<TimetableSO*> timetables;  // in the order expert mode walks them
@@ -102,11 +105,6 @@ class GameManager : public FSM<GameManagerState> {
   };
   static void SetShiftChoice(ShiftChoice choice);
 
- protected:
-  std::optional<Routine> StateRoutine(state s) override;
-  const char* StateName(state s) const override;
-  const char* TraceName() const override { return "GameManager"; }
-
  private:
   // State routines, named like their states.
   Routine intro();
@@ -126,7 +124,7 @@ class GameManager : public FSM<GameManagerState> {
 
   bool abortEarly = false;    // this shift ends early in a gale
   bool unionMessage = false;  // the union chatter of this shift has been sent
-  bool reportedNoLabel_ = false;
+  LogOnce noLabel_;           // no score template, or one without a label
 };
 
 }  // namespace qs

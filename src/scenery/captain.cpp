@@ -4,6 +4,7 @@
 
 #include "core/dev_keys.h"
 #include "core/event_bus.h"
+#include "core/extension_methods.h"
 #include "core/game_events.h"
 #include "core/scoped_listener.h"
 #include "platform/loop/clock.h"
@@ -20,9 +21,6 @@ const FSMTable<Captain, Captain::states> Captain::kStates = {
     {states::walking, "walking", &Captain::walking},
     {states::angry, "angry", &Captain::angry},
 };
-
-std::optional<Routine> Captain::StateRoutine(states s) { return kStates.Make(this, s); }
-const char* Captain::StateName(states s) const { return kStates.NameOf(s); }
 
 void Captain::Awake() {
   if (!spriteRenderer) spriteRenderer = GetComponent<SpriteRenderer>();
@@ -66,7 +64,7 @@ Routine Captain::walking() {
 
 Routine Captain::angry() {
   if (animator) animator->Play("angry");
-  co_await WaitSeconds(2.0f * CrowdController::ClipLength(animator.get()));
+  co_await WaitSeconds(2.0f * ExtensionMethods::GetCurrentAnimatorClipLength(animator.get()));
   ChangeState(states::walking);
 }
 

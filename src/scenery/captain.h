@@ -20,9 +20,11 @@ class SpriteRenderer;
 // The captain's states; each runs the member routine of its name.
 enum class CaptainStates : int { walking = 0, angry = 1 };
 
-class Captain : public FSM<CaptainStates> {
+class Captain : public TableFSM<Captain, CaptainStates> {
  public:
   using states = CaptainStates;
+
+  Captain() : TableFSM(kStates, "Captain") {}
 
   static constexpr float ARRIVAL_DISTANCE = 10.0f;
 
@@ -41,11 +43,6 @@ class Captain : public FSM<CaptainStates> {
   void OnEnable() override;
   // The arrival check and the B key.
   void Update() override;
-
- protected:
-  std::optional<Routine> StateRoutine(states s) override;
-  const char* StateName(states s) const override;
-  const char* TraceName() const override { return "Captain"; }
 
  private:
   Routine walking();

@@ -1,9 +1,12 @@
 #include "scenery/climate.h"
 
+#include <algorithm>
+
 #include "core/event_bus.h"
 #include "core/game_events.h"
 #include "core/penner_animation.h"
 #include "core/scoped_listener.h"
+#include "core/tweening_extension_methods.h"
 #include "data/game_status_so.h"
 #include "data/timetable_so.h"
 #include "data/weather_so.h"
@@ -14,7 +17,30 @@ namespace qs {
 
 namespace {
 constexpr Color kTransparent{1, 1, 1, 0};
+// The grey is the hour's light without its colour, dimmed: light grey at noon, dark at night.
+constexpr float kOvercastGrey = 0.8f;
 }  // namespace
+
+Color Climate::OvercastGrey(TimetableSO& timetable, float progress) {
+  // The light's grey once more as its own brightness: the same at noon, much darker at night,
+  // so a night under cloud is a dark sky, not a pale one.
+  const float grey = timetable.getGrayscaleLightColor(progress).r;
+  const float g = grey * grey * kOvercastGrey;
+  return Color(g, g, g, 1.0f);
+}
+
+float Climate::OvercastAlpha(const WeatherSO* weather) {
+  if (!weather) return 0;
+  const bool rain = weather->raining;
+  switch (weather->cloudCoverage) {
+    case WeatherSO::cloudCoverages::overcast:
+      return rain ? 0.9f : 0.8f;
+    case WeatherSO::cloudCoverages::broken:
+      return rain ? 0.65f : 0.35f;
+    default:
+      return 0;
+  }
+}
 
 void Climate::OnEnable() {
   ListenWhileEnabled(this, &Climate::HandleGameInitialized, &Climate::HandleExpertModeShiftChange);
@@ -27,8 +53,32 @@ void Climate::HandleGameInitialized(const GameEvent_GameInitialized& e) {
 }
 
 void Climate::HandleExpertModeShiftChange(const GameEvent_ExpertModeShiftChange& /*e*/) {
+  StartShiftFade();
   InitializeContent();
   StartPassOfTime();
+}
+
+void Climate::StartShiftFade() {
+  // What the old shift shows last: its end picture (the start picture has faded out by then).
+  if (skyPrevious && skyEnd) {
+    skyPrevious->sprite = skyEnd->sprite;
+    skyPrevious->color = Color::white;
+    skyPrevious->SetEnabled(true);
+  }
+  if (ocean) seaBeforeChange_ = ocean->color;
+  shiftFadeLeft_ = 1;
+  shiftFade_.Stop();
+  ObjRef<SpriteRenderer> previous = skyPrevious;
+  shiftFade_ = TweeningExtensionMethods::DoTween01(
+      *this,
+      [this, previous](float t) {
+        shiftFadeLeft_ = 1 - PennerAnimation::CubicEaseInOut(t, 0, 1, 1);
+        if (previous) previous->color = Color::white.WithAlpha(shiftFadeLeft_);
+      },
+      SHIFT_FADE_TIME,
+      [previous] {
+        if (previous) previous->SetEnabled(false);
+      });
 }
 
 void Climate::InitializeContent() {
@@ -38,7 +88,7 @@ void Climate::InitializeContent() {
   }
   if (skyStart) skyStart->sprite = gameStatus->timetable->skyStartSprite;
   if (skyEnd) skyEnd->sprite = gameStatus->timetable->skyEndSprite;
-  if (skyOvercast) skyOvercast->SetEnabled(gameStatus->weather && gameStatus->weather->raining);
+  if (skyOvercast) skyOvercast->SetEnabled(OvercastAlpha(gameStatus->weather) > 0);
 }
 
 void Climate::StartPassOfTime() {
@@ -55,13 +105,16 @@ Routine Climate::PassOfTime(TimetableSO* timetable, Color transparent) {
     const float t = gameStatus->normalizedGameTime();
     const float a = PennerAnimation::CubicEaseInOut(t, 0, 1, 1);
     if (skyStart) skyStart->color = Color::Lerp(Color::white, transparent, a);
-    if (ocean) ocean->color = timetable->oceanTint.Evaluate(t);
-    const WeatherSO* weather = gameStatus->weather;
-    if (weather && weather->cloudCoverage == WeatherSO::cloudCoverages::overcast) {
-      const Color g = timetable->getGrayscaleLightColor(t) * 0.8f;
-      if (skyOvercast) skyOvercast->color = g;
-      if (ocean) ocean->color = g.WithAlpha(1.0f) * ocean->color;
+    Color sea = timetable->oceanTint.Evaluate(t);
+    const float cover = OvercastAlpha(gameStatus->weather);
+    if (cover > 0) {
+      const Color g = OvercastGrey(*timetable, t);
+      if (skyOvercast) skyOvercast->color = g.WithAlpha(cover);
+      // Under full overcast the sea takes the whole grey; lighter cover greys it less.
+      sea = Color::Lerp(Color::white, g, std::min(cover / kOvercastGrey, 1.0f)) * sea;
     }
+    if (shiftFadeLeft_ > 0) sea = Color::Lerp(sea, seaBeforeChange_, shiftFadeLeft_);
+    if (ocean) ocean->color = sea;
     co_await NextFrame{};
   }
   if (skyStart) skyStart->color = transparent;

@@ -9,6 +9,7 @@
 #include "core/scoped_listener.h"
 #include "effects/fx_extensions.h"
 #include "platform/device/log.h"
+#include "platform/device/log_once.h"
 #include "platform/loop/random.h"
 #include "platform/loop/runtime.h"
 #include "platform/render/animator.h"
@@ -38,22 +39,14 @@ Figure* FigureOn(SceneObject* copy, const char* what) {
   if (!copy) return nullptr;
   Figure* figure = copy->GetComponent<Figure>();
   if (!figure) {
-    static bool reported = false;  // once: the spawners would repeat it every few frames
-    if (!reported) Log::Error(std::string("CrowdController: a ") + what + " template has no " + what + " component");
-    reported = true;
+    static LogOnce noFigure;  // once: the spawners would repeat it every few frames
+    noFigure.Error(std::string("CrowdController: a ") + what + " template has no " + what + " component");
     copy->SetActive(false);
   }
   return figure;
 }
 
 }  // namespace
-
-float CrowdController::ClipLength(const Animator* animator) {
-  if (!animator) return 0;
-  const auto clips = animator->GetCurrentAnimatorClipInfo();
-  if (clips.empty() || !clips.front().clip) return 0;
-  return clips.front().clip->length;
-}
 
 void CrowdController::Awake() {
   if (!ReadArea(dockBoundsHolder, crowdBounds)) Log::Warning("CrowdController: the quay area has no sprite renderer");
@@ -151,6 +144,9 @@ Captain* CrowdController::SpawnCaptain() {
   if (!figure) return nullptr;
   glm::vec3 start, end;
   DeckPath(start, end);
+  // The deck's ends are its doors: the walk ends the arrival distance past the far one, so the
+  // captain is gone just as it reaches the doorway, not in the open short of it.
+  end.x += (end.x > start.x ? 1.0f : -1.0f) * Captain::ARRIVAL_DISTANCE;
   figure->Initialize(this, start, end);
   captain = figure;
   ++currentCaptainPopulation;

@@ -15,7 +15,6 @@
 
 namespace qs {
 
-class Animator;
 class Captain;
 class Docker;
 class GameEvent_GameInitialized;
@@ -58,9 +57,6 @@ class CrowdController : public Component {
   Docker* SpawnDocker(bool overlap);
   Captain* SpawnCaptain();
   ShipDocker* SpawnShipDocker();
-
-  // Length in seconds of the first clip playing on the animator; 0 if none (or no animator).
-  static float ClipLength(const Animator* animator);
 
  private:
   Routine DockerSpawner();

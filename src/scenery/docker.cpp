@@ -8,6 +8,7 @@
 
 #include "core/dev_keys.h"
 #include "core/event_bus.h"
+#include "core/extension_methods.h"
 #include "core/game_events.h"
 #include "core/scoped_listener.h"
 #include "platform/loop/clock.h"
@@ -24,8 +25,7 @@ namespace qs {
 
 namespace {
 
-// Workers below this height walk in front of the trailers and cranes' legs.
-constexpr float kFrontRowHeight = -70.0f;
+// The front row draws over the crane legs (their order is between the two rows').
 constexpr int kFrontRowOrder = 3;
 constexpr int kBackRowOrder = 1;
 
@@ -39,9 +39,6 @@ const FSMTable<Docker, Docker::states> Docker::kStates = {
     {states::talking, "talking", &Docker::talking},
     {states::cheer, "cheer", &Docker::cheer},
 };
-
-std::optional<Routine> Docker::StateRoutine(states s) { return kStates.Make(this, s); }
-const char* Docker::StateName(states s) const { return kStates.NameOf(s); }
 
 void Docker::Awake() {
   if (!spriteRenderer) spriteRenderer = GetComponent<SpriteRenderer>();
@@ -113,7 +110,7 @@ void Docker::PlayAnimation(const char* name, float normalizedTime) {
   if (animator) animator->Play(name, normalizedTime);
 }
 
-float Docker::ClipLength() const { return CrowdController::ClipLength(animator.get()); }
+float Docker::ClipLength() const { return ExtensionMethods::GetCurrentAnimatorClipLength(animator.get()); }
 
 Routine Docker::walking() {
   PlayAnimation("walk");
@@ -127,7 +124,7 @@ Routine Docker::walking() {
     } else {
       transform().SetPosition({next.x, next.y, here.z});
     }
-    if (spriteRenderer) spriteRenderer->sortingOrder = next.y < kFrontRowHeight ? kFrontRowOrder : kBackRowOrder;
+    if (spriteRenderer) spriteRenderer->sortingOrder = next.y < frontRowHeight ? kFrontRowOrder : kBackRowOrder;
     co_await NextFixedStep{};
   }
 }

@@ -23,14 +23,19 @@ class SpriteRenderer;
 // A dock worker's states; each runs the member routine of its name.
 enum class DockerStates : int { walking = 0, talking = 1, cheer = 2 };
 
-class Docker : public FSM<DockerStates> {
+class Docker : public TableFSM<Docker, DockerStates> {
  public:
   using states = DockerStates;
+
+  Docker() : TableFSM(kStates, "Docker") {}
 
   // Within this distance of endPosition the walk is over.
   static constexpr float ARRIVAL_DISTANCE = 10.0f;
 
   float walkSpeed = 10.0f;  // world units per second; drawn again by Initialize
+  // Workers below this height walk in front (a higher sorting order): where the crane legs'
+  // feet stand, so a worker farther back passes behind a leg and a nearer one in front.
+  float frontRowHeight = -70.0f;
   // Parts of the figure, stored with the template (found on the object when left empty).
   ObjRef<SpriteRenderer> spriteRenderer;
   ObjRef<Animator> animator;
@@ -54,11 +59,6 @@ class Docker : public FSM<DockerStates> {
   void Update() override;
   // Meeting a worker coming the other way.
   void OnTriggerEnter2D(Collider2D& other) override;
-
- protected:
-  std::optional<Routine> StateRoutine(states s) override;
-  const char* StateName(states s) const override;
-  const char* TraceName() const override { return "Docker"; }
 
  private:
   Routine walking();

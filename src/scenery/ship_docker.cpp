@@ -5,6 +5,7 @@
 #include <glm/common.hpp>
 
 #include "core/event_bus.h"
+#include "core/extension_methods.h"
 #include "core/game_events.h"
 #include "core/scoped_listener.h"
 #include "platform/loop/clock.h"
@@ -36,9 +37,6 @@ const FSMTable<ShipDocker, ShipDocker::states> ShipDocker::kStates = {
     {states::cheer, "cheer", &ShipDocker::cheer},
 };
 
-std::optional<Routine> ShipDocker::StateRoutine(states s) { return kStates.Make(this, s); }
-const char* ShipDocker::StateName(states s) const { return kStates.NameOf(s); }
-
 void ShipDocker::Awake() {
   if (!spriteRenderer) spriteRenderer = GetComponent<SpriteRenderer>();
   if (!animator) animator = GetComponent<Animator>();
@@ -52,8 +50,10 @@ void ShipDocker::Initialize(CrowdController* spawner, glm::vec3 start, const Bou
   WalkTo(start);
 }
 
+float ShipDocker::DeckMargin() const { return DECK_MARGIN_SHARE * shipBounds.size().x; }
+
 void ShipDocker::WalkTo(glm::vec3 point) {
-  const float x = Clamp(point.x, shipBounds.min().x + DECK_MARGIN, shipBounds.max().x - DECK_MARGIN);
+  const float x = Clamp(point.x, shipBounds.min().x + DeckMargin(), shipBounds.max().x - DeckMargin());
   endPosition = glm::vec3(x, shipBounds.min().y, shipBounds.center.z);
   if (spriteRenderer) spriteRenderer->flipX = endPosition.x < transform().position().x;
   ChangeState(states::walking);
@@ -90,7 +90,7 @@ Routine ShipDocker::walking() {
 
 Routine ShipDocker::cheer() {
   if (animator) animator->Play("cheer");
-  co_await WaitSeconds(CrowdController::ClipLength(animator.get()));
+  co_await WaitSeconds(ExtensionMethods::GetCurrentAnimatorClipLength(animator.get()));
   ChangeState(lastState);
 }
 

@@ -22,12 +22,15 @@ class SpriteRenderer;
 // The ship's docker's states; each runs the member routine of its name.
 enum class ShipDockerStates : int { directions = 0, walking = 1, cheer = 2 };
 
-class ShipDocker : public FSM<ShipDockerStates> {
+class ShipDocker : public TableFSM<ShipDocker, ShipDockerStates> {
  public:
   using states = ShipDockerStates;
 
-  // Targets stay this far inside the deck's ends.
-  static constexpr float DECK_MARGIN = 100.0f;
+  ShipDocker() : TableFSM(kStates, "ShipDocker") {}
+
+  // Targets stay this share of the deck's length inside each of its ends (a fixed margin
+  // wider than half a short deck would pin every walk to one spot).
+  static constexpr float DECK_MARGIN_SHARE = 0.15f;
   // Within this distance (in x) of the target the walk is over.
   static constexpr float ARRIVAL_DISTANCE = 10.0f;
 
@@ -41,18 +44,15 @@ class ShipDocker : public FSM<ShipDockerStates> {
 
   // Places it at `start` on the deck `deck` and walks it in from there.
   void Initialize(CrowdController* spawner, glm::vec3 start, const Bounds& deck);
-  // Walks to `point`'s x, kept DECK_MARGIN inside the deck, on the deck's floor.
+  // Walks to `point`'s x, kept the deck margin inside the deck, on the deck's floor.
   void WalkTo(glm::vec3 point);
+  // The margin on this deck: DECK_MARGIN_SHARE of its length.
+  float DeckMargin() const;
 
   void OnPerfectLanding(const GameEvent_PerfectLanding& e);
 
   void Awake() override;
   void OnEnable() override;
-
- protected:
-  std::optional<Routine> StateRoutine(states s) override;
-  const char* StateName(states s) const override;
-  const char* TraceName() const override { return "ShipDocker"; }
 
  private:
   Routine directions();

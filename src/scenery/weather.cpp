@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/event_bus.h"
+#include "core/extension_methods.h"
 #include "core/game_events.h"
 #include "core/penner_animation.h"
 #include "core/scoped_listener.h"
@@ -49,14 +50,6 @@ float PingPong(float t, float length) {
   const float span = 2.0f * length;
   const float repeated = t - std::floor(t / span) * span;
   return length - std::abs(repeated - length);
-}
-
-// The length of the first clip the animator plays now; 0 when it plays none.
-float GetCurrentAnimatorClipLength(const Animator* animator) {
-  if (!animator) return 0;
-  const std::vector<AnimatorClipInfo> clips = animator->GetCurrentAnimatorClipInfo(0);
-  if (clips.empty() || !clips.front().clip) return 0;
-  return clips.front().clip->length;
 }
 
 int CoverIndex(const WeatherSO& w) { return static_cast<int>(w.cloudCoverage); }
@@ -310,7 +303,8 @@ Routine Weather::ShowCloud(bool overlap, int depth) {
 
   const float k = static_cast<float>(depth);
   const float y = Random::Range(mn.y + size.y * (3.0f - k) / 3.0f, mx.y - size.y * (k - 1.0f) / 3.0f);
-  const float parallaxModifier = (y - mn.y) / (mx.y - mn.y);
+  const float parallaxModifier =
+      std::lerp(std::clamp(cloudBottomParallax, 0.0f, 1.0f), 1.0f, (y - mn.y) / (mx.y - mn.y));
   float x = 0;
   if (overlap) {
     x = std::lerp(entry.x, exit.x, Random::Range(0.1f, 0.9f));
@@ -366,9 +360,11 @@ Routine Weather::ShowCloud(bool overlap, int depth) {
 
 void Weather::Flash(SpriteRenderer& sprite, CloudFlash& flash) {
   flash.flashing = true;
-  if (Random::value() < 0.5f) {
-    ExtensionMethods::RaiseFX(thunder, transform().position(), glm::quat(1, 0, 0, 0), nullptr, 1.0f);
-  }
+  // The bolt and the white-out come from the cloud that flashes.
+  const glm::vec3 at = sprite.bounds().center;
+  const bool thunders = Random::value() < 0.5f;
+  Trace::Write({{"lightning", {{"x", at.x}, {"y", at.y}, {"thunder", thunders}}}});
+  if (thunders) ExtensionMethods::RaiseFX(thunder, at, glm::quat(1, 0, 0, 0), nullptr, 1.0f);
   const Color start = sprite.color;
   ObjRef<SpriteRenderer> target = &sprite;
   ObjRef<CloudFlash> flag = &flash;
@@ -449,7 +445,7 @@ Routine Weather::ShowWave() {
   copy->transform().SetLocalPosition({std::lerp(mn.x, mx.x, s), y, std::lerp(mn.z, mx.z, s)});
 
   Animator* animator = copy->GetComponentInChildren<Animator>();
-  const float clipTime = GetCurrentAnimatorClipLength(animator);
+  const float clipTime = ExtensionMethods::GetCurrentAnimatorClipLength(animator);
   const float waveBaseSpeed = CalculateCloudSpeed() * 0.5f;
   float elapsed = 0;
   // Nearer (lower) waves are larger and move faster.

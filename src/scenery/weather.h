@@ -44,7 +44,11 @@ class Weather : public Component {
   std::vector<Template> cloudTemplate;
   std::vector<Template> waveTemplate;  // each copy carries an Animator
   std::vector<Template> fogTemplate;
-  FXSO* thunder = nullptr;  // raised with every other lightning flash, on average
+  FXSO* thunder = nullptr;  // raised with every other lightning flash, on average, at the cloud
+  // The parallax of a cloud at the very bottom of the cloud band (1 at its top). A cloud's size
+  // is max(0.1, sqrt(parallax)) and its speed scales with the parallax, so at 0 the lowest
+  // clouds are specks that barely move; the scene sets a floor.
+  float cloudBottomParallax = 0;
 
   // Run time.
   GameStatusSO* gameStatus = nullptr;

@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "core/event_bus.h"
+#include "core/extension_methods.h"
 #include "core/game_events.h"
 #include "core/random_picks.h"
 #include "core/scoped_listener.h"
@@ -19,6 +20,7 @@
 #include "platform/device/log.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/random.h"
+#include "platform/loop/trace.h"
 #include "platform/render/animator.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
@@ -39,13 +41,6 @@ glm::vec3 DirectionOf(const glm::vec3& v) {
 
 }  // namespace
 
-float Wildlife::ClipLength(const Animator* animator) {
-  if (!animator) return 0;
-  const auto clips = animator->GetCurrentAnimatorClipInfo();
-  if (clips.empty() || !clips.front().clip) return 0;
-  return clips.front().clip->length;
-}
-
 void Wildlife::Awake() {
   if (cloudsBoundsSR) cloudsBounds = cloudsBoundsSR->bounds();
   else Log::Warning("Wildlife: no sky band (cloudsBoundsSR)");
@@ -58,21 +53,36 @@ void Wildlife::Awake() {
   if (whalesBoundsSR) whalesBoundsSR->sceneObject().SetActive(false);
 }
 
-void Wildlife::OnEnable() { ListenWhileEnabled(this, &Wildlife::HandleGameInitialized); }
+void Wildlife::OnEnable() {
+  ListenWhileEnabled(this, &Wildlife::HandleGameInitialized, &Wildlife::HandleExpertModeShiftChange);
+}
 
 void Wildlife::OnDisable() { StopAllRoutines(); }
 
+bool Wildlife::AnimalsOut() const {
+  const WeatherSO* weather = gameStatus ? gameStatus->weather : nullptr;
+  return weather && weather->normalizedWindSpeed() < STRONG_WIND;
+}
+
 void Wildlife::HandleGameInitialized(const GameEvent_GameInitialized& e) {
   gameStatus = e.gameStatus;
-  const WeatherSO* weather = gameStatus ? gameStatus->weather : nullptr;
-  if (!weather) {
+  if (!gameStatus || !gameStatus->weather) {
     Log::Warning("Wildlife: no weather in the game status; no animals this game");
-  } else if (weather->normalizedWindSpeed() < STRONG_WIND) {
-    // Decided once: a later shift's wind does not call the animals back or away.
-    if (whaleTemplate) StartRoutine(WhaleSpawner());
-    if (seagullTemplate) StartRoutine(SeagullSpawner());
   }
+  FollowTheWind();
   StartRoutine(SeagullsSqueack());
+}
+
+void Wildlife::HandleExpertModeShiftChange(const GameEvent_ExpertModeShiftChange& /*e*/) { FollowTheWind(); }
+
+void Wildlife::FollowTheWind() {
+  if (AnimalsOut()) {
+    if (whaleTemplate && !whaleSpawner_.IsRunning()) whaleSpawner_ = StartRoutine(WhaleSpawner());
+    if (seagullTemplate && !seagullSpawner_.IsRunning()) seagullSpawner_ = StartRoutine(SeagullSpawner());
+  } else {
+    whaleSpawner_.Stop();
+    seagullSpawner_.Stop();
+  }
 }
 
 Transform* Wildlife::ParentOf(const ObjRef<SpriteRenderer>& guide) const {
@@ -120,6 +130,7 @@ Routine Wildlife::ShowSeagull() {
   const glm::vec3 end(toCorner.x, endHeight, toCorner.z);
   bird->transform().SetLocalPosition(start);
   bird->transform().SetLocalScale(glm::vec3(1.0f));
+  Trace::Write({{"animal", "seagull"}, {"x", start.x}, {"y", start.y}});
 
   const float pathDistance = glm::distance(start, end);
   // Faster with the wind, slower against it.
@@ -199,9 +210,10 @@ Routine Wildlife::ShowWhale() {
   const float parallaxModifier =
       1.0f - (y + Random::Range(0.0f, 5.0f) - wavesBounds.min().y) / (wavesBounds.max().y - wavesBounds.min().y);
   whale->transform().SetLocalScale(glm::vec3(std::sqrt(parallaxModifier)));
+  Trace::Write({{"animal", "whale"}, {"x", x}, {"y", y}, {"scale", std::sqrt(parallaxModifier)}});
 
   const float whaleBaseSpeed = 1.0f;
-  const float clipTime = ClipLength(animator.get());
+  const float clipTime = ExtensionMethods::GetCurrentAnimatorClipLength(animator.get());
   float elapsed = 0;
   while (elapsed < clipTime && whale) {
     Transform& t = whale->transform();

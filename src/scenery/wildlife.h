@@ -1,6 +1,7 @@
 // Wildlife: the harbour's animals. From the start of a game seagulls cross the sky band and a
-// whale now and then surfaces in the sea, both only in light wind; the gulls' cries are heard
-// in every wind, in bursts of two.
+// whale now and then surfaces in the sea, both only in light wind, which is decided afresh at
+// every weather roll (an expert shift change that rolls a gale sends them away, a calm one
+// brings them back); the gulls' cries are heard in every wind, in bursts of two.
 #pragma once
 
 #include "platform/loop/routine.h"
@@ -12,7 +13,7 @@
 namespace qs {
 
 struct FXSO;
-class Animator;
+class GameEvent_ExpertModeShiftChange;
 class GameEvent_GameInitialized;
 class GameStatusSO;
 class SpriteRenderer;
@@ -51,6 +52,11 @@ class Wildlife : public Component {
 
   // Starts the spawners (light wind only) and the cries.
   void HandleGameInitialized(const GameEvent_GameInitialized& e);
+  // The weather has rolled again: the spawners follow the new wind. Registered after the
+  // Weather's own handler, so the roll is the new one.
+  void HandleExpertModeShiftChange(const GameEvent_ExpertModeShiftChange& e);
+  // Whether the current roll lets animals show (light wind).
+  bool AnimalsOut() const;
 
   // One gull across the sky band.
   Routine ShowSeagull();
@@ -62,8 +68,13 @@ class Wildlife : public Component {
  private:
   Routine SeagullSpawner();
   Routine WhaleSpawner();
+  // Starts the spawners when the wind allows animals and they are not running, stops them
+  // (the animals out finish their way) when it does not.
+  void FollowTheWind();
+
+  RoutineHandle seagullSpawner_;
+  RoutineHandle whaleSpawner_;
   Transform* ParentOf(const ObjRef<SpriteRenderer>& guide) const;
-  static float ClipLength(const Animator* animator);
 };
 
 }  // namespace qs

@@ -16,9 +16,7 @@ namespace qs {
 namespace T = TweeningExtensionMethods;
 
 void InGameScoreParticle::ReportMissing(const char* what) {
-  if (reportedMissing_) return;
-  reportedMissing_ = true;
-  Log::Warning("InGameScoreParticle '" + sceneObject().name() + "': " + what + " not set");
+  missing_.Warning("InGameScoreParticle '" + sceneObject().name() + "': " + what + " not set");
 }
 
 void InGameScoreParticle::FloatUp(std::optional<LandingGrade> grade, const std::string& score) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/landing_grade.h"
+#include "platform/device/log_once.h"
 #include "platform/loop/routine.h"
 #include "platform/render/animation_curve.h"
 #include "platform/render/color.h"
@@ -49,7 +50,7 @@ class InGameScoreParticle : public Component {
   void ReportMissing(const char* what);
 
   RoutineHandle float_;
-  bool reportedMissing_ = false;
+  LogOnce missing_;
 };
 
 }  // namespace qs

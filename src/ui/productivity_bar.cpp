@@ -22,10 +22,7 @@ float PingPong(float t, float length) {
 
 bool ProductivityBar::Configured() {
   if (filler && gameStatus) return true;
-  if (!reportedMissing_) {
-    reportedMissing_ = true;
-    Log::Warning("ProductivityBar '" + sceneObject().name() + "': filler or game status not set");
-  }
+  missing_.Warning("ProductivityBar '" + sceneObject().name() + "': filler or game status not set");
   return false;
 }
 

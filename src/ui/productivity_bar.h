@@ -2,6 +2,7 @@
 // and blinks toward red when the level runs low (the game ends when it is empty).
 #pragma once
 
+#include "platform/device/log_once.h"
 #include "platform/render/color.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
@@ -27,7 +28,7 @@ class ProductivityBar : public Component {
 
  private:
   bool Configured();
-  bool reportedMissing_ = false;
+  LogOnce missing_;
 };
 
 }  // namespace qs

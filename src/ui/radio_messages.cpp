@@ -1,5 +1,6 @@
 #include "ui/radio_messages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -24,6 +25,13 @@ namespace T = TweeningExtensionMethods;
 namespace {
 constexpr float kHoldFactor = 0.45f;
 constexpr float kWobble = 0.15f;
+// The text shows only once its bubble is near full size (fading in over the last part of the
+// grow, out over the first part of the shrink): at a tenth of its size it would be specks.
+constexpr float kTextFromScale = 0.8f;
+
+float TextAlpha(float bubbleScale) {
+  return std::clamp((bubbleScale - kTextFromScale) / (1 - kTextFromScale), 0.0f, 1.0f);
+}
 
 // Bytes in the UTF-8 sequence a lead byte starts; 0 for a byte that cannot start one.
 int SequenceLength(unsigned char lead) {
@@ -109,7 +117,11 @@ Routine RadioMessages::ShowMessage() {
       continue;
     }
     // The bubble is inactive here, so the search must include inactive objects.
-    if (auto* label = bubble->sceneObject().GetComponentInChildren<TextLabel>(true)) label->text = text;
+    ObjRef<TextLabel> label = bubble->sceneObject().GetComponentInChildren<TextLabel>(true);
+    if (label) {
+      label->text = text;
+      label->color.a = 0;
+    }
     bubble->sceneObject().SetActive(true);
     bubble->SetLocalScale(glm::vec3(0));
     shownBubble_ = bubble;
@@ -120,8 +132,10 @@ Routine RadioMessages::ShowMessage() {
     ObjRef<Transform> wobbling = speaker;
     Routine grow = T::Tween01(
         this,
-        [bubble, wobbling](float t) {
-          if (bubble) bubble->SetLocalScale(glm::vec3(PennerAnimation::QuadEaseOut(t, 0, 1, 1)));
+        [bubble, wobbling, label](float t) {
+          const float s = PennerAnimation::QuadEaseOut(t, 0, 1, 1);
+          if (bubble) bubble->SetLocalScale(glm::vec3(s));
+          if (label) label->color.a = TextAlpha(s);
           if (wobbling) {
             const glm::vec2 r = Random::insideUnitCircle();
             wobbling->SetLocalScale(glm::vec3(1) + glm::vec3(r.x, r.y, 0) * ((1 - t) * kWobble));
@@ -136,8 +150,10 @@ Routine RadioMessages::ShowMessage() {
 
     Routine shrink = T::Tween01(
         this,
-        [bubble](float t) {
-          if (bubble) bubble->SetLocalScale(glm::vec3(PennerAnimation::QuadEaseOut(t, 1, -1, 1)));
+        [bubble, label](float t) {
+          const float s = PennerAnimation::QuadEaseOut(t, 1, -1, 1);
+          if (bubble) bubble->SetLocalScale(glm::vec3(s));
+          if (label) label->color.a = TextAlpha(s);
         },
         MESSAGE_ANIMATION_TIME * 0.5f);
     co_await shrink;

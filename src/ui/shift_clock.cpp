@@ -28,10 +28,7 @@ std::string FormatTime(const GameStatusSO& status) {
 
 void Clock::Update() {
   if (!clock || !filler || !gameStatus) {
-    if (!reportedMissing_) {
-      reportedMissing_ = true;
-      Log::Warning("Clock '" + sceneObject().name() + "': clock text, filler or game status not set");
-    }
+    missing_.Warning("Clock '" + sceneObject().name() + "': clock text, filler or game status not set");
     return;
   }
   clock->text = FormatTime(*gameStatus);

@@ -2,6 +2,7 @@
 // as the shift runs (empty in expert mode, which has no end time).
 #pragma once
 
+#include "platform/device/log_once.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
 
@@ -21,7 +22,7 @@ class Clock : public Component {
   void Update() override;
 
  private:
-  bool reportedMissing_ = false;
+  LogOnce missing_;
 };
 
 }  // namespace qs

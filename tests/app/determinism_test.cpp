@@ -74,11 +74,11 @@ TEST_P(PinnedShiftTest, RecordingItChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Shifts, PinnedShiftTest,
     ::testing::Values(
-        PinnedShift{"Loading", {"--seed", "7"}, "992971f87e6a87eb"},
-        PinnedShift{"Unloading", {"--seed", "11", "--goal", "unloading"}, "c0d3af2b9d8207f2"},
+        PinnedShift{"Loading", {"--seed", "7"}, "e1a14e3a19fcf038"},
+        PinnedShift{"Unloading", {"--seed", "11", "--goal", "unloading"}, "50665ee46506a9fe"},
         PinnedShift{"ExpertEveningGale",
                     {"--seed", "3", "--expert", "--seconds", "300", "--weather", "overcast", "--timetable", "2"},
-                    "5a0b8acb8bd4b753"}),
+                    "4bff08a73f0dcb9e"}),
     [](const ::testing::TestParamInfo<PinnedShift>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,9 +1,14 @@
 // Whole games played headless by the autopilot, through the real scene and physics.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "support/process.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -34,16 +39,71 @@ TEST(GameWithAutopilot, PlaysANormalUnloadingShiftToTheEnd) {
   ExpectACompetentShift(Play({"--seed", "7", "--goal", "unloading"}));
 }
 
+// The first frame on which the trace shows `event`; 0 when it never does.
+long FrameOf(const std::string& trace, const std::string& event) {
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
+    if (entry.is_object() && entry.value("event", "") == event) return entry["frame"].get<long>();
+  }
+  return 0;
+}
+
+// The shift as it ships, met through a whole game: seed 7 starts on time in calm weather, so
+// the game is over exactly two minutes (7200 frames) of play after it started, and the total
+// counts the shipped points of each landing.
+TEST(GameWithAutopilot, TheShippedShiftIsOverTwoMinutesAfterItStarts) {
+  const test::TempFolder dir("qs_shipped_");
+  test::ProcessResult r = test::RunQuayside({"--headless", "--scene", "Game", "--autopilot", "--seed", "7",
+                                             "--data-dir", dir.In("data"), "--trace", dir.In("t.jsonl"), "--summary"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string trace = test::ReadFile(dir.In("t.jsonl"));
+  const long start = FrameOf(trace, "GameEvent_GameStart");
+  ASSERT_GT(start, 0);
+  EXPECT_EQ(FrameOf(trace, "GameEvent_GameOver") - start, 120 * 60);
+  const nlohmann::json score = nlohmann::json::parse(test::LastLine(r.out))["score"];
+  EXPECT_EQ(score["total"].get<int>(), 5 * score["normalDrops"].get<int>() + 10 * score["goodDrops"].get<int>() +
+                                           25 * score["perfectDrops"].get<int>() - 15 * score["hits"].get<int>())
+      << score.dump();
+  EXPECT_GT(score["total"].get<int>(), 0);
+}
+
+// What seed 7 gives in twenty minutes of expert play: eight ships filled and sent out over
+// seven shift changes, the game sped up to 2.371 and over when productivity ran out at frame
+// 52784 (879.7 s). A change that means to change play updates these figures and says why.
 TEST(GameWithAutopilot, ATwentyMinuteExpertGameCompletesShips) {
 #ifdef QS_SANITIZER_BUILD
   // Twenty minutes of play take minutes under the sanitizers; the shorter games above already
   // run the same code there, and the plain build plays this one.
   GTEST_SKIP() << "played by the plain build";
 #endif
-  nlohmann::json s = Play({"--seed", "7", "--expert", "--seconds", "1200"});
-  EXPECT_TRUE(s["gameStatus"]["expertMode"].get<bool>());
-  EXPECT_GE(s["gameStatus"]["completedShips"].get<int>(), 2) << s.dump();
+  const test::TempFolder dir("qs_expert_");
+  test::ProcessResult r =
+      test::RunQuayside({"--headless", "--scene", "Game", "--autopilot", "--seed", "7", "--expert", "--seconds", "1200",
+                         "--data-dir", dir.In("data"), "--trace", dir.In("t.jsonl"), "--summary"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const nlohmann::json s = nlohmann::json::parse(test::LastLine(r.out));
+  const nlohmann::json& status = s["gameStatus"];
+  EXPECT_TRUE(status["expertMode"].get<bool>());
+  EXPECT_EQ(status["completedShips"], 8) << s.dump();
+  EXPECT_EQ(status["gameSpeed"], 2.371) << s.dump();
+  EXPECT_EQ(status["productivityLevel"], 0.0) << s.dump();
+  EXPECT_EQ(s["score"],
+            nlohmann::json::parse(R"({"normalDrops":3,"goodDrops":10,"perfectDrops":222,"hits":0,"total":5665})"))
+      << s.dump();
+  EXPECT_EQ(s["gameManagerState"], "outgame");
   EXPECT_EQ(s["errors"], 0);
+
+  const std::string trace = test::ReadFile(dir.In("t.jsonl"));
+  EXPECT_EQ(FrameOf(trace, "GameEvent_GameOver"), 52784);
+  int shipsLeft = 0, shiftChanges = 0;
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    shipsLeft += line.find("\"GameEvent_ShipLeft\"") != std::string::npos;
+    shiftChanges += line.find("\"GameEvent_ExpertModeShiftChange\"") != std::string::npos;
+  }
+  EXPECT_EQ(shipsLeft, 8);
+  EXPECT_EQ(shiftChanges, 7);
 }
 
 TEST(GameWithAutopilot, TheSameSeedGivesTheSameTrace) {

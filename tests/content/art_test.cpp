@@ -96,7 +96,7 @@ TEST_F(ArtTest, ThePicturesTheHarbourUsesAreThere) {
       "sea/sea", "city/skyline",
       "sky/morning_start", "sky/morning_end", "sky/day_start", "sky/day_end", "sky/evening_start",
       "sky/evening_end", "sky/night_start", "sky/night_end", "sky/overcast",
-      "radio/speaker", "radio/bubble_small", "radio/bubble_big",
+      "radio/speaker", "radio/bubble_short", "radio/bubble_long",
       "hud/clock_face", "hud/clock_ring", "hud/weight_gauge", "hud/weight_marker",
       "hud/productivity_frame", "hud/productivity_fill", "hud/coin", "hud/no_coin", "hud/medal",
       "fx/landing_perfect", "fx/landing_good", "fx/dust", "fx/hit",

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/game_layout.h"
@@ -89,7 +91,14 @@ TEST_F(GameAssetsTest, StatusAndScoreAssetsLoadAndAgree) {
   ASSERT_NE(status, nullptr);
   ASSERT_NE(score, nullptr);
   EXPECT_EQ(status->gameScore, score) << "the status must share the score asset the score screen reads";
-  EXPECT_GT(status->gameTime, 0.0f);
+  // The shipped values, as players know the game: a two-minute loading shift.
+  EXPECT_EQ(status->gameTime, 120.0f);
+  EXPECT_EQ(status->gameGoal, GameStatusSO::GameGoal::LoadingCargo);
+  EXPECT_FLOAT_EQ(status->productivityDecreaseRate, 0.02f);
+  EXPECT_EQ(score->SCORE_FOR_NORMAL_LANDING, 5);
+  EXPECT_EQ(score->SCORE_FOR_GOOD_LANDING, 10);
+  EXPECT_EQ(score->SCORE_FOR_PERFECT_LANDING, 25);
+  EXPECT_EQ(score->SCORE_FOR_HIT, -15);
   // Expert mode drains productivity; a rate of 0 never ends a game, one above a landing's
   // gain per second ends every game whatever the player does.
   EXPECT_GT(status->productivityDecreaseRate, 0.0f);
@@ -129,6 +138,30 @@ TEST_F(GameAssetsTest, TimetablesCoverTheDayWithTheirSkiesAndColours) {
   EXPECT_TRUE(hoursCovered.count(12));
   EXPECT_TRUE(hoursCovered.count(0));
   EXPECT_EQ(log.Count(LogLevel::Error), 0) << Errors(log);
+}
+
+// Expert mode walks the timetables in order, each shift six hours long: every shift starts
+// at the hour the one before it ends, so the clock never jumps back and the four shifts cover
+// the day once; the light and the sea at a shift's end are where the next one starts, so a
+// shift change does not snap the harbour's colours.
+TEST_F(GameAssetsTest, TheShiftsFollowOnWithoutOverlapAndTheirColoursCarryOver) {
+  GS::DataAssets data = GS::LoadDataAssets();
+  ASSERT_EQ(data.timetables.size(), 4u);
+  std::set<int> hours;
+  for (size_t i = 0; i < data.timetables.size(); ++i) {
+    const TimetableSO& t = *data.timetables[i];
+    const TimetableSO& next = *data.timetables[(i + 1) % data.timetables.size()];
+    SCOPED_TRACE(GS::TimetableNames()[i] + " then " + GS::TimetableNames()[(i + 1) % data.timetables.size()]);
+    EXPECT_FLOAT_EQ(std::fmod(t.startTime + 6.0f, 24.0f), next.startTime);
+    for (int h = 0; h < 6; ++h) EXPECT_TRUE(hours.insert((static_cast<int>(t.startTime) + h) % 24).second) << h;
+    for (const auto& [end, start] : {std::pair{t.lightColor.Evaluate(1), next.lightColor.Evaluate(0)},
+                                     std::pair{t.oceanTint.Evaluate(1), next.oceanTint.Evaluate(0)}}) {
+      EXPECT_NEAR(end.r, start.r, 0.06f);
+      EXPECT_NEAR(end.g, start.g, 0.06f);
+      EXPECT_NEAR(end.b, start.b, 0.06f);
+    }
+  }
+  EXPECT_EQ(hours.size(), 24u);
 }
 
 TEST_F(GameAssetsTest, ThereIsAWeatherPresetForEachCloudCover) {

@@ -1,8 +1,8 @@
 // The Game scene as the program runs it (input, physics, audio on the null device, offscreen
 // drawing): it loads and plays into the shift without an error, its numbers work together as
 // the crane's rules need them, the built-in driver completes a delivery both ways through the
-// wiring, the sky shows the overcast layer exactly when the weather rolled rain, and Escape
-// closes the game.
+// wiring, the sky greys under heavy cover and more in the rain the weather rolled, the sun and
+// the moon stand where each shift needs them, and Escape closes the game.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,10 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
-#include <unistd.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "content/game_layout.h"
 #include "content/game_scene.h"
@@ -41,7 +42,11 @@
 #include "platform/render/render_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
+#include "scenery/captain.h"
 #include "scenery/climate.h"
+#include "scenery/docker.h"
+#include "scenery/firmament.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -71,18 +76,9 @@ class GameSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("ALSOFT_DRIVERS", "null", 0);  // no sound card: OpenAL's silent device
-    static int serial = 0;
-    dataDir = (fs::temp_directory_path() /
-               ("quayside-game-scene-" + std::to_string(::getpid()) + "-" + std::to_string(serial++)))
-                  .string();
-    fs::create_directories(dataDir);
   }
 
-  void TearDown() override {
-    rt.reset();
-    std::error_code ignored;
-    fs::remove_all(dataDir, ignored);
-  }
+  void TearDown() override { rt.reset(); }
 
   void WriteProfile(const char* json) { std::ofstream(fs::path(dataDir) / "profile.data") << json; }
 
@@ -129,7 +125,8 @@ class GameSceneTest : public ::testing::Test {
     return s->perfectDrops + s->goodDrops + s->normalDrops;
   }
 
-  std::string dataDir;
+  test::TempFolder folder{"qs_game_scene_"};
+  const std::string dataDir = folder.str();
   std::unique_ptr<Runtime> rt;
   InputSystem* input = nullptr;
   GameStatusSO* status = nullptr;
@@ -257,7 +254,7 @@ TEST_F(GameSceneTest, ALoadedContainerJoinsTheShipsLoadAndScores) {
   EXPECT_EQ(log.Count(LogLevel::Error), 0) << Errors(log);
 }
 
-TEST_F(GameSceneTest, TheSkyShowsTheOvercastLayerExactlyWhenItRains) {
+TEST_F(GameSceneTest, TheSkyGreysUnderHeavyCoverAndMoreSoExactlyWhenItRains) {
   // The weather rolls rain on the game-initialised event and the climate reads it on the same
   // event: the weather must hear it first. Several seeds, so both rolls are seen.
   WriteProfile(kReturningPlayer);
@@ -270,12 +267,121 @@ TEST_F(GameSceneTest, TheSkyShowsTheOvercastLayerExactlyWhenItRains) {
     Climate* climate = FindObjectOfType<Climate>();
     ASSERT_NE(climate, nullptr);
     ASSERT_TRUE(climate->skyOvercast);
-    EXPECT_EQ(climate->skyOvercast->enabled(), status->weather->raining);
+    const bool heavy = status->weather->cloudCoverage == WeatherSO::cloudCoverages::broken ||
+                       status->weather->cloudCoverage == WeatherSO::cloudCoverages::overcast;
+    EXPECT_EQ(climate->skyOvercast->enabled(), heavy);
+    if (heavy) {
+      EXPECT_NEAR(climate->skyOvercast->color.a, Climate::OvercastAlpha(status->weather), 1e-6f);
+    }
     (status->weather->raining ? rainy : dry) += 1;
   }
   EXPECT_GE(rainy, 1) << "no seed rolled rain";
   EXPECT_GE(dry, 1);
 }
+
+// The figures come and go where the picture lets them: the dock workers outside the view
+// (a whole figure's width past its side), the captain through the companionways at the
+// deck's ends (inside a door's width); none appears or vanishes in the open. The two workers
+// placed mid-way at the game's start are the exception the game starts with.
+TEST_F(GameSceneTest, FiguresEnterAndLeaveOutsideTheViewOrThroughADoor) {
+  WriteProfile(kReturningPlayer);
+  Start(5, Goal::LoadingCargo, true);
+  const Camera* camera = Camera::main();
+  ASSERT_NE(camera, nullptr);
+  const float outside = camera->orthographicSize * camera->aspect() + 3.0f;  // half a figure wide
+  const float doorSlack = 5.0f - 3.0f;                                          // door 10, captain 6
+  struct Seen {
+    bool active = false;
+    glm::vec3 last{0.0f};
+  };
+  std::map<const Component*, Seen> seen;
+  int entries = 0, exits = 0, captainEntries = 0, captainExits = 0;
+  auto check = [&](const Component* figure, bool isCaptain, bool atStart) {
+    Seen& s = seen[figure];
+    const bool active = figure->sceneObject().activeInHierarchy();
+    const glm::vec3 p = figure->transform().position();
+    if (active && !s.active && !atStart) {
+      SCOPED_TRACE(::testing::Message() << (isCaptain ? "captain" : "worker") << " appears at x " << p.x);
+      if (isCaptain) {
+        EXPECT_LE(std::abs(std::abs(p.x) - L::kDeckDoorX), doorSlack);
+        ++captainEntries;
+      } else {
+        EXPECT_GE(std::abs(p.x), outside);
+        ++entries;
+      }
+    }
+    if (!active && s.active) {
+      SCOPED_TRACE(::testing::Message() << (isCaptain ? "captain" : "worker") << " goes at x " << s.last.x);
+      if (isCaptain) {
+        EXPECT_LE(std::abs(std::abs(s.last.x) - L::kDeckDoorX), doorSlack);
+        ++captainExits;
+      } else {
+        EXPECT_GE(std::abs(s.last.x), outside);
+        ++exits;
+      }
+    }
+    s.active = active;
+    s.last = p;
+  };
+  for (int f = 0; f < 60 * 90; ++f) {
+    Frames(1);
+    for (const Docker* d : FindObjectsOfType<Docker>(true)) check(d, false, f == 0);
+    for (const Captain* c : FindObjectsOfType<Captain>(true)) check(c, true, false);
+  }
+  EXPECT_GE(entries, 5);
+  EXPECT_GE(exits, 5);
+  EXPECT_GE(captainEntries, 3);
+  EXPECT_GE(captainExits, 3);
+}
+
+// Where the sun (by day) or the moon (at night) stands at a shift's start or end, in world
+// units: always between the crane legs (inner edges at +-82, the picture 16 wide) and, by
+// day, at the height the hour asks for; a body under the horizon (y 40) is hidden by the sea.
+struct SkyBodyCase {
+  const char* name;
+  int timetable;
+  float progress;  // 0 the shift's start, 1 its end
+  bool moon;       // the moon must be up; else the sun
+  float minY, maxY;
+};
+
+void PrintTo(const SkyBodyCase& c, std::ostream* os) { *os << c.name; }
+
+class SkyBodyTest : public GameSceneTest, public ::testing::WithParamInterface<SkyBodyCase> {};
+
+TEST_P(SkyBodyTest, TheSunAndTheMoonStandWhereTheHourNeedsThem) {
+  const SkyBodyCase c = GetParam();
+  WriteProfile(kReturningPlayer);
+  Start(3);
+  Frames(1);
+  Firmament* dome = FindObjectOfType<Firmament>();
+  ASSERT_NE(dome, nullptr);
+  ASSERT_TRUE(dome->sun && dome->moon);
+  status->timetable = manager->timetables.at(static_cast<size_t>(c.timetable));
+  status->SetRemainingGameTime(status->gameTime * (1.0f - c.progress));
+  const float angle = dome->DomeAngle(status->normalizedDayTime());
+  dome->transform().SetRotation(glm::angleAxis(glm::radians(angle), glm::vec3(0, 0, 1)));
+  const glm::vec3 body = (c.moon ? dome->moon : dome->sun)->position();
+  SCOPED_TRACE(::testing::Message() << "at " << status->dayTimeHour() << "h: (" << body.x << ", " << body.y << ")");
+  EXPECT_LE(std::abs(body.x) + 8.0f, 82.0f) << "clear of the crane legs";
+  EXPECT_GE(body.y, c.minY);
+  EXPECT_LE(body.y, c.maxY);
+  if (c.moon) {
+    EXPECT_LT(dome->sun->position().y + 8.0f, L::kHorizonY) << "the sun is down at night";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shifts, SkyBodyTest,
+    ::testing::Values(SkyBodyCase{"EarlyMorningStartsWithALowSun", 0, 0, false, 48, 110},
+                      SkyBodyCase{"EarlyMorningEndsWithAHighSun", 0, 1, false, 150, 190},
+                      SkyBodyCase{"DayStartsUnderAHighSun", 1, 0, false, 150, 190},
+                      SkyBodyCase{"DayEndsWithTheSunComingDown", 1, 1, false, 100, 140},
+                      SkyBodyCase{"EveningStartsWithTheSunComingDown", 2, 0, false, 100, 140},
+                      SkyBodyCase{"EveningEndsUnderAHighMoon", 2, 1, true, 150, 190},
+                      SkyBodyCase{"NightStartsUnderAHighMoon", 3, 0, true, 150, 190},
+                      SkyBodyCase{"NightEndsAsTheSunRises", 3, 1, false, 48, 110}),
+    [](const ::testing::TestParamInfo<SkyBodyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GameSceneTest, EscapeClosesTheGame) {
   WriteProfile(kReturningPlayer);

@@ -19,8 +19,10 @@ using Log = std::vector<std::string>;
 
 std::string At(const char* what) { return std::string(what) + "@" + std::to_string(Time::frameCount()); }
 
-class Actor : public FSM<S> {
+class Actor : public TableFSM<Actor, S> {
  public:
+  // Actors whose changes go into traces pass their name.
+  explicit Actor(const char* traceName = nullptr) : TableFSM(kStates, traceName) {}
   Log log;
   bool stopInC = true;
   using FSM<S>::StopFSM;
@@ -50,10 +52,6 @@ class Actor : public FSM<S> {
     ChangeState(S::B);
     co_return;
   }
-
- protected:
-  std::optional<Routine> StateRoutine(S s) override { return kStates.Make(this, s); }
-  const char* StateName(S s) const override { return kStates.NameOf(s); }
 
  private:
   static inline const FSMTable<Actor, S> kStates = {
@@ -261,10 +259,11 @@ INSTANTIATE_TEST_SUITE_P(Destroyed, HeldMachineEndTest,
                                            EndCase{"FromInsideItsRoutine", S::A, By::ItsStateRoutine}),
                          [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
+struct TracedActor : Actor {
+  TracedActor() : Actor("Traced") {}
+};
+
 TEST_F(FSMTest, StateChangesReachTheTraceObserver) {
-  struct TracedActor : Actor {
-    const char* TraceName() const override { return "Traced"; }
-  };
   Log seen;
   FSMTrace::SetObserver([&](const char* a, const char* s) { seen.push_back(std::string(a) + ":" + s); });
   auto& t = NewObject("t").AddComponent<TracedActor>();
@@ -273,6 +272,29 @@ TEST_F(FSMTest, StateChangesReachTheTraceObserver) {
   t.ChangeState(S::Idle);
   FSMTrace::SetObserver(nullptr);
   EXPECT_EQ(seen, (Log{"Traced:A", "Traced:Idle"}));
+}
+
+// A trace starts with the first state even when it is the enumeration's first (the value the
+// machine holds before any change), as the game manager's "intro" is.
+TEST_F(FSMTest, TheFirstChangeIsTracedEvenToTheInitialValue) {
+  Log seen;
+  FSMTrace::SetObserver([&](const char* a, const char* s) { seen.push_back(std::string(a) + ":" + s); });
+  auto& t = NewObject("t").AddComponent<TracedActor>();
+  t.ChangeState(S::Idle);
+  t.ChangeState(S::Idle);
+  FSMTrace::SetObserver(nullptr);
+  EXPECT_EQ(seen, (Log{"Traced:Idle"}));
+}
+
+// The callback runs before the loop looks at the state again, so a state it picks is the one
+// that runs next.
+TEST_F(FSMTest, AStateTheCallbackPicksRunsNext) {
+  actor.ChangeState(S::A);
+  RunFrames(2);
+  actor.callback = [&] { actor.SetCurrentState(S::D); };
+  actor.SetCurrentState(S::B);
+  RunFrames(2);
+  EXPECT_EQ(actor.log, (Log{"A@1", "A-end@3", "D@3", "B@4"}));
 }
 
 }  // namespace

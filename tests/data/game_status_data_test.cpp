@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "platform/device/log.h"
 #include "platform/loop/runtime.h"
 #include "platform/render/sprite.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -185,20 +185,15 @@ TEST(TimetableTest, GreyLightIsComputedOnlyWhenTheProgressChanges) {
 class StatusAssetsTest : public ::testing::Test {
  protected:
   Runtime rt;
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "qs_flow_assets_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    Paths::SetAssetsDir(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { Paths::SetAssetsDir(dir); }
   void Write(const std::string& relative, const std::string& text) {
     const fs::path file = fs::path(dir) / relative;
     fs::create_directories(file.parent_path());
     std::ofstream(file) << text;
   }
 
-  std::string dir;
+  test::TempFolder folder{"qs_flow_assets_"};
+  const std::string dir = folder.str();
 };
 
 TEST_F(StatusAssetsTest, AuthoredValuesLoadAndRunTimeFieldsAreNotTakenFromFiles) {

@@ -1,7 +1,6 @@
 #include "data/game_version_helper.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "platform/device/log.h"
 #include "platform/loop/runtime.h"
 #include "support/process.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -20,16 +20,8 @@ namespace fs = std::filesystem;
 
 class GameVersionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "qs_version_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    NewRun();
-  }
-  void TearDown() override {
-    rt.reset();
-    fs::remove_all(dir);
-  }
+  void SetUp() override { NewRun(); }
+  void TearDown() override { rt.reset(); }
   // A fresh runtime (a new run of the program) that reads the version from this test's folder.
   void NewRun() {
     rt.reset();
@@ -40,7 +32,8 @@ class GameVersionTest : public ::testing::Test {
     std::ofstream(fs::path(dir) / "version.json", std::ios::binary) << text;
   }
 
-  std::string dir;
+  test::TempFolder folder{"qs_version_"};
+  const std::string dir = folder.str();
   std::optional<Runtime> rt;
 };
 

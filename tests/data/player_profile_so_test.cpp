@@ -1,8 +1,8 @@
 #include "data/player_profile_so.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -13,6 +13,7 @@
 #include "platform/device/device.h"
 #include "platform/device/log.h"
 #include "platform/loop/runtime.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -51,13 +52,7 @@ void ExpectSameSavedFields(const PlayerProfileSO& a, const PlayerProfileSO& b) {
 class ProfileFileTest : public ::testing::Test {
  protected:
   Runtime rt;
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "qs_profile_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    Device::SetPersistentDataPath(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { Device::SetPersistentDataPath(dir); }
 
   std::string File() const { return (fs::path(dir) / "profile.data").string(); }
   void WriteFile(const std::string& text) const { std::ofstream(File(), std::ios::binary) << text; }
@@ -87,7 +82,8 @@ class ProfileFileTest : public ::testing::Test {
     return names;
   }
 
-  std::string dir;
+  test::TempFolder folder{"qs_profile_"};
+  const std::string dir = folder.str();
 };
 
 TEST_F(ProfileFileTest, PathIsTheProfileFileInThePersistentFolder) {
@@ -267,6 +263,31 @@ TEST_F(ProfileFileTest, AProfilePathThatCannotBeReadIsKeptAsideToo) {
   ASSERT_EQ(Kept().size(), 1u);
   EXPECT_TRUE(fs::is_directory(Kept()[0] / "inside"));
   EXPECT_TRUE(p.Save());
+}
+
+TEST_F(ProfileFileTest, SavesOffTheFrameThreadLandInCallOrderAndNeverPutBackAnOlderText) {
+  PlayerProfileSO p;
+  std::vector<Task<bool>> saves;
+  for (int score = 1; score <= 40; ++score) {
+    p.highscore = score;
+    saves.push_back(p.SaveAsync());
+  }
+  p.highscore = 500;
+  ASSERT_TRUE(p.Save());  // a save on the frame thread while the others are under way
+  for (const Task<bool>& save : saves) {
+    ASSERT_TRUE(save.Wait(std::chrono::seconds(10)));
+    EXPECT_TRUE(save.Result());
+  }
+  PlayerProfileSO read;
+  ASSERT_TRUE(read.FromFileText(Read(File())));
+  EXPECT_EQ(read.highscore, 500) << "an older text replaced a newer one";
+
+  p.highscore = 501;
+  Task<bool> last = p.SaveAsync();
+  p.highscore = 999;  // changed after the call: the save holds the text of its call
+  ASSERT_TRUE(last.Wait(std::chrono::seconds(10)));
+  ASSERT_TRUE(read.FromFileText(Read(File())));
+  EXPECT_EQ(read.highscore, 501);
 }
 
 TEST_F(ProfileFileTest, AFailedSaveIsLoggedAndLeavesWhatWasThere) {

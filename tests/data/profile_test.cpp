@@ -1,7 +1,6 @@
 #include "data/profile.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "platform/device/device.h"
 #include "platform/device/log.h"
 #include "support/runtime_fixture.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -23,15 +23,11 @@ namespace fs = std::filesystem;
 class ProfileTest : public test::RuntimeTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "qs_profile_holder_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     fs::create_directories(fs::path(dir) / "assets" / "data");
     fs::create_directories(fs::path(dir) / "save");
     Paths::SetAssetsDir((fs::path(dir) / "assets").string());
     Device::SetPersistentDataPath((fs::path(dir) / "save").string());
   }
-  void TearDown() override { fs::remove_all(dir); }
   PlayerProfileSO* RegisterAsset() {
     return Resources::Register(Profile::ASSET_NAME, std::make_unique<PlayerProfileSO>());
   }
@@ -39,7 +35,8 @@ class ProfileTest : public test::RuntimeTest {
     std::ofstream(PlayerProfileSO::path(), std::ios::binary) << text;
   }
 
-  std::string dir;
+  test::TempFolder folder{"qs_profile_holder_"};
+  const std::string dir = folder.str();
 };
 
 TEST_F(ProfileTest, InstanceMakesAProfileObjectOnceAndLoadsTheAsset) {

@@ -9,8 +9,12 @@
 
 #include "effects/fx_pool.h"
 #include "effects/fxso.h"
+#include "effects/lightning_flash.h"
 #include "effects/visual_fx.h"
+#include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
 #include "support/runtime_fixture.h"
 
 namespace qs {
@@ -161,6 +165,60 @@ TEST_F(VisualFxTest, PlayWhenCreatedPlaysAFreshCopyAtOnce) {
   SceneObject& copy = self.Instantiate();
   EXPECT_EQ(copy.transform().localScale(), glm::vec3(0.0f));  // the grow-in has begun
   EXPECT_EQ(FramesUntilInactive(&copy), 4);
+}
+
+// The lightning's white-out covers the whole view wherever the camera looks (no edge across
+// the sky), the bolt stays at the flashing cloud it was raised at, and both fade out.
+TEST_F(VisualFxTest, TheLightningSheetCoversTheWholeViewAndFadesWithItsBolt) {
+  SpriteRenderer* sheet = nullptr;
+  SpriteRenderer* bolt = nullptr;
+  {
+    BuildScope scope(rt.scene());
+    SceneObject& cam = NewObject("Camera");
+    cam.transform().SetPosition({30, 95, -100});
+    Camera& camera = cam.AddComponent<Camera>();
+    camera.orthographicSize = 180;
+  }
+  Template flash("flash", [&sheet, &bolt](Transform* parent) -> SceneObject& {
+    SceneObject& o = NewObject("flash", parent);
+    SceneObject& b = NewObject("bolt", &o.transform());
+    bolt = &b.AddComponent<SpriteRenderer>();
+    bolt->sprite = Sprites::Solid(Color::white);
+    SceneObject& s = NewObject("sheet", &o.transform());
+    sheet = &s.AddComponent<SpriteRenderer>();
+    sheet->sprite = Sprites::Solid(Color::white);  // one unit, centred: scaled over the view
+    auto& fx = o.AddComponent<LightningFlash>();
+    fx.displayTime = 0.5f;
+    fx.bolt = bolt;
+    fx.sheet = sheet;
+    return o;
+  });
+  FXSO fx;
+  fx.visualFX = {flash};
+  fx.poolSize = 1;
+  fx.Raise({-40, 200, 0}, glm::quat(1, 0, 0, 0), nullptr, 1.0f);
+  ASSERT_NE(sheet, nullptr);
+  const Camera& camera = *Camera::main();
+  const float halfWidth = camera.orthographicSize * camera.aspect();
+  const Bounds b = sheet->bounds();
+  EXPECT_LE(b.min().x, 30 - halfWidth);
+  EXPECT_GE(b.max().x, 30 + halfWidth);
+  EXPECT_LE(b.min().y, 95 - 180.0f);
+  EXPECT_GE(b.max().y, 95 + 180.0f);
+  EXPECT_NEAR(bolt->transform().position().x, -40, 1e-4f) << "the bolt comes from the flashing cloud";
+  RunFrames(1, kDt);
+  const float first = sheet->color.a;
+  EXPECT_GT(first, 0.5f);
+  float last = first;
+  int rises = 0;  // the one flicker
+  for (int i = 0; i < 8; ++i) {
+    RunFrames(1, kDt);
+    rises += sheet->color.a > last + 1e-6f ? 1 : 0;
+    last = sheet->color.a;
+  }
+  EXPECT_LE(rises, 1);
+  EXPECT_LT(last, 0.05f);
+  EXPECT_LT(bolt->color.a, 0.05f);
 }
 
 }  // namespace

@@ -3,12 +3,9 @@
 // union chatter, the expert chain of shifts, productivity, the ship sub-state, score events
 // and the run summary. Frames are 1/32 s, exact in binary, so the clock's sums are exact.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,6 +36,7 @@
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_rect.h"
 #include "support/runtime_fixture.h"
+#include "support/temp_folder.h"
 #include "ui/floating_score_label.h"
 #include "ui/radio_messages.h"
 
@@ -121,12 +119,7 @@ double RadioSeconds(const std::string& text) {
 
 class GameManagerTest : public test::RuntimeTest {
  protected:
-  // One file per process: ctest runs the cases side by side.
-  GameManagerTest()
-      : tracePath(::testing::TempDir() + "game_manager_trace_" + std::to_string(getpid()) + ".jsonl") {
-    // The manager saves the profile: into a folder of this test, never the player's own.
-    std::string folder = (std::filesystem::path(::testing::TempDir()) / "qs_game_manager_XXXXXX").string();
-    if (mkdtemp(folder.data()) != nullptr) dataDir = folder;
+  GameManagerTest() {
     status.gameTime = 120;
     status.gameScore = &score;
     status.productivityDecreaseRate = 0.02f;
@@ -146,14 +139,12 @@ class GameManagerTest : public test::RuntimeTest {
   ~GameManagerTest() override {
     rt.ResetScene();  // the manager reads the assets below while it is disabled
     Unwatch();
-    std::remove(tracePath.c_str());
-    std::error_code ignored;
-    if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ignored);
   }
 
   // The runtime's data folder, trace and observers, which record into this fixture.
   void Watch() {
-    Device::SetPersistentDataPath(dataDir.empty() ? ::testing::TempDir() : dataDir);
+    // The manager saves the profile: into a folder of this test, never the player's own.
+    Device::SetPersistentDataPath(dataDir);
     Trace::Open(tracePath);
     EventBus::SetRaiseObserver([this](const GameEvent& e) {
       events.push_back({Time::frameCount(), e.Name(), status.normalizedGameTime(), status.remainingGameTime(),
@@ -288,8 +279,9 @@ class GameManagerTest : public test::RuntimeTest {
     return d;
   }
 
-  std::string tracePath;
-  std::string dataDir;
+  test::TempFolder folder{"qs_game_manager_"};  // its own: ctest runs the cases side by side
+  const std::string tracePath = folder.In("trace.jsonl");
+  const std::string dataDir = folder.str();
   GameStatusSO status;
   GameScoreSO score;
   PlayerProfileSO profile;

@@ -1,5 +1,5 @@
 // Fuzz target for the readers of online.json and of the kept session file: any bytes as either
-// file. Aborts when a text that reads gives settings the client must never use (not https, a
+// file (and as the server URL whose host the reachability check reads). Aborts when a text that reads gives settings the client must never use (not https, a
 // control character that would end up in a header), or when a session that reads does not
 // survive writing and reading again.
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include "platform/backend/backend_settings.h"
 #include "platform/backend/session_store.h"
 #include "platform/device/log.h"
+#include "platform/device/network.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (error.find("online.json") == std::string::npos) {
     Fail("an error that does not name the file");
   }
+
+  // The server URL's host decides whether loopback counts as reachable: any text is a URL here.
+  (void)qs::Network::CanReach(settings ? settings->serverURL : text);
 
   auto session = qs::SessionStore::Parse(text, "backend_session.json", &error);
   if (session) {

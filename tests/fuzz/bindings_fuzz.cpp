@@ -3,11 +3,10 @@
 // keyboard description). Aborts when a refused file has no reason, when accepted bindings give
 // a key two uses or do not read back the same once written, or when LoadFile neither left a
 // good file alone nor moved a bad one aside whole (the defaults then apply).
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,15 +18,17 @@
 #include "platform/content/resources.h"
 #include "platform/device/device.h"
 #include "platform/device/log.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace qs::InputMapper;
 
-fs::path& WorkDir() {
-  static fs::path dir;
-  return dir;
+// Made on first use, removed at exit.
+const fs::path& WorkDir() {
+  static const qs::test::TempFolder dir("qs_bindings_fuzz_");
+  return dir.path();
 }
 
 const InputSO* Keyboard() {
@@ -82,19 +83,10 @@ void CheckThroughTheFile(const std::string& text) {
   fs::remove(file);
 }
 
-void RemoveWorkDir() {
-  std::error_code ec;
-  fs::remove_all(WorkDir(), ec);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string pattern = (fs::temp_directory_path() / "qs_bindings_fuzz_XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) Fail("no temporary folder");
-  WorkDir() = pattern;
-  std::atexit(RemoveWorkDir);
-  qs::Device::SetPersistentDataPath(pattern);
+  qs::Device::SetPersistentDataPath(WorkDir().string());
   // Every bad input logs an error; printing them would drown the fuzzer's own output.
   qs::Log::SetPrintLevel(static_cast<qs::LogLevel>(3));
   if (!Keyboard()) Fail("the shipped keyboard description does not load");

@@ -2,11 +2,10 @@
 // way the game loads it. Aborts when a text of the table is not what Text(key) gives, when a key
 // the table lacks does not come back as itself, or when the upper-case form changes the text's
 // length in bytes or is not already upper case.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,24 +16,21 @@
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
 #include "platform/loop/runtime.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path& WorkDir() {
-  static fs::path dir;
-  return dir;
+// Made on first use, removed at exit.
+const fs::path& WorkDir() {
+  static const qs::test::TempFolder dir("qs_locale_fuzz_");
+  return dir.path();
 }
 
 void Fail(const char* what) {
   std::fprintf(stderr, "locale_fuzz: %s\n", what);
   std::abort();
-}
-
-void RemoveWorkDir() {
-  std::error_code ec;
-  fs::remove_all(WorkDir(), ec);
 }
 
 void CheckUpper(const std::string& text) {
@@ -46,10 +42,6 @@ void CheckUpper(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string pattern = (fs::temp_directory_path() / "qs_locale_fuzz_XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) Fail("no temporary folder");
-  WorkDir() = pattern;
-  std::atexit(RemoveWorkDir);
   fs::create_directories(WorkDir() / "locales");
   qs::Log::SetPrintLevel(static_cast<qs::LogLevel>(3));
   return 0;

@@ -2,11 +2,10 @@
 // memory and through PlayerProfileSO::Load on a real file. Aborts when a profile that read
 // does not survive a save and a second read unchanged, when a failed read changed fields,
 // or when Load neither kept the file nor moved it aside whole.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,14 +16,16 @@
 #include "platform/device/device.h"
 #include "platform/device/log.h"
 #include "platform/loop/runtime.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path& WorkDir() {
-  static fs::path dir;
-  return dir;
+// Made on first use, removed at exit.
+const fs::path& WorkDir() {
+  static const qs::test::TempFolder dir("qs_profile_fuzz_");
+  return dir.path();
 }
 
 void Fail(const char* what) {
@@ -75,18 +76,9 @@ void CheckThroughTheFile(const std::string& text) {
   fs::remove(file);
 }
 
-void RemoveWorkDir() {
-  std::error_code ec;
-  fs::remove_all(WorkDir(), ec);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string pattern = (fs::temp_directory_path() / "qs_profile_fuzz_XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) Fail("no temporary folder");
-  WorkDir() = pattern;
-  std::atexit(RemoveWorkDir);
   // Every bad input logs an error; printing them would drown the fuzzer's own output.
   qs::Log::SetPrintLevel(static_cast<qs::LogLevel>(3));
   return 0;

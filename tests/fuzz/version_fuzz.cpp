@@ -1,11 +1,10 @@
 // Fuzz target for the version reader: any bytes as version.json. Aborts when the
 // helper's answer differs from the parser's (or from "0"/"0" for a text that does not read),
 // or when a version that read does not survive writing and reading again.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -15,14 +14,16 @@
 #include "platform/content/json_fields.h"
 #include "platform/device/log.h"
 #include "platform/loop/runtime.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path& WorkDir() {
-  static fs::path dir;
-  return dir;
+// Made on first use, removed at exit.
+const fs::path& WorkDir() {
+  static const qs::test::TempFolder dir("qs_version_fuzz_");
+  return dir.path();
 }
 
 void Fail(const char* what) {
@@ -30,18 +31,9 @@ void Fail(const char* what) {
   std::abort();
 }
 
-void RemoveWorkDir() {
-  std::error_code ec;
-  fs::remove_all(WorkDir(), ec);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string pattern = (fs::temp_directory_path() / "qs_version_fuzz_XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) Fail("no temporary folder");
-  WorkDir() = pattern;
-  std::atexit(RemoveWorkDir);
   qs::Log::SetPrintLevel(static_cast<qs::LogLevel>(3));
   return 0;
 }

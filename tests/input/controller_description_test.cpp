@@ -15,7 +15,7 @@
 #include "platform/content/resources.h"
 #include "platform/device/log.h"
 #include "platform/loop/runtime.h"
-#include "support/process.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -82,13 +82,12 @@ void PrintTo(const BadDescription& c, std::ostream* os) { *os << c.name; }
 class BadDescriptionTest : public ::testing::TestWithParam<BadDescription> {
  protected:
   void SetUp() override {
-    dir = test::MakeTempDir("qs_input_so_");
     std::filesystem::create_directories(dir + "/data/Input");
     Paths::SetAssetsDir(dir);
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   Runtime rt;
-  std::string dir;
+  test::TempFolder folder{"qs_input_so_"};
+  const std::string dir = folder.str();
 };
 
 TEST_P(BadDescriptionTest, IsRefusedWithTheAssetAndTheEntryNamed) {

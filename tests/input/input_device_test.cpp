@@ -22,8 +22,8 @@
 #include "platform/input/input_system.h"
 #include "platform/loop/clock.h"
 #include "platform/scene/scene_object.h"
-#include "support/process.h"
 #include "support/runtime_fixture.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -115,13 +115,9 @@ struct PauseProbe {
 
 class InputDeviceTest : public test::RuntimeTest {
  protected:
-  InputDeviceTest() {
-    dataDir = test::MakeTempDir("qs_input_device_");
-    Device::SetPersistentDataPath(dataDir);
-  }
+  InputDeviceTest() { Device::SetPersistentDataPath(dataDir); }
   ~InputDeviceTest() override {
     rt.ResetScene();
-    std::filesystem::remove_all(dataDir);
   }
 
   // The player object: its description list, then the system, woken once all is set.
@@ -142,7 +138,8 @@ class InputDeviceTest : public test::RuntimeTest {
     input.InjectKeyUp(k);
   }
 
-  std::string dataDir;
+  test::TempFolder folder{"qs_input_device_"};
+  const std::string dataDir = folder.str();
   InputSystem& input = rt.AddSystem<InputSystem>();
   InputSO keyboard = Keyboard();
   InputSO ps4 = Pad("PS4 Controller");

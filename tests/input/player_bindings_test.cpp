@@ -20,6 +20,7 @@
 #include "platform/scene/scene_object.h"
 #include "support/process.h"
 #include "support/runtime_fixture.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -50,7 +51,6 @@ std::string ReadAll(const std::string& path) { return test::ReadFile(path); }
 class PlayerBindingsTest : public test::RuntimeTest {
  protected:
   PlayerBindingsTest() {
-    dir = test::MakeTempDir("qs_bindings_");
     Device::SetPersistentDataPath(dir);
     std::ofstream(dir + "/profile.data") << kProfile;
   }
@@ -58,7 +58,6 @@ class PlayerBindingsTest : public test::RuntimeTest {
     // Whatever happened to the bindings, the profile is as it was.
     EXPECT_EQ(ReadAll(dir + "/profile.data"), kProfile);
     rt.ResetScene();
-    std::filesystem::remove_all(dir);
   }
   float AxisWhileHeld(KeyCode key, const char* axis) {
     input.InjectKeyDown(key);
@@ -78,7 +77,8 @@ class PlayerBindingsTest : public test::RuntimeTest {
   }
 
   static constexpr const char* kProfile = R"({"nickname":"Ana","invertYAxisOn":false})";
-  std::string dir;
+  test::TempFolder folder{"qs_bindings_"};
+  const std::string dir = folder.str();
   InputSO keyboard = MenuKeyboard();
   InputSystem& input = rt.AddSystem<InputSystem>();
 };

@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
 #include "platform/loop/runtime.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -46,21 +45,13 @@ class AudioClipTest : public ::testing::Test {
  protected:
   Runtime rt;
   void SetUp() override {
-    // Unique per process too: the same case may run in two builds at once.
-    root = fs::temp_directory_path() /
-           ("qs_audio_clip_" + std::to_string(getpid()) + "_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
     fs::create_directories(root / "audio");
     Paths::SetAssetsDir(root.string());
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
   fs::path audio() const { return root / "audio"; }
 
-  fs::path root;
+  test::TempFolder folder{"qs_audio_clip_"};
+  const fs::path root = folder.path();
 };
 
 struct FileCase {

@@ -1,7 +1,6 @@
 #include "platform/content/localization.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
 #include "platform/loop/runtime.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -69,9 +69,8 @@ TEST_F(LocalizationTest, AMissingTableIsLoggedOnceAndKeysStandIn) {
 }
 
 TEST_F(LocalizationTest, ATableThatIsNotARegularFileIsRefusedAndKeysStandIn) {
-  std::string pattern = (std::filesystem::path(::testing::TempDir()) / "qs_locales_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path dir = pattern;
+  const test::TempFolder folder("qs_locales_");
+  const std::filesystem::path& dir = folder.path();
   std::filesystem::create_directories(dir / "locales");
   ASSERT_EQ(mkfifo((dir / "locales" / "fr-FR.json").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/zero", dir / "locales" / "es-ES.json");
@@ -83,7 +82,6 @@ TEST_F(LocalizationTest, ATableThatIsNotARegularFileIsRefusedAndKeysStandIn) {
     EXPECT_TRUE(log.Contains(std::string(locale) + ".json: it is a", LogLevel::Error)) << locale;
     EXPECT_TRUE(log.Contains(std::string(locale) + ".json does not read", LogLevel::Error)) << locale;
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(LocalizationTest, UpperTextTurnsTheLocalisedTextToCapitals) {

@@ -14,6 +14,7 @@
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
 #include "platform/loop/runtime.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -142,15 +143,12 @@ struct HostileAsset {
 class HostileAssetTest : public ::testing::TestWithParam<HostileAsset> {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "qs_assets_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     std::filesystem::create_directories(dir / "data" / "Weather");
     Paths::SetAssetsDir(dir.string());
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   Runtime rt;
-  std::filesystem::path dir;
+  test::TempFolder folder{"qs_assets_"};
+  const std::filesystem::path dir = folder.path();
 };
 
 TEST_P(HostileAssetTest, IsRefusedWithTheFileNameAndTheReason) {

@@ -21,7 +21,9 @@
 #include "platform/device/device.h"
 #include "platform/device/log.h"
 #include "platform/device/preferences.h"
+#include "platform/fsync_fault.h"
 #include "platform/loop/runtime.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -31,13 +33,6 @@ namespace fs = std::filesystem;
 // A fresh folder per test, removed afterwards.
 class TempFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "qs_files_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string In(const std::string& name) const { return (fs::path(dir) / name).string(); }
   std::vector<std::string> Listing() const {
     std::vector<std::string> names;
@@ -47,7 +42,8 @@ class TempFolderTest : public ::testing::Test {
     return names;
   }
 
-  std::string dir;
+  test::TempFolder folder{"qs_files_"};
+  const std::string dir = folder.str();
 };
 
 using FilesTest = TempFolderTest;
@@ -97,6 +93,26 @@ TEST_F(FilesTest, AFailedWriteKeepsTheOldTargetAndCleansUp) {
   EXPECT_FALSE(Files::WriteAllText(In("no/such/folder/file.txt"), "data"));
   EXPECT_FALSE(Files::Exists(In("no")));
   EXPECT_EQ(log.Count(LogLevel::Error), 2);
+}
+
+// The new text is on the disk before it takes the old one's name: a write whose flush fails
+// is a failed save that leaves the old file whole (a crash after a rename of unflushed data
+// could leave an empty file where the profile was).
+TEST_F(FilesTest, AFileIsFlushedBeforeItReplacesTheOldOne) {
+  const std::string path = In("profile.data");
+  ASSERT_TRUE(Files::WriteAllText(path, "old"));
+  test::FsyncFault::Forget();
+  ASSERT_TRUE(Files::WriteAllText(path, "new"));
+  struct stat placed {};
+  ASSERT_EQ(::stat(path.c_str(), &placed), 0);
+  EXPECT_EQ(test::FsyncFault::Flushed(), std::vector<ino_t>{placed.st_ino});
+
+  LogCapture log;
+  test::FsyncFault::FailNext(EIO);
+  EXPECT_FALSE(Files::WriteAllText(path, "newer"));
+  EXPECT_EQ(Files::ReadAllText(path), "new");
+  EXPECT_EQ(Listing(), std::vector<std::string>{"profile.data"});
+  EXPECT_TRUE(log.Contains("Cannot write " + path + ": Input/output error", LogLevel::Error));
 }
 
 TEST_F(FilesTest, ReadingAMissingFileIsQuietAndReadingAFolderIsAnError) {

@@ -11,6 +11,7 @@
 #include "platform/device/files.h"
 #include "platform/device/log.h"
 #include "platform/loop/runtime.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -20,9 +21,6 @@ namespace fs = std::filesystem;
 class DeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "qs_device_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     rt.emplace();
     Device::SetPersistentDataPath(In("data"));
     for (const char* name : kVariables) {
@@ -39,7 +37,6 @@ class DeviceTest : public ::testing::Test {
       }
     }
     rt.reset();
-    fs::remove_all(dir);
   }
 
   std::string In(const std::string& name) const { return (fs::path(dir) / name).string(); }
@@ -51,7 +48,8 @@ class DeviceTest : public ::testing::Test {
   static constexpr const char* kVariables[] = {"LC_ALL",        "LC_MESSAGES", "LANG",
                                                "XDG_DATA_HOME", "HOME",        "QUAYSIDE_OFFLINE"};
   std::vector<std::optional<std::string>> saved;
-  std::string dir;
+  test::TempFolder folder{"qs_device_"};
+  const std::string dir = folder.str();
   std::optional<Runtime> rt;
 };
 
@@ -129,6 +127,31 @@ TEST_F(DeviceTest, TheSystemsOwnIdNeverShowsTheMachineId) {
   }
 }
 
+TEST_F(DeviceTest, TheAccountSecretIsAKeyedHashOfTheRawIdThatTheUserNameDoesNotGiveAway) {
+  const std::string raw = "0123456789abcdef0123456789abcdef";
+  Device::SetMachineIdFiles({MachineIdFile("machine-id", raw + "\n")});
+  const std::string secret = Device::AccountSecret();
+  const std::string id = Device::UniqueId();
+  EXPECT_TRUE(IsSha256Hex(secret)) << secret;
+  EXPECT_NE(secret, id);
+  // HMAC-SHA-256 keyed by its label, of the raw machine id (openssl dgst -sha256 -hmac).
+  EXPECT_EQ(secret, "2dc16605fab2e4c237ba9e6db6d84f63d296b716d84968a7a9817fdd37dc932b");
+  // Made from the raw id, never from the user name (a hash of it), and the raw id does not show.
+  EXPECT_EQ(secret.find(raw), std::string::npos);
+  // A reinstall (a fresh data folder) makes the same secret; another device another one.
+  Device::SetPersistentDataPath(In("fresh-install"));
+  EXPECT_EQ(Device::AccountSecret(), secret);
+  Device::SetMachineIdFiles({MachineIdFile("other-id", "fedcba9876543210fedcba9876543210")});
+  EXPECT_NE(Device::AccountSecret(), secret);
+  // Without a machine id the kept random id stands in, for the secret as for the user name.
+  Device::SetPersistentDataPath(In("no-machine-id"));
+  Device::SetMachineIdFiles({In("absent")});
+  const std::string randomSecret = Device::AccountSecret();
+  EXPECT_TRUE(IsSha256Hex(randomSecret));
+  Device::SetMachineIdFiles({In("absent")});  // a new run
+  EXPECT_EQ(Device::AccountSecret(), randomSecret);
+}
+
 TEST_F(DeviceTest, SystemLanguageComesFromTheFirstLocaleVariableSet) {
   struct Case {
     const char* lcAll;
@@ -183,6 +206,24 @@ TEST_F(DeviceTest, TheNetworkCanBeForcedOffline) {
   Network::ForceOffline(false);
   setenv("QUAYSIDE_OFFLINE", "1", 1);
   EXPECT_FALSE(Network::IsReachable());
+}
+
+TEST_F(DeviceTest, AServerOnThisMachineIsReachableWithoutANetworkButNotWhenForcedOffline) {
+  for (const char* url : {"https://127.0.0.1:40123/parse", "https://localhost/parse", "https://[::1]:8443/parse",
+                          "https://127.8.9.10/parse", "https://user@127.0.0.1:1/x"}) {
+    EXPECT_TRUE(Network::CanReach(url)) << url;
+  }
+  // Not loopback, whatever they look like: these depend on the network.
+  for (const char* url : {"https://127.0.0.1.example.com/parse", "https://128.0.0.1/parse", "https://127.0.0/parse",
+                          "https://127.0.0.256/parse", "https://example.com/parse", "https://localhost.example/x",
+                          "127.0.0.1"}) {
+    EXPECT_EQ(Network::CanReach(url), Network::IsReachable()) << url;
+  }
+  Network::ForceOffline(true);
+  EXPECT_FALSE(Network::CanReach("https://127.0.0.1:40123/parse"));
+  Network::ForceOffline(false);
+  setenv("QUAYSIDE_OFFLINE", "1", 1);
+  EXPECT_FALSE(Network::CanReach("https://localhost/parse"));
 }
 
 TEST_F(DeviceTest, QuitIsARequestTheLoopReads) {

@@ -241,5 +241,19 @@ TEST_F(InputInjectionTest, TheClipboardWithoutAVideoDriverIsKeptByTheInputSystem
   EXPECT_EQ(second.clipboardText(), "") << "each runtime its own";
 }
 
+// A runtime without an input system: nothing is pressed, the cursor stays as it is, and the
+// program says so once (in a fresh process), not on every read.
+TEST(InputWithoutSystemTest, ReadsNothingAndWarnsAtMostOnce) {
+  Runtime rt;
+  LogCapture log;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(Input::GetKey(KeyCode::Space));
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+    Cursor::SetVisible(false);
+    EXPECT_TRUE(Cursor::visible());
+  }
+  EXPECT_LE(log.Count(LogLevel::Warning), 1);
+}
+
 }  // namespace
 }  // namespace qs

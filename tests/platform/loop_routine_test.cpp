@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -253,6 +255,175 @@ TEST_F(LoopTest, ManyRoutinesOnManyHosts) {
   RunFrames(10);
   EXPECT_EQ(ticks, 200 * 11);
   EXPECT_EQ(rt.scheduler().ActiveCount(), 200u);
+}
+
+// Waits of a whole number of frames at a frame time exact in binary: the routine resumes on
+// the frame whose clock reaches the end of the wait, not one later.
+struct ExactWaitCase {
+  const char* name;
+  float seconds;
+  bool unscaled;
+  uint64_t resumesAt;  // started after frame 1
+};
+
+class ExactWaitTest : public LoopTest, public ::testing::WithParamInterface<ExactWaitCase> {};
+
+TEST_P(ExactWaitTest, ResumesOnTheFrameThatReachesTheEnd) {
+  Recorder& host = MakeHost();
+  RunFrames(1, 0.125);
+  uint64_t at = 0;
+  host.StartRoutine(WaitThenMark(GetParam().seconds, GetParam().unscaled, &at));
+  RunFrames(5, 0.125);
+  EXPECT_EQ(at, GetParam().resumesAt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, ExactWaitTest,
+                         ::testing::Values(ExactWaitCase{"OneFrameScaled", 0.125f, false, 2},
+                                           ExactWaitCase{"TwoFramesScaled", 0.25f, false, 3},
+                                           ExactWaitCase{"ThreeFramesUnscaled", 0.375f, true, 4},
+                                           ExactWaitCase{"NegativeIsTheNextFrame", -1.0f, false, 2}),
+                         [](const ::testing::TestParamInfo<ExactWaitCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Until goes on once its predicate holds, While once it no longer holds; a wait whose
+// condition is already met does not wait at all.
+struct ConditionCase {
+  const char* name;
+  bool isWhile;
+  bool flagAtStart;
+  uint64_t resumesAt;  // started after frame 1; the flag flips before frame 4
+};
+
+Routine WaitOnFlag(bool isWhile, bool* flag, uint64_t* at) {
+  if (isWhile) {
+    auto wait = While([flag] { return *flag; });
+    co_await wait;
+  } else {
+    auto wait = Until([flag] { return *flag; });
+    co_await wait;
+  }
+  *at = Time::frameCount();
+}
+
+class ConditionWaitTest : public LoopTest, public ::testing::WithParamInterface<ConditionCase> {};
+
+TEST_P(ConditionWaitTest, ResumesWhenTheConditionIsMet) {
+  Recorder& host = MakeHost();
+  RunFrames(1);
+  const ConditionCase& c = GetParam();
+  bool flag = c.flagAtStart;
+  uint64_t at = 0;
+  host.StartRoutine(WaitOnFlag(c.isWhile, &flag, &at));
+  RunFrames(2);
+  flag = !flag;
+  RunFrames(2);
+  EXPECT_EQ(at, c.resumesAt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Conditions, ConditionWaitTest,
+                         ::testing::Values(ConditionCase{"UntilItHolds", false, false, 4},
+                                           ConditionCase{"UntilAlreadyHolding", false, true, 1},
+                                           ConditionCase{"WhileItHolds", true, true, 4},
+                                           ConditionCase{"WhileAlreadyOver", true, false, 1}),
+                         [](const ::testing::TestParamInfo<ConditionCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Starts a routine from inside its own Update (or FixedUpdate) on the first frame (or step),
+// the way actors start their routines in play.
+class StartsInPlay : public Component {
+ public:
+  std::vector<std::string> log;
+  bool fromFixed = false;
+  void Update() override {
+    if (!fromFixed && Time::frameCount() == 2) StartRoutine(Run());
+  }
+  void FixedUpdate() override {
+    if (fromFixed && !started_) {
+      started_ = true;
+      StartRoutine(Run());
+    }
+  }
+  Routine Run() {
+    Mark("first");
+    if (fromFixed) {
+      co_await NextFixedStep{};
+    } else {
+      co_await NextFrame{};
+    }
+    Mark("second");
+    Invoke([this] { Mark("invoked"); }, 0.0f);
+  }
+  void Mark(const char* what) {
+    const uint64_t at = fromFixed ? Runtime::Current().clock().fixedStepCount : Time::frameCount();
+    log.push_back(std::string(what) + "@" + std::to_string(at));
+  }
+
+ private:
+  bool started_ = false;
+};
+
+TEST_F(LoopTest, ARoutineStartedInAnUpdateTakesItsNextStepInTheNextFrame) {
+  auto& c = NewObject("c").AddComponent<StartsInPlay>();
+  RunFrames(5);
+  // The routine pass of frame 2 comes after the updates, yet the wait started in them lasts
+  // to frame 3; a call invoked with no delay in frame 3 runs in frame 4.
+  EXPECT_EQ(c.log, (std::vector<std::string>{"first@2", "second@3", "invoked@4"}));
+}
+
+TEST_F(LoopTest, ARoutineStartedInAFixedUpdateTakesItsNextStepInTheNextStep) {
+  auto& c = NewObject("c").AddComponent<StartsInPlay>();
+  c.fromFixed = true;
+  RunFrames(1, 0.0);
+  RunFrames(1, 0.07);  // three steps of 0.02 in one frame
+  ASSERT_GE(c.log.size(), 2u);
+  EXPECT_EQ(c.log[0], "first@1");
+  EXPECT_EQ(c.log[1], "second@2");
+}
+
+// Routines of one frame run in the order they were started, every frame: a seeded run
+// draws its numbers in the same order each time.
+Routine Tick(std::vector<std::string>* log, std::string name) {
+  for (;;) {
+    co_await NextFrame{};
+    log->push_back(name);
+  }
+}
+
+TEST_F(LoopTest, RoutinesResumeInTheOrderTheyStarted) {
+  Recorder& a = MakeHost("a");
+  Recorder& b = MakeHost("b");
+  RunFrames(1);
+  std::vector<std::string> order;
+  b.StartRoutine(Tick(&order, "b1"));
+  a.StartRoutine(Tick(&order, "a1"));
+  b.StartRoutine(Tick(&order, "b2"));
+  RunFrames(2);
+  EXPECT_EQ(order, (std::vector<std::string>{"b1", "a1", "b2", "b1", "a1", "b2"}));
+}
+
+Routine StopsItself(RoutineHandle* self, int* steps) {
+  ++*steps;
+  co_await NextFrame{};
+  ++*steps;
+  self->Stop();  // takes effect at the next wait
+  ++*steps;
+  co_await NextFrame{};
+  ++*steps;
+}
+
+TEST_F(LoopTest, ARoutineThatStopsItselfRunsToItsNextWaitAndNoFurther) {
+  Recorder& host = MakeHost();
+  host.log = nullptr;
+  RunFrames(1);
+  int steps = 0;
+  RoutineHandle h;
+  h = host.StartRoutine(StopsItself(&h, &steps));
+  RunFrames(4);
+  EXPECT_EQ(steps, 3);
+  EXPECT_FALSE(h.IsRunning());
+  EXPECT_EQ(rt.scheduler().ActiveCount(), 0u);
 }
 
 }  // namespace

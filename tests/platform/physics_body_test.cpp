@@ -10,6 +10,7 @@
 #include "platform/physics/physics_2d.h"
 #include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody_2d.h"
+#include "platform/physics_fixture.h"
 
 namespace qs {
 namespace {
@@ -35,23 +36,7 @@ struct Walker : Component {
   void Update() override { seenInUpdate.push_back(GetComponent<Rigidbody2D>()->position()); }
 };
 
-class PhysicsBodyTest : public ::testing::Test {
- protected:
-  SceneObject& Make(const std::string& name, glm::vec2 at, glm::vec2 size, bool trigger) {
-    SceneObject& o = rt.scene().CreateObject(name);
-    o.transform().SetPosition({at, 0.0f});
-    auto& box = o.AddComponent<BoxCollider2D>();
-    box.size = size;
-    box.isTrigger = trigger;
-    return o;
-  }
-  void Step(int steps = 1) {
-    for (int i = 0; i < steps; ++i) rt.RunFrame(0.02);
-  }
-
-  Runtime rt;
-  PhysicsSystem& physics = rt.AddSystem<PhysicsSystem>();
-};
+using PhysicsBodyTest = test::PhysicsTest;
 
 TEST_F(PhysicsBodyTest, MovePositionTakesEffectInTheNextStepAndKeepsDepth) {
   SceneObject& parent = NewObject("parent");

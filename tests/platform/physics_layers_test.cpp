@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,27 @@ TEST(PhysicsLayersTest, DefineRefusesWhatWouldMakeNamesAmbiguous) {
   EXPECT_EQ(Layers::LayerToName(12), "");
 }
 
+// Layers 0 to 31 each have a bit of their own, 31 the word's top one; any other index has
+// none (never a shift past the word's 32 bits), so no mask contains it.
+struct BitCase {
+  int layer;
+  uint32_t bit;
+};
+
+void PrintTo(const BitCase& c, std::ostream* os) { *os << "layer " << c.layer; }
+
+class LayerBitTest : public ::testing::TestWithParam<BitCase> {};
+
+TEST_P(LayerBitTest, OnlyLayersOfTheWordHaveABit) {
+  const BitCase& c = GetParam();
+  EXPECT_EQ(static_cast<uint32_t>(LayerMask::Bit(c.layer)), c.bit);
+  EXPECT_EQ(LayerMask::Contains(~0, c.layer), c.bit != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Indices, LayerBitTest,
+                         ::testing::Values(BitCase{-1, 0}, BitCase{0, 1u}, BitCase{1, 2u}, BitCase{30, 1u << 30},
+                                           BitCase{31, 1u << 31}, BitCase{32, 0}, BitCase{33, 0}, BitCase{64, 0}));
+
 struct TriggerLog : Component {
   int entries = 0;
   void OnTriggerEnter2D(Collider2D&) override { ++entries; }
@@ -85,6 +108,26 @@ TEST_F(PhysicsLayerMatrixTest, IgnoringIsSymmetricAndPerRuntime) {
   LogCapture log;
   Physics2D::IgnoreLayerCollision(8, 40);
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+TEST_F(PhysicsLayerMatrixTest, TheLastLayerIsInTheMatrixAndOnePastItIsRefused) {
+  SceneObject& spreader = Make("spreader", 31, true);
+  auto& log = spreader.AddComponent<TriggerLog>();
+  Make("crate", 0, false);
+  Physics2D::IgnoreLayerCollision(31, 0);
+  EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(0, 31));
+  Step();
+  EXPECT_EQ(log.entries, 0);
+  Physics2D::IgnoreLayerCollision(0, 31, false);
+  Step();
+  EXPECT_EQ(log.entries, 1);
+
+  LogCapture errors;
+  Physics2D::IgnoreLayerCollision(31, 32);
+  Physics2D::IgnoreLayerCollision(32, 0);
+  EXPECT_EQ(errors.Count(LogLevel::Error), 2);
+  EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(31, 32));
+  EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(0, 31)) << "a refused call changes nothing";
 }
 
 TEST_F(PhysicsLayerMatrixTest, LayerAndMatrixChangesApplyFromTheNextStep) {

@@ -13,6 +13,7 @@
 #include "platform/physics/physics_2d.h"
 #include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody_2d.h"
+#include "platform/physics_fixture.h"
 
 namespace qs {
 namespace {
@@ -44,23 +45,9 @@ struct Lowering : Component {
   }
 };
 
-class PhysicsTriggerTest : public ::testing::Test {
+class PhysicsTriggerTest : public test::PhysicsTest {
  protected:
-  SceneObject& Make(const std::string& name, glm::vec2 at, glm::vec2 size, bool trigger) {
-    SceneObject& o = rt.scene().CreateObject(name);
-    o.transform().SetPosition({at, 0.0f});
-    auto& box = o.AddComponent<BoxCollider2D>();
-    box.size = size;
-    box.isTrigger = trigger;
-    return o;
-  }
   static void MoveTo(SceneObject& o, glm::vec2 at) { o.transform().SetPosition({at, 0.0f}); }
-  void Step(int steps = 1) {
-    for (int i = 0; i < steps; ++i) rt.RunFrame(0.02);  // one fixed step per frame
-  }
-
-  Runtime rt;
-  PhysicsSystem& physics = rt.AddSystem<PhysicsSystem>();
 };
 
 TEST_F(PhysicsTriggerTest, EntryReachesEveryEnabledComponentOfBothObjectsOncePerEntry) {

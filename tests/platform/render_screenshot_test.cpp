@@ -6,8 +6,6 @@
 
 #include <filesystem>
 
-#include <unistd.h>
-
 #include "platform/device/device.h"
 #include "platform/device/log.h"
 #include "platform/loop/runtime.h"
@@ -17,6 +15,7 @@
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -44,8 +43,6 @@ std::optional<Png> ReadPng(const fs::path& path) {
 class ScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("qs_shot_test_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
     SceneObject& cam = NewObject("Camera");
     cam.transform().SetPosition({0, 0, -10});
     auto& c = cam.AddComponent<Camera>();
@@ -55,15 +52,12 @@ class ScreenshotTest : public ::testing::Test {
     r.sprite = Sprites::Solid(Color::red);
     r.transform().SetLocalScale({100, 100, 1});
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   void RunFrames(int n) {
     for (int i = 0; i < n; ++i) rt.RunFrame(1.0 / 60);
   }
 
-  fs::path dir_;
+  test::TempFolder folder_{"qs_shot_test_"};
+  const fs::path dir_ = folder_.path();
   Runtime rt;
   RenderSystem& rs = rt.AddSystem<RenderSystem>();
 };

@@ -143,5 +143,23 @@ TEST(RenderSystemRegistration, RendererWithoutRenderSystemDoesNotCrash) {
   EXPECT_EQ(r.registeredWith, nullptr);
 }
 
+// A layer's light multiplies what is drawn on it and nothing else; white takes it off again.
+TEST_F(RenderSortingTest, ALayerTintMultipliesOnlyThatLayersColours) {
+  AddSquare(Color(0.8f, 0.6f, 1.0f), "Back", 0, 0, {-100, 0});
+  AddSquare(Color(0.8f, 0.6f, 1.0f), "Front", 0, 0, {100, 0});
+  rs.SetLayerTint("Back", Color(0.5f, 0.5f, 0.25f));
+  EXPECT_EQ(rs.LayerTint("Back"), Color(0.5f, 0.5f, 0.25f));
+  EXPECT_EQ(rs.LayerTint("Front"), Color::white);
+  const uint32_t tinted = PixelAt({-100, 0});
+  EXPECT_NEAR(static_cast<int>((tinted >> 16) & 0xFF), 102, 1);  // 0.8 * 0.5
+  EXPECT_NEAR(static_cast<int>((tinted >> 8) & 0xFF), 77, 1);    // 0.6 * 0.5
+  EXPECT_NEAR(static_cast<int>(tinted & 0xFF), 64, 1);           // 1.0 * 0.25
+  const uint32_t plain = PixelAt({100, 0});
+  EXPECT_NEAR(static_cast<int>((plain >> 16) & 0xFF), 204, 1);
+  EXPECT_NEAR(static_cast<int>(plain & 0xFF), 255, 1);
+  rs.SetLayerTint("Back", Color::white);
+  EXPECT_NEAR(static_cast<int>((PixelAt({-100, 0}) >> 16) & 0xFF), 204, 1);
+}
+
 }  // namespace
 }  // namespace qs

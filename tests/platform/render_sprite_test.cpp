@@ -6,13 +6,12 @@
 #include <fstream>
 #include <ostream>
 
-#include <unistd.h>
-
 #include "platform/content/json_fields.h"
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
 #include "platform/loop/runtime.h"
 #include "platform/render/sprite.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -34,21 +33,17 @@ class SpriteLoadTest : public ::testing::Test {
  protected:
   Runtime rt;
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("qs_sprite_test_" + std::to_string(::getpid()));
     fs::create_directories(dir_ / "art" / "containers");
     Paths::SetAssetsDir(dir_.string());
     Sprites::SetPixelsPerUnit(4);
     Write("containers/crate", kCrate);
     Write("glass", kGlass);
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / "art" / (name + ".svg")) << text;
   }
-  fs::path dir_;
+  test::TempFolder folder_{"qs_sprite_test_"};
+  const fs::path dir_ = folder_.path();
 };
 
 TEST_F(SpriteLoadTest, SizeAndPivotComeFromTheRoot) {

@@ -463,14 +463,16 @@ TEST_F(CrowdTest, TheShipLeavingTakesTheCaptainAndTheShipsDockerAlong) {
   EXPECT_EQ(crowd->currentCaptainPopulation, 1);
 }
 
-TEST_F(CrowdTest, TheShipsDockerWalksInFromAnEndToAHundredUnitsInside) {
+// The margin is a share of the deck (0.15 of its 400 units here), not a fixed 100 units that
+// a short deck could not hold twice.
+TEST_F(CrowdTest, TheShipsDockerWalksInFromAnEndToItsShareOfTheDeckInside) {
   EventBus::Raise(GameEvent_ShipDocked());
   ShipDocker* sd = crowd->shipDocker.get();
   ASSERT_NE(sd, nullptr);
   const float x = sd->transform().position().x;
   EXPECT_FLOAT_EQ(std::abs(x), 200.0f);
   EXPECT_FLOAT_EQ(sd->transform().position().y, 60.0f);
-  EXPECT_FLOAT_EQ(sd->endPosition.x, x > 0 ? 100.0f : -100.0f);
+  EXPECT_FLOAT_EQ(sd->endPosition.x, x > 0 ? 140.0f : -140.0f);
   EXPECT_EQ(sd->GetComponent<SpriteRenderer>()->flipX, x > 0);
 }
 
@@ -500,8 +502,24 @@ TEST_P(ShipDockerTargetTest, ItWalksToItsSpotInsideTheDeckAndStandsThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, ShipDockerTargetTest,
-                         ::testing::Values(DeckCase{260, 100}, DeckCase{200, 100}, DeckCase{-260, -100},
+                         ::testing::Values(DeckCase{260, 140}, DeckCase{200, 140}, DeckCase{-260, -140},
                                            DeckCase{30, 30}));
+
+// On a deck as short as the game's (132 units, shorter than two fixed margins of 100) the
+// wanders still go somewhere: the ends stay apart and a point between them is kept.
+TEST_F(CrowdTest, OnAShortDeckTheShipsDockersWalksStillSpreadAlongIt) {
+  ShipDocker* sd = crowd->SpawnShipDocker();
+  ASSERT_NE(sd, nullptr);
+  Bounds shortDeck;
+  shortDeck.center = {0, 50, 0};
+  shortDeck.extents = {66, 1, 0};
+  sd->Initialize(crowd, {-66, 50, 0}, shortDeck);
+  EXPECT_NEAR(sd->endPosition.x, -66 + 0.15f * 132, 1e-4f);
+  sd->WalkTo({66, 50, 0});
+  EXPECT_NEAR(sd->endPosition.x, 66 - 0.15f * 132, 1e-4f);
+  sd->WalkTo({10, 50, 0});
+  EXPECT_FLOAT_EQ(sd->endPosition.x, 10.0f);
+}
 
 class ShipDockerCheerTest : public CrowdTest, public ::testing::WithParamInterface<int> {};
 
@@ -526,7 +544,7 @@ TEST_P(ShipDockerCheerTest, ASecondPerfectLandingNeverLeavesItCheeringForEver) {
   }
   EXPECT_EQ(cheers, 1);
   EXPECT_EQ(sd->currentState(), ShipDockerStates::directions);
-  EXPECT_NEAR(sd->transform().position().x, 100.0f, 10.0f) << "the walk went on after the cheer";
+  EXPECT_NEAR(sd->transform().position().x, 140.0f, 10.0f) << "the walk went on after the cheer";
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, ShipDockerCheerTest, ::testing::Values(0, 10));

@@ -16,9 +16,11 @@
 #include "platform/device/log.h"
 #include "platform/loop/random.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/render_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "scenery/climate.h"
 #include "scenery/firmament.h"
+#include "scenery/harbour_lights.h"
 #include "scenery/weather.h"
 #include "support/runtime_fixture.h"
 
@@ -142,24 +144,70 @@ TEST_F(ClimateTest, OvercastLayerIsAtEightyPercentWhateverTheHourAndDarkensTheSe
     SetProgress(t);
     RunFrames(1);
     EXPECT_NEAR(overcast->color.a, 0.8f, 1e-6f) << "at " << t;
-    const Color g = timetable.getGrayscaleLightColor(t) * 0.8f;
+    const float grey = timetable.getGrayscaleLightColor(t).r;
+    const Color g(grey * grey * 0.8f, grey * grey * 0.8f, grey * grey * 0.8f, 0.8f);
     ExpectColorNear(overcast->color, g);
     ExpectColorNear(ocean->color, g.WithAlpha(1) * timetable.oceanTint.Evaluate(t));
   }
 }
 
-TEST_F(ClimateTest, WithoutOvercastTheGreyLayerIsLeftAlone) {
-  preset.cloudCoverage = Cover::broken;
+class LightCoverTest : public ClimateTest, public testing::WithParamInterface<Cover> {};
+
+TEST_P(LightCoverTest, UnderLightCoverTheGreyLayerIsOffAndLeftAlone) {
+  preset.cloudCoverage = GetParam();
   overcast->color = Color::magenta;
   Initialize();
   RunFrames(3);
+  EXPECT_FALSE(overcast->enabled());
   EXPECT_EQ(overcast->color, Color::magenta);
   ExpectColorNear(ocean->color, kSeaStart);
 }
 
+INSTANTIATE_TEST_SUITE_P(Covers, LightCoverTest, testing::Values(Cover::clear, Cover::scattered));
+
+// Broken cover greys the sky and the sea too, less than overcast and more in rain; the grey is
+// the hour's: dark at night, so a rainy night is not a pale sky under dark clouds.
+struct HeavyCoverCase {
+  Cover cover;
+  bool raining;
+  float alpha;
+};
+
+void PrintTo(const HeavyCoverCase& c, std::ostream* os) {
+  *os << static_cast<int>(c.cover) << (c.raining ? " in rain" : " dry");
+}
+
+class HeavyCoverTest : public ClimateTest, public testing::WithParamInterface<HeavyCoverCase> {};
+
+TEST_P(HeavyCoverTest, TheGreyLayerThickensWithTheCoverAndTheRainInTheGreyOfTheHour) {
+  const HeavyCoverCase c = GetParam();
+  preset.cloudCoverage = c.cover;
+  preset.raining = c.raining;
+  timetable.lightColor = Gradient::Between(Color(0.95f, 0.9f, 0.8f), Color(0.1f, 0.1f, 0.25f));
+  Initialize();
+  EXPECT_TRUE(overcast->enabled());
+  for (float t : {0.0f, 0.5f, 1.0f - 1e-3f}) {
+    SetProgress(t);
+    RunFrames(1);
+    const float grey = timetable.getGrayscaleLightColor(t).r;
+    const Color g(grey * grey * 0.8f, grey * grey * 0.8f, grey * grey * 0.8f, 1.0f);
+    EXPECT_NEAR(overcast->color.a, c.alpha, 1e-6f) << "at " << t;
+    ExpectColorNear(overcast->color, g.WithAlpha(c.alpha));
+    const Color greyed = Color::Lerp(Color::white, g.WithAlpha(1), std::min(c.alpha / 0.8f, 1.0f));
+    ExpectColorNear(ocean->color, greyed * timetable.oceanTint.Evaluate(t));
+  }
+  EXPECT_LT(overcast->color.r, 0.2f) << "the night's grey is dark";
+}
+
+INSTANTIATE_TEST_SUITE_P(Covers, HeavyCoverTest,
+                         testing::Values(HeavyCoverCase{Cover::broken, false, 0.35f},
+                                         HeavyCoverCase{Cover::broken, true, 0.65f},
+                                         HeavyCoverCase{Cover::overcast, false, 0.8f},
+                                         HeavyCoverCase{Cover::overcast, true, 0.9f}));
+
 // The weather rolls the rain in its own handler of the same event; registered first, it has
 // rolled by the time the sky decides on the overcast layer.
-TEST_F(ClimateTest, OvercastLayerShowsExactlyWhenTheWeatherRegisteredFirstRollsRain) {
+TEST_F(ClimateTest, TheGreyLayerThickensExactlyWhenTheWeatherRegisteredFirstRollsRain) {
   rt.ResetScene();
   Weather* weather = nullptr;
   {
@@ -169,12 +217,13 @@ TEST_F(ClimateTest, OvercastLayerShowsExactlyWhenTheWeatherRegisteredFirstRollsR
     climate->skyOvercast = overcast = &Renderer("SkyOvercast");
   }
   ASSERT_NE(weather, nullptr);
-  preset.cloudCoverage = Cover::overcast;
+  preset.cloudCoverage = Cover::broken;
   int wet = 0;
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     Random::Seed(seed);
     Initialize();
-    EXPECT_EQ(overcast->enabled(), preset.raining) << "seed " << seed;
+    EXPECT_TRUE(overcast->enabled()) << "seed " << seed;
+    EXPECT_NEAR(overcast->color.a, preset.raining ? 0.65f : 0.35f, 1e-6f) << "seed " << seed;
     wet += preset.raining ? 1 : 0;
   }
   EXPECT_GT(wet, 0);
@@ -195,6 +244,12 @@ TEST_F(ClimateTest, ShiftChangeReplacesTheSkyRoutineWithOneForTheNewTimetable) {
   const GameEvent_ExpertModeShiftChange change;
   EventBus::Raise(change);
   EXPECT_EQ(skyStart->sprite, next.skyStartSprite);
+  // The sea fades from the old shift's last colour into the new shift's; then holds it.
+  const Color before = timetable.oceanTint.Evaluate(0.6f);
+  RunFrames(1);
+  EXPECT_GT(ocean->color.g, before.g);
+  EXPECT_LT(ocean->color.g, 1.0f);
+  RunFrames(static_cast<int>(Climate::SHIFT_FADE_TIME / 0.1f) + 2, 0.1);
   for (int i = 0; i < 5; ++i) {
     RunFrames(1);
     EXPECT_EQ(ocean->color, Color::green);
@@ -206,6 +261,39 @@ TEST_F(ClimateTest, ShiftChangeReplacesTheSkyRoutineWithOneForTheNewTimetable) {
   int ended = 0;
   for (const LogEntry& e : log.entries()) ended += e.message == "Ended pass of time" ? 1 : 0;
   EXPECT_EQ(ended, 1);
+}
+
+TEST_F(ClimateTest, ShiftChangeFadesTheOldShiftsLastSkyOutOverTheNewOnesFirst) {
+  SpriteRenderer* previous = nullptr;
+  {
+    BuildScope scope(rt.scene());
+    climate->skyPrevious = previous = &Renderer("SkyPrevious");
+    previous->SetEnabled(false);
+  }
+  Initialize();
+  SetProgress(1 - 1e-4f);
+  RunFrames(1);
+  TimetableSO next;
+  next.oceanTint = Gradient::Between(Color::green, Color::green);
+  next.skyStartSprite = Sprites::Solid(Color::red);
+  next.skyEndSprite = Sprites::Solid(Color::cyan);
+  status.timetable = &next;
+  SetProgress(0);
+  const GameEvent_ExpertModeShiftChange change;
+  EventBus::Raise(change);
+  EXPECT_TRUE(previous->enabled());
+  EXPECT_EQ(previous->sprite, timetable.skyEndSprite) << "the old shift's last picture";
+  EXPECT_EQ(skyStart->sprite, next.skyStartSprite);
+  float alpha = previous->color.a;
+  EXPECT_GT(alpha, 0.95f);
+  for (int i = 0; i < static_cast<int>(Climate::SHIFT_FADE_TIME / 0.1f) - 1; ++i) {
+    RunFrames(1, 0.1);
+    ASSERT_LE(previous->color.a, alpha) << "it only fades";
+    alpha = previous->color.a;
+  }
+  EXPECT_GT(alpha, 0.0f);
+  RunFrames(3, 0.1);
+  EXPECT_FALSE(previous->enabled());
 }
 
 // ---- Firmament ----
@@ -292,6 +380,87 @@ TEST_F(FirmamentTest, DomeRoutineEndsAfterSettingTheLastHour) {
   RunFrames(2);
   EXPECT_NEAR(DomeDegrees(), 30.0f, 1e-3f);
   EXPECT_EQ(stars->emission().rateOverTime.constant(), rate);
+}
+
+}  // namespace
+}  // namespace qs
+
+namespace qs {
+namespace {
+
+// ---- HarbourLights ----
+
+// The timetable's light runs from full day (its start) to deep night (its end).
+class HarbourLightsTest : public SkyTest {
+ protected:
+  HarbourLightsTest() {
+    SortingLayers::Define({"Default", "Sea", "Quay", "Lights"});
+    timetable.lightColor = Gradient::Between(Color::white, Color(0.3f, 0.35f, 0.55f));
+    BuildScope scope(rt.scene());
+    lights = &NewObject("HarbourLights").AddComponent<HarbourLights>();
+    lights->litLayers = {"Quay"};
+    city = &NewObject("City").AddComponent<SpriteRenderer>();
+    lamp = &NewObject("Lamp").AddComponent<SpriteRenderer>();
+    glow = &NewObject("Glow").AddComponent<SpriteRenderer>();
+    lights->litPictures = {city};
+    lights->lamps = {{lamp, dark, lit}};
+    lights->glows = {{glow, 0.8f, false}};
+  }
+  ~HarbourLightsTest() override { SortingLayers::Define({"Default"}); }
+
+  RenderSystem& rs = rt.AddSystem<RenderSystem>();
+  HarbourLights* lights = nullptr;
+  SpriteRenderer* city = nullptr;
+  SpriteRenderer* lamp = nullptr;
+  SpriteRenderer* glow = nullptr;
+  SpriteRef dark = Sprites::Solid(Color::black);
+  SpriteRef lit = Sprites::Solid(Color::yellow);
+};
+
+TEST_F(HarbourLightsTest, ByDayTheHarbourIsUntintedAndTheLampsAreDark) {
+  Initialize();
+  RunFrames(1);
+  EXPECT_EQ(rs.LayerTint("Quay"), Color::white);
+  EXPECT_EQ(city->color, Color::white);
+  EXPECT_EQ(lamp->sprite, dark);
+  EXPECT_EQ(glow->color.a, 0.0f);
+}
+
+TEST_F(HarbourLightsTest, AtNightTheLitLayersTakeTheHoursLightAndTheLampsComeOn) {
+  Initialize();
+  SetProgress(1);
+  RunFrames(1);
+  const Color night = timetable.lightColor.Evaluate(1);
+  ExpectColorNear(rs.LayerTint("Quay"), night);
+  EXPECT_EQ(rs.LayerTint("Lights"), Color::white) << "what the lamps throw is never darkened";
+  EXPECT_EQ(rs.LayerTint("Sea"), Color::white);
+  ExpectColorNear(city->color, night);
+  EXPECT_EQ(lamp->sprite, lit);
+  EXPECT_NEAR(glow->color.a, 0.8f, 1e-6f);
+}
+
+TEST_F(HarbourLightsTest, TheLampsComeUpGraduallyAsTheLightFails) {
+  Initialize();
+  float level = 0;
+  for (float t = 0; t <= 1.0f; t += 0.05f) {
+    SetProgress(t);
+    RunFrames(1);
+    ASSERT_GE(lights->lampLevel, level) << "at " << t;
+    level = lights->lampLevel;
+    ASSERT_NEAR(glow->color.a, 0.8f * level, 1e-6f);
+  }
+  EXPECT_EQ(level, 1.0f);
+}
+
+TEST_F(HarbourLightsTest, HeavyCoverDimsTheDayAndGreysIt) {
+  preset.cloudCoverage = Cover::overcast;
+  preset.raining = true;
+  Initialize();
+  RunFrames(1);
+  const Color c = rs.LayerTint("Quay");
+  EXPECT_NEAR(c.r, 0.8f, 1e-5f) << "white greys to white, dimmed to the cloud's share";
+  EXPECT_NEAR(c.g, c.b, 1e-5f);
+  EXPECT_GT(lights->lampLevel, 0.0f) << "a storm's gloom brings the lamps up a little";
 }
 
 }  // namespace

@@ -189,6 +189,67 @@ TEST_P(LightWindTest, NeverMoreThanThreeSeagullsAndOneWhaleAndTheCountsFollowThe
 INSTANTIATE_TEST_SUITE_P(Winds, LightWindTest,
                          ::testing::Values(WeatherSO::windSpeeds::calm, WeatherSO::windSpeeds::liwhgtWind));
 
+// Whether animals show is decided at every weather roll: an expert shift change that rolls a
+// gale sends them away (those out finish their way, no new ones come), one that rolls light
+// wind again brings them back. Counted by the animals that appear, frame by frame.
+TEST_F(WildlifeTest, EachWeatherRollDecidesWhetherAnimalsShow) {
+  auto newcomers = [this](int frames) {
+    int appeared = 0;
+    std::vector<Component*> seen;
+    for (Seagull* g : FindObjectsOfType<Seagull>()) seen.push_back(g);
+    for (Whale* w : FindObjectsOfType<Whale>()) seen.push_back(w);
+    for (int f = 0; f < frames; ++f) {
+      RunFrames(1, kDt);
+      std::vector<Component*> now;
+      for (Seagull* g : FindObjectsOfType<Seagull>()) now.push_back(g);
+      for (Whale* w : FindObjectsOfType<Whale>()) now.push_back(w);
+      for (Component* c : now) appeared += std::find(seen.begin(), seen.end(), c) == seen.end() ? 1 : 0;
+      seen = now;
+    }
+    return appeared;
+  };
+  const GameEvent_ExpertModeShiftChange change;
+
+  StartGame(WeatherSO::windSpeeds::calm);
+  EXPECT_GT(newcomers(3000), 0) << "a calm shift has animals";
+
+  weather.windSpeed = WeatherSO::windSpeeds::gale;
+  EventBus::Raise(change);
+  EXPECT_EQ(newcomers(6000), 0) << "the gale's shift has none";
+  EXPECT_TRUE(FindObjectsOfType<Seagull>().empty());
+  EXPECT_TRUE(FindObjectsOfType<Whale>().empty());
+  EXPECT_EQ(wildlife->seagullsInScene, 0);
+  EXPECT_EQ(wildlife->whalesInScene, 0);
+
+  weather.windSpeed = WeatherSO::windSpeeds::liwhgtWind;
+  EventBus::Raise(change);
+  EXPECT_GT(newcomers(3000), 0) << "light wind brings them back";
+  EventBus::Raise(change);  // the same light wind again: still one spawner of each kind
+  size_t mostGulls = 0;
+  for (int f = 0; f < 3000; ++f) {
+    RunFrames(1, kDt);
+    mostGulls = std::max(mostGulls, FindObjectsOfType<Seagull>().size());
+    ASSERT_LE(FindObjectsOfType<Whale>().size(), 1u);
+  }
+  EXPECT_LE(mostGulls, 3u);
+}
+
+// A game that starts in a gale gets its animals once a later roll calms the wind.
+TEST_F(WildlifeTest, AGaleAtTheStartNoLongerKeepsTheAnimalsAwayForTheWholeGame) {
+  StartGame(WeatherSO::windSpeeds::gale);
+  RunFrames(3000, kDt);
+  EXPECT_TRUE(FindObjectsOfType<Seagull>().empty());
+  weather.windSpeed = WeatherSO::windSpeeds::calm;
+  const GameEvent_ExpertModeShiftChange change;
+  EventBus::Raise(change);
+  bool gull = false;
+  for (int f = 0; f < 3000 && !gull; ++f) {
+    RunFrames(1, kDt);
+    gull = !FindObjectsOfType<Seagull>().empty();
+  }
+  EXPECT_TRUE(gull);
+}
+
 struct Flight {
   float speed;        // seagullSpeed, recovered from one frame's move
   bool withTheWind;

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -125,6 +130,43 @@ void LocalBackend::RevokeSessionsOf(const std::string& userId) const {
 
 void LocalBackend::InjectFault(const std::string& mode, int count, int delayMs, int status) const {
   Master("POST", "/__faults", {{"mode", mode}, {"count", count}, {"delayMs", delayMs}, {"status", status}});
+}
+
+void LocalBackend::KillServer() const {
+  const nlohmann::json state = nlohmann::json::parse(ReadFile(folder_ + "/backend/server.json"), nullptr, false);
+  ASSERT_TRUE(state.is_object() && state.contains("pid")) << "no server.json in " << folder_;
+  const pid_t pid = state["pid"].get<pid_t>();
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  // Gone once its /proc entry is (it is the script's child, reaped by init).
+  for (int i = 0; i < 500 && ::kill(pid, 0) == 0; ++i) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    if (stat.find(") Z") != std::string::npos) break;  // a zombie serves nothing
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void LocalBackend::StartAgain() const {
+  ProcessResult run = RunCommand({"bash", Script(), "start", "--data-dir", folder_, "--test-faults"});
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  std::optional<BackendSettings> settings = BackendSettings::LoadFromDataFolder(folder_);
+  ASSERT_TRUE(settings.has_value());
+  ASSERT_EQ(settings->serverURL, settings_.serverURL) << "the server came back on another port";
+}
+
+std::string LocalBackend::Sql(const std::string& statement) const {
+  const std::string pid = ReadFile(folder_ + "/backend/pg/data/postmaster.pid");
+  std::istringstream lines(pid);
+  std::string line, port;
+  for (int i = 0; i < 4 && std::getline(lines, line); ++i) port = line;
+  const nlohmann::json secrets = nlohmann::json::parse(ReadFile(folder_ + "/backend/secrets.json"), nullptr, false);
+  RunOptions options;
+  options.extraEnv = {"PGPASSWORD=" + secrets.value("dbPassword", "")};
+  options.timeoutSeconds = 60;
+  ProcessResult run = RunCommand({"/usr/lib/postgresql/15/bin/psql", "-h", "127.0.0.1", "-p", port, "-U", "quayside",
+                                  "-d", "quayside", "-Atq", "-v", "ON_ERROR_STOP=1", "-c", statement},
+                                 options);
+  EXPECT_EQ(run.exitCode, 0) << statement << ": " << run.err;
+  return run.out;
 }
 
 }  // namespace qs::test

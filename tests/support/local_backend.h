@@ -32,6 +32,14 @@ class LocalBackend {
   // (a cut-off JSON body), "status" (an HTML error page with that HTTP status), "none".
   void InjectFault(const std::string& mode, int count = 1, int delayMs = 3000, int status = 503) const;
 
+  // Ends the server process at once, as a crash or a stop in the middle of a request (its
+  // database keeps running).
+  void KillServer() const;
+  // Starts the server again on the same port after KillServer; a failure fails the test.
+  void StartAgain() const;
+  // Runs one SQL statement on the server's database; its output (unaligned, tuples only).
+  std::string Sql(const std::string& statement) const;
+
   ~LocalBackend();
 
  private:

@@ -396,5 +396,25 @@ TEST_F(RadioTest, MissingEffectAndSpeakerStillShowTheText) {
   EXPECT_EQ(CountingFX::plays, 0);
 }
 
+// The text is never shown at a speck's size: it is hidden while its bubble is under 0.8 of
+// its size (growing and shrinking), fades in over the rest of the grow, and is whole while held.
+TEST_F(RadioTest, TheTextShowsOnlyOnceItsBubbleIsNearlyFullSize) {
+  Send("Keep the weight even.");
+  bool held = false;
+  for (int i = 0; i < 400 && radio->showingMessage; ++i) {
+    RunFrames(1, kDt);
+    if (!small->sceneObject().activeSelf()) continue;
+    const float scale = small->localScale().x;
+    const float alpha = Label(small)->color.a;
+    if (scale < 0.8f) {
+      ASSERT_EQ(alpha, 0.0f) << "scale " << scale;
+    } else {
+      ASSERT_NEAR(alpha, (scale - 0.8f) / 0.2f, 1e-4f) << "scale " << scale;
+    }
+    held = held || (scale == 1.0f && alpha == 1.0f);
+  }
+  EXPECT_TRUE(held);
+}
+
 }  // namespace
 }  // namespace qs

@@ -26,6 +26,10 @@ class Device {
   // give the machine id away. Without a readable machine id, a random id is made once and kept
   // in the persistent folder.
   static std::string UniqueId();
+  // The online account's password: hex HMAC-SHA-256 of the same raw identifier under a label
+  // of its own. Knowing the user name (UniqueId) gives no way to it; the same device makes it
+  // again after a reinstall. Empty when the device has no identifier.
+  static std::string AccountSecret();
   // Files tried for the machine id, in order, in the current runtime (tests point them
   // elsewhere).
   static void SetMachineIdFiles(std::vector<std::string> files);

@@ -1,5 +1,6 @@
 // Device identity and language (the rest of Device is in device.cpp).
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <cctype>
@@ -16,6 +17,10 @@ namespace {
 
 // Changing this changes every player's device id, and with it their online account.
 constexpr std::string_view kIdPrefix = "quayside.device-id.v1:";
+// The key of the account password's HMAC: a label of its own, so the password is a function of
+// the raw identifier that no hash of it (the user name above) reveals. Changing it locks every
+// player out of their account.
+constexpr std::string_view kAccountSecretLabel = "quayside.account-secret.v1";
 
 // Where the runtime reads its device id from.
 struct IdSources {
@@ -23,6 +28,8 @@ struct IdSources {
   std::vector<std::string> files = Device::DefaultMachineIdFiles();
   std::string madeThisRun;  // kept in case the persistent folder cannot be written
 };
+
+IdSources& Sources() { return Runtime::Current().Service<IdSources>(); }
 
 std::string Hex(const unsigned char* bytes, size_t count) {
   static const char digits[] = "0123456789abcdef";
@@ -93,6 +100,13 @@ std::string StoredOrNewRandomId(IdSources& sources) {
   return id;
 }
 
+// The raw identifier: the machine id, else the random one kept in the persistent folder.
+std::string RawId(IdSources& sources) {
+  std::string raw = ReadMachineId(sources.files);
+  if (raw.empty()) raw = StoredOrNewRandomId(sources);
+  return raw;
+}
+
 }  // namespace
 
 std::vector<std::string> Device::DefaultMachineIdFiles() {
@@ -100,19 +114,33 @@ std::vector<std::string> Device::DefaultMachineIdFiles() {
 }
 
 void Device::SetMachineIdFiles(std::vector<std::string> files) {
-  IdSources& sources = Runtime::Current().Service<IdSources>();
+  IdSources& sources = Sources();
   std::lock_guard<std::mutex> lock(sources.mutex);
   sources.files = std::move(files);
   sources.madeThisRun.clear();
 }
 
 std::string Device::UniqueId() {
-  IdSources& sources = Runtime::Current().Service<IdSources>();
+  IdSources& sources = Sources();
   std::lock_guard<std::mutex> lock(sources.mutex);
-  std::string raw = ReadMachineId(sources.files);
-  if (raw.empty()) raw = StoredOrNewRandomId(sources);
+  std::string raw = RawId(sources);
   if (raw.empty()) return {};
   return HashId(raw);
+}
+
+std::string Device::AccountSecret() {
+  IdSources& sources = Sources();
+  std::lock_guard<std::mutex> lock(sources.mutex);
+  std::string raw = RawId(sources);
+  if (raw.empty()) return {};
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (HMAC(EVP_sha256(), kAccountSecretLabel.data(), static_cast<int>(kAccountSecretLabel.size()),
+           reinterpret_cast<const unsigned char*>(raw.data()), raw.size(), digest, &length) == nullptr) {
+    Log::Error("Cannot compute the account secret: HMAC-SHA-256 failed");
+    return {};
+  }
+  return Hex(digest, length);
 }
 
 std::string Device::SystemLanguage() {

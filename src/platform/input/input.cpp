@@ -4,105 +4,92 @@
 #include "platform/input/input_system.h"
 
 namespace qs {
-namespace {
-
-InputSystem* CurrentInput() {
-  InputSystem* s = Runtime::HasCurrent() ? Runtime::Current().GetSystem<InputSystem>() : nullptr;
-  static bool warned = false;
-  if (!s && !warned) {
-    warned = true;
-    Log::Warning("Input is read but the runtime has no InputSystem: nothing is pressed");
-  }
-  return s;
-}
-
-}  // namespace
 
 bool Input::GetKey(KeyCode key) {
-  InputSystem* s = CurrentInput();
+  InputSystem* s = InputSystem::Find();
   return s && s->key(key);
 }
 
 bool Input::GetKeyDown(KeyCode key) {
-  InputSystem* s = CurrentInput();
+  InputSystem* s = InputSystem::Find();
   return s && s->keyDown(key);
 }
 
 bool Input::GetKeyUp(KeyCode key) {
-  InputSystem* s = CurrentInput();
+  InputSystem* s = InputSystem::Find();
   return s && s->keyUp(key);
 }
 
 bool Input::GetKey(std::string_view name) {
-  InputSystem* s = CurrentInput();
+  InputSystem* s = InputSystem::Find();
   if (!s) return false;
   auto key = s->KeyByName(name);
   return key && GetKey(*key);
 }
 
 bool Input::GetKeyDown(std::string_view name) {
-  InputSystem* s = CurrentInput();
+  InputSystem* s = InputSystem::Find();
   if (!s) return false;
   auto key = s->KeyByName(name);
   return key && GetKeyDown(*key);
 }
 
 bool Input::GetKeyUp(std::string_view name) {
-  InputSystem* s = CurrentInput();
+  InputSystem* s = InputSystem::Find();
   if (!s) return false;
   auto key = s->KeyByName(name);
   return key && GetKeyUp(*key);
 }
 
 bool Input::anyKey() {
-  InputSystem* s = CurrentInput();
+  InputSystem* s = InputSystem::Find();
   return s && s->anyKey();
 }
 
 bool Input::anyKeyDown() {
-  InputSystem* s = CurrentInput();
+  InputSystem* s = InputSystem::Find();
   return s && s->anyKeyDown();
 }
 
 float Input::GetAxis(std::string_view name) {
-  InputSystem* s = CurrentInput();
+  InputSystem* s = InputSystem::Find();
   return s ? s->axis(name) : 0.0f;
 }
 
 float Input::GetAxisRaw(std::string_view name) { return GetAxis(name); }
 
 bool Input::GetMouseButton(int button) {
-  InputSystem* s = CurrentInput();
+  InputSystem* s = InputSystem::Find();
   return s && s->mouseButton(button);
 }
 
 bool Input::GetMouseButtonDown(int button) {
-  InputSystem* s = CurrentInput();
+  InputSystem* s = InputSystem::Find();
   return s && s->mouseButtonDown(button);
 }
 
 bool Input::GetMouseButtonUp(int button) {
-  InputSystem* s = CurrentInput();
+  InputSystem* s = InputSystem::Find();
   return s && s->mouseButtonUp(button);
 }
 
 glm::vec2 Input::mousePosition() {
-  InputSystem* s = CurrentInput();
+  InputSystem* s = InputSystem::Find();
   return s ? s->mousePosition() : glm::vec2(0, 0);
 }
 
 glm::vec2 Input::mouseScrollDelta() {
-  InputSystem* s = CurrentInput();
+  InputSystem* s = InputSystem::Find();
   return s ? s->mouseScrollDelta() : glm::vec2(0, 0);
 }
 
 int Input::touchCount() {
-  InputSystem* s = CurrentInput();
+  InputSystem* s = InputSystem::Find();
   return s ? static_cast<int>(s->touches().size()) : 0;
 }
 
 Touch Input::GetTouch(int index) {
-  InputSystem* s = CurrentInput();
+  InputSystem* s = InputSystem::Find();
   if (!s) return {};
   const auto& touches = s->touches();
   if (index < 0 || index >= static_cast<int>(touches.size())) {
@@ -113,26 +100,26 @@ Touch Input::GetTouch(int index) {
 }
 
 bool Input::simulateMouseWithTouches() {
-  InputSystem* s = CurrentInput();
+  InputSystem* s = InputSystem::Find();
   return s ? s->simulateMouseWithTouches() : true;
 }
 
 void Input::SetSimulateMouseWithTouches(bool on) {
-  if (InputSystem* s = CurrentInput()) s->SetSimulateMouseWithTouches(on);
+  if (InputSystem* s = InputSystem::Find()) s->SetSimulateMouseWithTouches(on);
 }
 
 std::vector<std::string> Input::GetJoystickNames() {
-  InputSystem* s = CurrentInput();
+  InputSystem* s = InputSystem::Find();
   return s ? s->joystickNames() : std::vector<std::string>{};
 }
 
 std::string Input::inputString() {
-  InputSystem* s = CurrentInput();
+  InputSystem* s = InputSystem::Find();
   return s ? s->inputString() : std::string();
 }
 
 std::string Input::compositionString() {
-  InputSystem* s = CurrentInput();
+  InputSystem* s = InputSystem::Find();
   return s ? s->compositionText() : std::string();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/device/application.h"
 #include "platform/device/files.h"
 #include "platform/device/log.h"
+#include "platform/device/log_once.h"
 #include "platform/input/gamepads.h"
 #include "platform/loop/clock.h"
 
@@ -50,6 +51,13 @@ bool IsWindowEvent(uint32_t type) {
 }  // namespace
 
 InputSystem::InputSystem() : gamepads_(std::make_unique<Gamepads>()), quitHook_([] { Application::Quit(); }) {}
+
+InputSystem* InputSystem::Find() {
+  InputSystem* system = Runtime::HasCurrent() ? Runtime::Current().GetSystem<InputSystem>() : nullptr;
+  static LogOnce noSystem;
+  if (!system) noSystem.Warning("Input used in a runtime without an InputSystem: nothing is pressed, no cursor set");
+  return system;
+}
 
 InputSystem::~InputSystem() = default;
 

@@ -91,6 +91,10 @@ class InputSystem : public System {
   InputSystem();
   ~InputSystem() override;
 
+  // The system of the current runtime, or null (warned about once per process: without one,
+  // nothing is pressed and cursor settings are ignored).
+  static InputSystem* Find();
+
   // Gathers this frame's input; the state below stays as it is until the next BeginFrame.
   void BeginFrame() override;
 

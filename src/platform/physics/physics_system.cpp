@@ -7,6 +7,7 @@
 #include <box2d/box2d.h>
 
 #include "platform/device/log.h"
+#include "platform/device/log_once.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/rigidbody_2d.h"
 #include "platform/scene/scene_object.h"
@@ -82,13 +83,8 @@ PhysicsSystem::~PhysicsSystem() {
 
 PhysicsSystem* PhysicsSystem::Find() {
   PhysicsSystem* system = Runtime::HasCurrent() ? Runtime::Current().GetSystem<PhysicsSystem>() : nullptr;
-  if (!system) {
-    static bool warned = false;
-    if (!warned) {
-      warned = true;
-      Log::Warning("2D physics used in a runtime without a PhysicsSystem: nothing collides");
-    }
-  }
+  static LogOnce noSystem;
+  if (!system) noSystem.Warning("2D physics used in a runtime without a PhysicsSystem: nothing collides");
   return system;
 }
 

@@ -2,6 +2,14 @@
 
 namespace qs {
 
+void DrawList::Tint(DrawBatch& b, int from) const {
+  if (tint_ == Color::white) return;
+  for (size_t i = static_cast<size_t>(from); i < b.vertices.size(); ++i) {
+    Color& c = b.vertices[i].color;
+    c = Color(c.r * tint_.r, c.g * tint_.g, c.b * tint_.b, c.a * tint_.a);
+  }
+}
+
 DrawBatch& DrawList::BatchFor(const TextureRef& texture) {
   // Consecutive draws of one texture share a batch; order between textures is kept.
   if (batches_.empty() || batches_.back().texture != texture) {
@@ -14,6 +22,7 @@ void DrawList::AddQuad(const TextureRef& texture, const std::array<DrawVertex, 4
   DrawBatch& b = BatchFor(texture);
   int base = static_cast<int>(b.vertices.size());
   b.vertices.insert(b.vertices.end(), c.begin(), c.end());
+  Tint(b, base);
   for (int i : {0, 1, 2, 0, 2, 3}) b.indices.push_back(base + i);
 }
 
@@ -22,6 +31,7 @@ void DrawList::AddTriangles(const TextureRef& texture, std::span<const DrawVerte
   DrawBatch& b = BatchFor(texture);
   int base = static_cast<int>(b.vertices.size());
   b.vertices.insert(b.vertices.end(), vertices.begin(), vertices.end());
+  Tint(b, base);
   for (int i : indices) b.indices.push_back(base + i);
 }
 

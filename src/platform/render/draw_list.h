@@ -33,10 +33,15 @@ class DrawList {
   const std::vector<DrawBatch>& batches() const { return batches_; }
   size_t triangleCount() const;
   void Clear() { batches_.clear(); }
+  // Multiplied into the colour of every vertex added from now on (white: none), the way a
+  // light of that colour would fall on what is drawn.
+  void SetTint(const Color& tint) { tint_ = tint; }
 
  private:
   DrawBatch& BatchFor(const TextureRef& texture);
+  void Tint(DrawBatch& batch, int fromVertex) const;
   std::vector<DrawBatch> batches_;
+  Color tint_ = Color::white;
 };
 
 }  // namespace qs

@@ -34,10 +34,7 @@ void MeshRenderer::Draw(DrawContext& ctx) {
   const int n = static_cast<int>(vertices.size());
   for (int i : triangles) {
     if (i < 0 || i >= n) {
-      if (!reportedBadIndex_) {
-        reportedBadIndex_ = true;
-        Log::Error("MeshRenderer on '" + sceneObject().name() + "': triangle index out of range; not drawn");
-      }
+      badIndex_.Error("MeshRenderer on '" + sceneObject().name() + "': triangle index out of range; not drawn");
       return;
     }
   }

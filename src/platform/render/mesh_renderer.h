@@ -6,6 +6,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/device/log_once.h"
 #include "platform/render/color.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
@@ -28,7 +29,7 @@ class MeshRenderer : public Renderer {
   void Draw(DrawContext& ctx) override;
 
  private:
-  bool reportedBadIndex_ = false;
+  LogOnce badIndex_;
 };
 
 }  // namespace qs

@@ -120,6 +120,20 @@ std::vector<std::string> RenderSystem::TakeScreenshotFailures() {
 
 void RenderSystem::CaptureNextFrame(const std::string& path, int scale) { captures_.push_back({path, std::max(1, scale)}); }
 
+void RenderSystem::SetLayerTint(const std::string& sortingLayer, const Color& tint) {
+  const int id = SortingLayers::IdOf(sortingLayer);
+  if (tint == Color::white) {
+    layerTints_.erase(id);
+  } else {
+    layerTints_[id] = tint;
+  }
+}
+
+Color RenderSystem::LayerTint(const std::string& sortingLayer) const {
+  auto it = layerTints_.find(SortingLayers::IdOf(sortingLayer));
+  return it == layerTints_.end() ? Color::white : it->second;
+}
+
 void RenderSystem::SetTargetFrameRate(int fps) { Settings().targetFrameRate = std::max(0, fps); }
 int RenderSystem::targetFrameRate() { return Settings().targetFrameRate; }
 void RenderSystem::SetVSync(bool on) { Settings().vsync = on; }
@@ -189,7 +203,12 @@ void RenderSystem::BuildList(const PixelRect& area, Color& background) {
       return a.seq < b.seq;
     });
     DrawContext ctx{list_, *camera, projection.WorldToPixels(area.width, area.height), ppu};
-    for (const Key& k : keys) k.renderer->Draw(ctx);
+    for (const Key& k : keys) {
+      auto tint = layerTints_.find(k.renderer->sortingLayerID);
+      list_.SetTint(tint == layerTints_.end() ? Color::white : tint->second);
+      k.renderer->Draw(ctx);
+    }
+    list_.SetTint(Color::white);
   }
 
   auto overlays = overlays_;

@@ -52,6 +52,10 @@ class RenderSystem : public System {
   void CaptureNextFrame(const std::string& path, int scale);
   // Draws the next frame even headless.
   void RequestDraw() { drawRequested_ = true; }
+  // A light on one sorting layer: every colour drawn on it is multiplied by `tint` (white, the
+  // default, leaves it as it is). What the scene's light does to the harbour by the hour.
+  void SetLayerTint(const std::string& sortingLayer, const Color& tint);
+  Color LayerTint(const std::string& sortingLayer) const;
 
   // Application settings: frames per second a window run is held to (0: as fast as presented)
   // and vertical sync. Headless runs never wait.
@@ -91,6 +95,7 @@ class RenderSystem : public System {
 
   std::unique_ptr<RenderBackend> backend_;
   std::unordered_map<Renderer*, uint64_t> renderers_;  // renderer -> registration sequence
+  std::unordered_map<int, Color> layerTints_;          // sorting layer id -> its light
   std::vector<std::pair<OverlayRenderer*, uint64_t>> overlays_;
   uint64_t nextSeq_ = 0;
   std::vector<Screenshot> screenshots_;

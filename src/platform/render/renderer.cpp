@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/device/log.h"
+#include "platform/device/log_once.h"
 #include "platform/loop/runtime.h"
 #include "platform/render/render_system.h"
 #include "platform/scene/transform.h"
@@ -81,11 +82,8 @@ void Renderer::OnEnable() {
     system->Register(this);
     return;
   }
-  static bool reported = false;
-  if (!reported) {
-    reported = true;
-    Log::Warning("A renderer was enabled in a runtime without a RenderSystem; nothing is drawn");
-  }
+  static LogOnce noSystem;
+  noSystem.Warning("A renderer was enabled in a runtime without a RenderSystem; nothing is drawn");
 }
 
 void Renderer::OnDisable() {

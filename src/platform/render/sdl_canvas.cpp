@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/device/log.h"
+#include "platform/device/log_once.h"
 
 namespace qs {
 
@@ -125,11 +126,8 @@ void SdlCanvas::Draw(const DrawList& list, const Color& background, const PixelR
     }
     if (SDL_RenderGeometry(renderer_, tex, scratch_.data(), static_cast<int>(scratch_.size()), batch.indices.data(),
                            static_cast<int>(batch.indices.size())) != 0) {
-      static bool reported = false;
-      if (!reported) {
-        reported = true;
-        Log::Error(std::string("Drawing failed: ") + SDL_GetError());
-      }
+      static LogOnce drawingFailed;
+      drawingFailed.Error(std::string("Drawing failed: ") + SDL_GetError());
     }
   }
   // Copies of textures that have died since.

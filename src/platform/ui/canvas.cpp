@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/device/log.h"
+#include "platform/device/log_once.h"
 #include "platform/loop/runtime.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
@@ -67,10 +68,7 @@ void DrawNode(const Transform& t, UiDrawContext ctx, float alpha, bool isRoot) {
 
 UiRect* Canvas::rectTransform() const {
   auto* rect = dynamic_cast<UiRect*>(&transform());
-  if (!rect && !reportedNoRect_) {
-    reportedNoRect_ = true;
-    Log::Error("Canvas on '" + sceneObject().name() + "' needs a UiRect transform; it is not drawn");
-  }
+  if (!rect) noRect_.Error("Canvas on '" + sceneObject().name() + "' needs a UiRect transform; it is not drawn");
   return rect;
 }
 
@@ -178,11 +176,8 @@ void Canvas::Attach() {
     overlayRegisteredWith_ = system;
     return;
   }
-  static bool reported = false;
-  if (!reported) {
-    reported = true;
-    Log::Warning("A canvas was enabled in a runtime without a RenderSystem; it is laid out but not drawn");
-  }
+  static LogOnce noSystem;
+  noSystem.Warning("A canvas was enabled in a runtime without a RenderSystem; it is laid out but not drawn");
 }
 
 void Canvas::Detach() {

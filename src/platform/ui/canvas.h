@@ -9,6 +9,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "platform/device/log_once.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/object.h"
 #include "platform/ui/canvas_scaler.h"
@@ -77,7 +78,7 @@ class Canvas : public Renderer, public OverlayRenderer {
   float scaleFactor_ = 1.0f;
   RenderSystem* overlayRegisteredWith_ = nullptr;
   bool attachedAsWorld_ = false;
-  mutable bool reportedNoRect_ = false;
+  mutable LogOnce noRect_;
 };
 
 }  // namespace qs

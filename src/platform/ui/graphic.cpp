@@ -15,10 +15,7 @@ namespace qs {
 
 UiRect* Graphic::rectTransform() const {
   auto* rect = dynamic_cast<UiRect*>(&transform());
-  if (!rect && !reportedNoRect_) {
-    reportedNoRect_ = true;
-    Log::Error("UI graphic on '" + sceneObject().name() + "' needs a UiRect transform; it is not drawn");
-  }
+  if (!rect) noRect_.Error("UI graphic on '" + sceneObject().name() + "' needs a UiRect transform; it is not drawn");
   return rect;
 }
 

@@ -9,6 +9,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
+#include "platform/device/log_once.h"
 #include "platform/render/color.h"
 #include "platform/render/draw_list.h"
 #include "platform/scene/component.h"
@@ -73,7 +74,7 @@ class Graphic : public Component {
 
   Color fadeColor_;
   Fade rgbFade_, alphaFade_;
-  mutable bool reportedNoRect_ = false;
+  mutable LogOnce noRect_;
 };
 
 }  // namespace qs

@@ -51,10 +51,7 @@ void Visit(const Transform& t, Walk& walk, bool isRoot) {
 
 Canvas* GraphicRaycaster::canvas() const {
   Canvas* c = GetComponent<Canvas>();
-  if (!c && !reportedNoCanvas_) {
-    reportedNoCanvas_ = true;
-    Log::Error("GraphicRaycaster on '" + sceneObject().name() + "' needs a Canvas on the same object");
-  }
+  if (!c) noCanvas_.Error("GraphicRaycaster on '" + sceneObject().name() + "' needs a Canvas on the same object");
   return c;
 }
 

@@ -11,6 +11,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/device/log_once.h"
 #include "platform/scene/component.h"
 #include "platform/ui/event_data.h"
 
@@ -35,7 +36,7 @@ class GraphicRaycaster : public Component {
 
  private:
   uint64_t sequence_ = 0;
-  mutable bool reportedNoCanvas_ = false;
+  mutable LogOnce noCanvas_;
 };
 
 }  // namespace qs

@@ -139,9 +139,8 @@ void TextLabel::Rasterise(const Key& key) {
   rendered_ = key;
   hasRendered_ = true;
   ++renderCount_;
-  if (!reportedMissing_ && TextLayout::CountMissingGlyphs(key.text, key.style) > 0) {
-    reportedMissing_ = true;
-    Log::Warning("Text label '" + sceneObject().name() + "' has characters the font can't draw: " + key.text);
+  if (!missingGlyphs_.said() && TextLayout::CountMissingGlyphs(key.text, key.style) > 0) {
+    missingGlyphs_.Warning("Text label '" + sceneObject().name() + "' has characters the font can't draw: " + key.text);
   }
 }
 

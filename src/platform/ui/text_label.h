@@ -8,6 +8,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/device/log_once.h"
 #include "platform/render/texture.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text_layout.h"
@@ -75,7 +76,7 @@ class TextLabel : public Graphic {
   bool hasRendered_ = false;
   int renderCount_ = 0;
   float lastPixelScale_ = 0;
-  mutable bool reportedMissing_ = false;
+  mutable LogOnce missingGlyphs_;
 };
 
 }  // namespace qs
