@@ -415,6 +415,15 @@ def button_click(rng):
     return fade_edges(out, fade_in=0.0005, fade_out=0.005)
 
 
+def menu_highlight(rng):
+    """The menu cursor reaching a control: a soft, short wooden tick, lower and rounder than the
+    click, so moving through a menu does not sound like pressing."""
+    out = zeros(0.08)
+    add(out, shape(tone(880.0, 0.08, ((1.0, 1.0), (2.0, 0.25), (3.0, 0.08))), decay(0.018, 0.001)))
+    add(out, transient(rng, 0.004, 1200.0, 0.001), gain=0.15)
+    return fade_edges(out, fade_in=0.0008, fade_out=0.01)
+
+
 def score_count(rng):
     out = zeros(0.07)
     add(out, shape(tone(1560.0, 0.07, ((1.0, 1.0), (2.76, 0.3))), decay(0.012, 0.0008)))
@@ -680,6 +689,7 @@ SOUNDS = {
     "coin": (coin, ("peak", -4.0)),
     "coin_2": (coin_2, ("peak", -4.0)),
     "button_click": (button_click, ("peak", -6.0)),
+    "menu_highlight": (menu_highlight, ("peak", -9.0)),
     "score_count": (score_count, ("peak", -6.0)),
     "score_final": (score_final, ("peak", -3.0)),
     "rain_loop": (rain_loop, ("peak", -8.0)),

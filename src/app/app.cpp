@@ -38,6 +38,7 @@
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
 #include "platform/scene/template.h"
+#include "screens/set_locale.h"
 
 namespace qs {
 namespace {
@@ -140,6 +141,7 @@ int RunApp(const Options& o, const RunHooks* hooks) {
     CollectionsExtensionMethods::SeedForTests(*seed);
   }
   GameManager::SetShiftChoice({o.timetable, o.weather});
+  SetLocale::SetRunLocale(o.locale);
   // Input first: it polls the window's events that the others react to.
   InputSystem& input = rt.AddSystem<InputSystem>();
   input.SetQuitHook([] { Application::Quit(); });

@@ -1,8 +1,10 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "platform/content/localization.h"
 #include "platform/scene/template.h"
 
 namespace qs {
@@ -41,6 +43,8 @@ std::string UsageText() {
   --goal loading|unloading  override the shift's goal
   --timetable INDEX       play this timetable
   --weather PRESET        play this weather preset
+  --locale NAME           show the texts in en-US, fr-FR or es-ES (default: the system
+                          language: French and Spanish pick theirs, anything else English)
   --input-script FILE     a timeline of platform input (keys, axes, touches)
   --replay FILE           replay an actuator recording (a name in the data folder, or a
                           path) in place of the player's keys for the menus and pause
@@ -119,6 +123,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.screenshot)) return r;
     } else if (a == "--weather") {
       if (!value(o.weather)) return r;
+    } else if (a == "--locale") {
+      if (!value(o.locale)) return r;
+      const auto& names = Localization::LocaleNames();
+      if (std::find(names.begin(), names.end(), o.locale) == names.end()) {
+        std::string known;
+        for (const std::string& n : names) known += (known.empty() ? "" : ", ") + n;
+        r.error = "--locale must be one of " + known + ", not '" + o.locale + "'";
+        return r;
+      }
     } else if (a == "--goal") {
       if (!value(o.goal)) return r;
       if (o.goal != "loading" && o.goal != "unloading") {

@@ -29,6 +29,7 @@ struct Options {
   std::string goal;  // "loading" or "unloading"
   std::optional<int> timetable;
   std::string weather;
+  std::string locale;  // "en-US", "fr-FR" or "es-ES"; empty: the system language decides
   bool devKeys = false;  // the development shortcuts S, B and L
   bool help = false;
   bool version = false;

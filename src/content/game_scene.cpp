@@ -148,6 +148,7 @@ void BuildGameScene() {
   BuildCrane(refs);
   BuildHud(refs);
   BuildInput();
+  BuildMenus(refs);
 }
 
 }  // namespace qs

@@ -10,6 +10,8 @@
 
 namespace qs {
 
+class AudioSource;
+class GameManager;
 class GameScoreSO;
 class GameStatusSO;
 class HarbourLights;
@@ -64,6 +66,8 @@ struct GameSceneRefs {
   Transform* bayReferences = nullptr;    // the ship's bays, shared with the spreader
   Transform* deckArea = nullptr;         // the deck's walking area, for the crowd
   RadioMessages* radio = nullptr;        // for the game manager
+  GameManager* gameManager = nullptr;    // for the menus: the score view and the music
+  AudioSource* music = nullptr;
   HarbourLights* lights = nullptr;       // the quay's and the crane's lamps join it
   Transform* balanceScreen = nullptr;    // the ship's balance screen, for its legend
 };
@@ -91,6 +95,7 @@ void BuildQuay(GameSceneRefs& refs);      // quay, trailer lane, trailer, crowd
 void BuildCrane(GameSceneRefs& refs);     // legs, boom, trolley, spreader, input, load gauge
 void BuildHud(GameSceneRefs& refs);       // clock, productivity bar, radio, game manager
 void BuildInput();                        // the player's actuators: pause request, replay
+void BuildMenus(GameSceneRefs& refs);     // locale, event system, score view, cursor, scene loader
 
 }  // namespace game_scene
 

@@ -8,10 +8,8 @@
 #include "content/game_scene.h"
 #include "content/game_scene_art.h"
 #include "flow/game_manager.h"
-#include "flow/quit_on_escape.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_source.h"
-#include "platform/content/localization.h"
 #include "platform/loop/runtime.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
@@ -21,6 +19,7 @@
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
+#include "screens/localize.h"
 #include "ui/productivity_bar.h"
 #include "ui/radio_messages.h"
 #include "ui/score_counter.h"
@@ -181,7 +180,9 @@ void GaugeLabel(const char* name, Transform* parent, glm::vec3 at, const char* k
   label.effect = TextEffect::Outline;
   label.effectColor = kInk;
   label.effectDistance = {0.35f, -0.35f};
-  label.text = Localization::Text(key);
+  // The run's locale is chosen after the scene is built, and the player may change it: the
+  // binding keeps the legend in the current one.
+  box.sceneObject().AddComponent<Localize>().label = key;
   root.sceneObject().AddComponent<FirstShiftLabel>().label = &box.sceneObject();
 }
 
@@ -212,7 +213,8 @@ void BuildGameManager(GameSceneRefs& refs) {
   manager.gameStatus = refs.data.status;
   manager.playerProfile = refs.profile;
   manager.scoreTemplate = Templates::Get(kScoreLabelTemplate);
-  o.AddComponent<QuitOnEscape>();
+  refs.gameManager = &manager;
+  refs.music = &music;
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ class LocalizationKeys {
       "United States of America", "Canada", "Benin", "Ivory Coast", "Gambia", "Ghana", "La Réunion",
       "Mauritaria", "Senegal", "Togo", "Australia"};
   // Labels the screens' scenes put on their texts (Localize labels).
-  static constexpr std::array<std::string_view, 37> kScreenLabels = {
+  static constexpr std::array<std::string_view, 39> kScreenLabels = {
       "MenuPlay", "MenuExpertMode", "MenuNewMode", "MenuRanking", "MenuProfile",
       "ProfileTitle", "ProfileNickname", "ProfileDockName", "ProfileCountry", "ProfileCharacter",
       "ProfileBoy", "ProfileGirl", "ProfilePlayOnline", "ProfileTutorial", "ProfileInvertYAxis",
@@ -64,7 +64,7 @@ class LocalizationKeys {
       "ButtonOk", "ChooseTitle", "PauseTitle", "PauseResume", "PauseLeave",
       "RankingWorld", "RankingCountry", "RankingClassic", "RankingExpert", "ScoreTitle",
       "ScoreHits", "ScoreNormalLandings", "ScoreGoodLandings", "ScorePerfectLandings", "ScoreTotal",
-      "GaugeLoad", "GaugeBalance"};
+      "ScoreAgain", "ScoreMenu", "GaugeLoad", "GaugeBalance"};
 
   // Every group, in the order above (the order of the tables).
   static std::span<const LocalizationKeyGroup> Groups();

@@ -1,6 +1,7 @@
 #include "content/scenes.h"
 
 #include "content/game_scene.h"
+#include "content/ui_templates.h"
 #include "platform/scene/template.h"
 
 namespace qs {
@@ -9,6 +10,8 @@ void RegisterScenes() {
   SceneRegistry::Register("Empty", BuildEmptyScene);
   SceneRegistry::Register("Game", BuildGameScene);
   SceneRegistry::Register("Sandbox", BuildSandbox);
+  SceneRegistry::Register("UiSandbox", BuildUiSandbox);
+  ui_content::RegisterUiTemplates();
 }
 
 }  // namespace qs

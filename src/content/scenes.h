@@ -6,12 +6,14 @@
 
 namespace qs {
 
-// Registers "Empty", "Game" and "Sandbox" with SceneRegistry; calling it again changes nothing.
+// Registers "Empty", "Game", "Sandbox" and "UiSandbox" with SceneRegistry, and the templates
+// every scene's UI finds by name; calling it again changes nothing.
 void RegisterScenes();
 
 // The small scenes' builders, each building into Runtime::Current().scene(); the harbour's is
 // BuildGameScene (game_scene.h).
 void BuildEmptyScene();  // one root object: a quiet place for headless checks of the frame loop
 void BuildSandbox();     // the runtime's pieces at work (sprites, texts, particles, a sound)
+void BuildUiSandbox();   // the menus' pieces at work (views, buttons, cursor, popups, wheel)
 
 }  // namespace qs

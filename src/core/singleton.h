@@ -4,6 +4,9 @@
 // is named T::OBJECT_NAME when T has one, else after T's full type name.
 //
 //   class FXPool : public Singleton<FXPool> { ... };   FXPool::instance()->...
+//
+// A component that finds or builds its one instance another way (from a template, or only
+// ever found) remembers it the same way, in RememberedInstance<T>().
 #pragma once
 
 #include <cxxabi.h>
@@ -18,11 +21,25 @@ namespace qs {
 
 std::string DemangledTypeName(const std::type_info& info);
 
+namespace singleton_detail {
+template <class T>
+struct Remembered {
+  ObjRef<T> instance;
+};
+}  // namespace singleton_detail
+
+// The instance of T the current runtime remembers: a weak reference, null until one is set
+// and once that object is destroyed.
+template <class T>
+ObjRef<T>& RememberedInstance() {
+  return Runtime::Current().Service<singleton_detail::Remembered<T>>().instance;
+}
+
 template <class T>
 class Singleton : public Component {
  public:
   static T* instance() {
-    ObjRef<T>& cached = Runtime::Current().Service<Slot>()._instance;
+    ObjRef<T>& cached = RememberedInstance<T>();
     if (!cached) cached = FindObjectOfType<T>();
     if (!cached) {
       SceneObject& o = NewObject(ObjectName());
@@ -38,10 +55,6 @@ class Singleton : public Component {
   virtual void Init() {}
 
  private:
-  // The runtime's cached instance of T.
-  struct Slot {
-    ObjRef<T> _instance;
-  };
   static std::string ObjectName() {
     if constexpr (requires { T::OBJECT_NAME; }) {
       return T::OBJECT_NAME;

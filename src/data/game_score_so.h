@@ -21,6 +21,8 @@ class GameScoreSO {
 
   // Zeroes the four counters.
   void Reset();
+  // The game's points: each counter times the points of its grade.
+  int Total() const;
 
   template <class V>
   void VisitFields(V& v) {

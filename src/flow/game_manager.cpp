@@ -23,13 +23,17 @@
 #include "platform/content/localization.h"
 #include "platform/content/resources.h"
 #include "platform/device/log.h"
+#include "platform/input/input_system.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/random.h"
 #include "platform/loop/runtime.h"
 #include "platform/loop/trace.h"
 #include "platform/scene/scene_object.h"
 #include "ui/floating_score_label.h"
+#include "ui/overlay_popup.h"
 #include "ui/radio_messages.h"
+#include "ui/state_view.h"
+#include "ui/state_view_manager.h"
 
 namespace qs {
 
@@ -47,6 +51,8 @@ constexpr float kSpeedGainPerSecond = 0.001f;
 constexpr float kMinSpeed = 1.0f;
 constexpr float kMaxSpeed = 3.0f;
 constexpr float kDrainPerCompletedShip = 0.0025f;
+// How long the end of a game waits for the score view to take the screen (real seconds).
+constexpr float kScoreViewWait = 5.0f;
 
 // The summary is printed at exit, when the scene (and this component) may be gone, and test
 // fixtures build their data assets on the stack: so the summary reads a copy of the values,
@@ -147,7 +153,8 @@ void GameManager::Awake() {
 }
 
 void GameManager::OnEnable() {
-  ListenWhileEnabled(this, &GameManager::HandleScore, &GameManager::HandleShipIsFull, &GameManager::HandleShipDocked);
+  ListenWhileEnabled(this, &GameManager::HandleScore, &GameManager::HandleShipIsFull, &GameManager::HandleShipDocked,
+                     &GameManager::HandleSetPause);
 }
 
 void GameManager::OnDisable() { UpdateSummary(); }
@@ -159,6 +166,22 @@ void GameManager::Start() {
 }
 
 void GameManager::LateUpdate() { UpdateSummary(); }
+
+void GameManager::Update() {
+  // Escape comes as the input mapping's pause request (HandleSetPause); a window that loses
+  // the focus or is minimised is no actuator, so it is read here.
+  const InputSystem* input = Runtime::Current().GetSystem<InputSystem>();
+  if (input && input->focusLost()) Pause();
+}
+
+void GameManager::HandleSetPause(const GameEvent_SetPause& e) {
+  if (e.status) Pause();
+}
+
+void GameManager::Pause() {
+  if (Time::timeScale() == 0) return;  // paused already: the panel is up
+  if (OverlayPopup* popup = OverlayPopup::instance()) popup->ShowPause();
+}
 
 namespace {
 GameManager::ShiftChoice& Choice() { return Run().choice; }
@@ -357,11 +380,27 @@ Routine GameManager::outgame() {
   co_await timeIsUp;
   OpenScoreView();
   StopFSM();
+  // The game is over once the score view has the screen (a headless run ends here, and its
+  // trace shows the view opening); a manager that refuses the switch does not hold it up.
+  ObjRef<StateView> view = scoreView;
+  ObjRef<StateViewManager> svm = StateViewManager::instance();
+  for (float waited = 0; view && svm && svm->currentView() != view.get() && waited < kScoreViewWait;) {
+    waited += Time::unscaledDeltaTime();
+    co_await NextFrame{};
+  }
   Run().gameOver = true;
   UpdateSummary();
 }
 
-void GameManager::OpenScoreView() { Log::Info("Score view not available yet"); }
+void GameManager::OpenScoreView() {
+  StateViewManager* svm = StateViewManager::instance();
+  if (!scoreView || !svm) {
+    Log::Warning(std::string("GameManager: no ") + (scoreView ? "view manager" : "score view") +
+                 " in the scene; the game ends without the score view");
+    return;
+  }
+  svm->ShowStateView(scoreView.get());
+}
 
 void GameManager::HandleShipIsFull(const GameEvent_ShipIsFull&) {
   if (currentState() == state::ingameExpertMode) SetCurrentState(state::expertModeShipMoving);
@@ -430,8 +469,7 @@ void GameManager::UpdateSummary() const {
     s.goodDrops = score->goodDrops;
     s.perfectDrops = score->perfectDrops;
     s.hits = score->hits;
-    s.total = score->SCORE_FOR_HIT * score->hits + score->SCORE_FOR_NORMAL_LANDING * score->normalDrops +
-              score->SCORE_FOR_GOOD_LANDING * score->goodDrops + score->SCORE_FOR_PERFECT_LANDING * score->perfectDrops;
+    s.total = score->Total();
   }
   s.normalizedGameTime = gameStatus->normalizedGameTime();
   s.expertMode = gameStatus->expertMode;

@@ -18,6 +18,7 @@
 namespace qs {
 
 class GameEvent_Score;
+class GameEvent_SetPause;
 class GameEvent_ShipDocked;
 class GameEvent_ShipIsFull;
 class GameStatusSO;
@@ -63,6 +64,8 @@ class GameManager : public TableFSM<GameManager, GameManagerState> {
   void OnEnable() override;
   // InitializeGame, then the intro unless skipGameCore.
   void Start() override;
+  // The window losing the focus or being minimised while time runs opens the pause panel.
+  void Update() override;
   // Keeps the run summary's copy of the game's values current.
   void LateUpdate() override;
   void OnDisable() override;
@@ -84,13 +87,18 @@ class GameManager : public TableFSM<GameManager, GameManagerState> {
   void HandleScore(const GameEvent_Score& e);
   void HandleShipIsFull(const GameEvent_ShipIsFull& e);
   void HandleShipDocked(const GameEvent_ShipDocked& e);
+  // The pause key: the input mapping's pause request (Start: Escape on the keyboard, held)
+  // while time runs opens the pause panel, which stops time, so a held key opens it once.
+  void HandleSetPause(const GameEvent_SetPause& e);
 
   // The first tutorial hint's key: it names the direction that lowers the spreader with the
   // profile's vertical setting (inverted, the default, lowers with up).
   static const char* VerticalHintKey(const PlayerProfileSO* profile);
 
-  // The end-of-game hook the score screen connects to; for now it only says so.
+  // The end of the game: the view manager shows scoreView (logged when either is missing).
   void OpenScoreView();
+  // Opens the pause panel unless the game is paused already.
+  void Pause();
 
   // True once a game manager of the current runtime has stopped after outgame (a headless
   // Game run ends there).

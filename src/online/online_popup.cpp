@@ -1,6 +1,9 @@
 #include "online/online_popup.h"
 
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
+#include "platform/scene/template.h"
+#include "ui/overlay_popup.h"
 
 namespace qs {
 namespace {
@@ -23,8 +26,13 @@ void OnlinePopup::ShowError(const std::string& message, Callback callback) {
 
 void OnlinePopup::ShowMessage(const std::string& title, const std::string& message, Callback callback) {
   Log::Info("Online popup: " + OneLine(title) + " / " + OneLine(message));
-  // Until the overlay popup is part of the game the panel is this log line; its callback runs
-  // as it would once the panel had left.
+  // The panel shows over whatever screen is up; a run with no popup layout at all (a tool, a
+  // bare test scene) has only the log line, and the callback runs at once.
+  if (Runtime::HasCurrent() &&
+      (Templates::Has(OverlayPopup::TEMPLATE_NAME) || FindObjectOfType<OverlayPopup>())) {
+    OverlayPopup::instance()->ShowMessage(title, message, std::move(callback));
+    return;
+  }
   if (callback) callback();
 }
 

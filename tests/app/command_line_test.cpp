@@ -18,7 +18,7 @@ TEST(CommandLine, ReadsEveryOption) {
   ParseResult r = ParseCommandLine({"--scene", "Game", "--expert", "--headless", "--frames", "600", "--seconds", "2.5",
                                     "--seed", "7", "--data-dir", "/tmp/d", "--trace", "t.jsonl", "--screenshot",
                                     "s.png", "--at-frame", "120", "--summary", "--input-script", "in.json",
-                                    "--dev-keys"});
+                                    "--dev-keys", "--locale", "fr-FR"});
   ASSERT_EQ(r.error, "");
   const Options& o = r.options;
   EXPECT_EQ(o.scene, "Game");
@@ -32,6 +32,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(*o.atFrame, 120);
   EXPECT_EQ(o.inputScript, "in.json");
   EXPECT_TRUE(o.devKeys);
+  EXPECT_EQ(o.locale, "fr-FR");
   EXPECT_FALSE(ParseCommandLine({"--headless"}).options.devKeys);  // off unless asked for
 }
 
@@ -50,6 +51,9 @@ TEST(CommandLine, RejectsBadInputWithAClearMessage) {
       {{"--screenshot", "a.png"}, "--at-frame"},
       {{"--at-frame", "3"}, "--screenshot"},
       {{"--fly"}, "unknown option '--fly'"},
+      {{"--locale", "fr"}, "--locale must be one of en-US, fr-FR, es-ES, not 'fr'"},
+      {{"--locale", "de-DE"}, "not 'de-DE'"},
+      {{"--locale", ""}, "--locale needs a value, not an empty one"},
       // Values that used to be taken and then quietly ignored or misread.
       {{"--seconds", "nan"}, "--seconds needs a finite number"},
       {{"--seconds", "inf"}, "--seconds needs a finite number"},

@@ -1,7 +1,9 @@
 // Pins what three seeded autopilot shifts do, by a hash of their whole trace and summary, the
 // way physics libraries pin a determinism hash: a change that claims to change no behaviour
 // (a clean-up, a speed-up) must leave these hashes as they are. A change that means to change
-// play updates them in the same commit, and says why.
+// play updates them in the same commit, and says why. (Last: the score view and the buttons'
+// looks are traced as actors, and a game ends once the score view has opened, two frames after
+// the radio's last message; with those lines and frames taken out the traces hash as before.)
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -44,8 +46,9 @@ class PinnedShiftTest : public ::testing::TestWithParam<PinnedShift> {};
 TEST_P(PinnedShiftTest, TraceAndSummaryHashAsPinned) {
   const PinnedShift& shift = GetParam();
   const std::string dir = test::MakeTempDir("qs_pinned_");
-  std::vector<std::string> args{"--headless", "--scene", "Game", "--autopilot", "--data-dir", dir + "/data",
-                                "--trace", dir + "/trace.jsonl", "--summary"};
+  // The radio's texts (and so their timing) follow the locale: pinned, whatever the machine's language.
+  std::vector<std::string> args{"--headless", "--scene", "Game", "--autopilot", "--locale", "en-US", "--data-dir",
+                                dir + "/data", "--trace", dir + "/trace.jsonl", "--summary"};
   args.insert(args.end(), shift.args.begin(), shift.args.end());
   test::ProcessResult run = test::RunQuayside(args, test::RunOptions{{}, 0, 600});
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -74,11 +77,11 @@ TEST_P(PinnedShiftTest, RecordingItChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Shifts, PinnedShiftTest,
     ::testing::Values(
-        PinnedShift{"Loading", {"--seed", "7"}, "e1a14e3a19fcf038"},
-        PinnedShift{"Unloading", {"--seed", "11", "--goal", "unloading"}, "50665ee46506a9fe"},
+        PinnedShift{"Loading", {"--seed", "7"}, "7864741a510106a7"},
+        PinnedShift{"Unloading", {"--seed", "11", "--goal", "unloading"}, "cef70ba62fdb061f"},
         PinnedShift{"ExpertEveningGale",
                     {"--seed", "3", "--expert", "--seconds", "300", "--weather", "overcast", "--timetable", "2"},
-                    "4bff08a73f0dcb9e"}),
+                    "a1cae3f093637177"}),
     [](const ::testing::TestParamInfo<PinnedShift>& info) { return std::string(info.param.name); });
 
 }  // namespace

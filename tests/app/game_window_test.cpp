@@ -1,13 +1,10 @@
 // The Game scene in a real window under a virtual X display: it opens, scripted keys move the
 // spreader, and its picture matches the headless one. Played as a player does (the program
-// started on its own, keys from the X server): the window opens inside a laptop's screen with
-// its title bar, and the first Escape closes it.
+// started on its own, keys and the mouse from the X server): the window opens inside a laptop's
+// screen with its title bar, the first Escape opens the pause panel and a click on its resume
+// button goes back to work.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,93 +16,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/ui_templates.h"
 #include "support/process.h"
+#include "support/running_game.h"
 #include "support/virtual_display.h"
-
-extern char** environ;
 
 namespace qs {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The program running on its own on a virtual display, with the test as its parent (so its
-// exit is seen at once, not when some other process reaps it).
-class RunningGame {
- public:
-  RunningGame(const test::VirtualDisplay& x, std::vector<std::string> args) : x_(x) {
-    dir_ = test::MakeTempDir("qs_play_");
-    args.insert(args.begin(), QS_QUAYSIDE_BIN);
-    args.insert(args.end(), {"--data-dir", dir_, "--summary"});
-    std::vector<std::string> env = x.env();
-    for (char** e = environ; *e; ++e) {
-      const std::string v = *e;
-      if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("SDL_VIDEODRIVER=", 0) != 0 && v.rfind("ASAN_OPTIONS=", 0) != 0) {
-        env.push_back(v);
-      }
-    }
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir_ + "/out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir_ + "/err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~RunningGame() {
-    if (pid_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-
-  // The X id of the visible game window, once it has appeared (empty after the timeout).
-  std::string WaitForWindow(std::chrono::seconds timeout = std::chrono::seconds(30)) {
-    for (const auto end = Clock::now() + timeout; pid_ && Clock::now() < end;) {
-      if (auto ids = x_.Run({"xdotool", "search", "--onlyvisible", "--name", "^Quayside$"})) {
-        std::string id = ids->substr(0, ids->find('\n'));
-        if (!id.empty()) return id;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return "";
-  }
-  // Waits until the X server sends the keyboard to `window`.
-  bool WaitForFocus(const std::string& window) {
-    for (const auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end;) {
-      auto focus = x_.Run({"xdotool", "getwindowfocus"});
-      if (focus && focus->substr(0, focus->find('\n')) == window) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  // The exit status, or nullopt while it still runs after `timeout`.
-  std::optional<int> WaitForExit(std::chrono::milliseconds timeout) {
-    for (const auto end = Clock::now() + timeout; pid_;) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = 0;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      if (Clock::now() >= end) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return std::nullopt;
-  }
-  std::string out() const { return test::ReadFile(dir_ + "/out.txt"); }
-  std::string err() const { return test::ReadFile(dir_ + "/err.txt"); }
-
- private:
-  const test::VirtualDisplay& x_;
-  std::string dir_;
-  pid_t pid_ = 0;
-};
+using test::RunningGame;
 
 // A window's picture on the screen and the window manager's frame around it, as X reports them.
 struct ScreenPlace {
@@ -115,15 +35,11 @@ struct ScreenPlace {
 
 ScreenPlace PlaceOf(const test::VirtualDisplay& x, const std::string& window) {
   ScreenPlace p;
-  const std::string info = x.Run({"xwininfo", "-id", window}).value_or("");
-  auto field = [&](const std::string& name) {
-    const size_t at = info.find(name);
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + name.size());
-  };
-  p.x = field("Absolute upper-left X:");
-  p.y = field("Absolute upper-left Y:");
-  p.width = field("Width:");
-  p.height = field("Height:");
+  const test::WindowPlace picture = test::PlaceOfWindow(x, window);
+  p.x = picture.x;
+  p.y = picture.y;
+  p.width = picture.width;
+  p.height = picture.height;
   // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom", set by a window manager.
   const std::string extents = x.Run({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}).value_or("");
   if (const size_t eq = extents.find('='); eq != std::string::npos) {
@@ -234,35 +150,57 @@ TEST(GameWindow, OpensInsideALaptopScreenWithItsTitleBar) {
 }
 
 // The first Escape of a run, typed on the X server's keyboard as soon as the window has the
-// keyboard (the scene may still be loading), ends the game: one key, no second press, a clean
-// exit and a summary. The test is the game's parent, so it sees the exit at once; an orphaned
-// game is reaped by init, and until then `pgrep` and `kill -0` still report its zombie.
-void ExpectTheFirstEscapeQuits(const test::VirtualDisplay& x) {
+// keyboard (the scene may still be starting), opens the pause panel once and stops the game's
+// time; a click with the mouse on "Back to work" closes it and time runs again; the desktop's
+// quit then ends the run cleanly. Each step is checked in the trace the game writes.
+void ExpectEscapePausesAndTheMouseResumes(const test::VirtualDisplay& x) {
   RunningGame game(x, {"--scene", "Game", "--seed", "3"});
   const std::string window = game.WaitForWindow();
   ASSERT_FALSE(window.empty()) << game.err();
   ASSERT_TRUE(game.WaitForFocus(window)) << "the window never got the keyboard";
-  ASSERT_TRUE(x.Run({"xdotool", "key", "Escape"}));
+  ASSERT_TRUE(game.WaitForTrace({"\"actor\":\"GameManager\"", "\"state\":\"intro\""})) << game.err();
+  // Held as a hand holds it until something happens: the pause request is Escape held when a
+  // frame reads the keys, and a loaded machine may draw frames further apart than a tap lasts.
+  ASSERT_TRUE(x.Run({"xdotool", "keydown", "Escape"}));
+  const bool paused = game.WaitForTrace({"\"actor\":\"OverlayPopup\"", "showPause"}).has_value();
+  ASSERT_TRUE(x.Run({"xdotool", "keyup", "Escape"}));
+  ASSERT_TRUE(paused) << game.err();
+  EXPECT_FALSE(game.WaitForExit(std::chrono::milliseconds(1200)).has_value()) << "Escape no longer quits";
+
+  // The panel has slid in (0.75 s of real time); its resume button is where the template puts it.
+  const test::WindowPlace place = test::PlaceOfWindow(x, window);
+  const auto [px, py] = test::ScreenPointOf(place, ui_content::kPauseResumeAt.x, ui_content::kPauseResumeAt.y);
+  ASSERT_TRUE(x.Run({"xdotool", "mousemove", "--sync", std::to_string(px), std::to_string(py)}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(x.Run({"xdotool", "click", "1"}));
+  EXPECT_TRUE(game.WaitForTrace({"\"actor\":\"ResumeButton\"", "\"state\":\"Click\""})) << game.trace();
+  EXPECT_TRUE(game.WaitForTrace({"\"actor\":\"OverlayPopup\"", "\"state\":\"closed\""})) << game.trace();
+  const std::string trace = game.trace();
+  size_t pauses = 0;
+  for (size_t at = trace.find("showPause"); at != std::string::npos; at = trace.find("showPause", at + 1)) ++pauses;
+  EXPECT_EQ(pauses, 1u) << "one key press, one panel";
+
+  game.Terminate();
   const std::optional<int> exit = game.WaitForExit(std::chrono::seconds(10));
-  ASSERT_TRUE(exit.has_value()) << "still running ten seconds after the first Escape\n" << game.err();
+  ASSERT_TRUE(exit.has_value()) << "still running ten seconds after the quit\n" << game.err();
   EXPECT_EQ(*exit, 0) << game.err();
   const nlohmann::json summary = nlohmann::json::parse(test::LastLine(game.out()));
   EXPECT_EQ(summary["status"], "ok");
   EXPECT_EQ(summary["errors"], 0) << game.err();
 }
 
-TEST(GameWindow, TheFirstEscapeQuits) {
+TEST(GameWindow, EscapePausesAndTheMouseResumes) {
   test::VirtualDisplay x;
   if (!x.ok()) GTEST_SKIP() << "no Xvfb on this machine";
-  ExpectTheFirstEscapeQuits(x);
+  ExpectEscapePausesAndTheMouseResumes(x);
 }
 
 // The same where a window manager, not SDL, gives the new window the keyboard.
-TEST(GameWindow, TheFirstEscapeQuitsUnderAWindowManager) {
+TEST(GameWindow, EscapePausesAndTheMouseResumesUnderAWindowManager) {
   test::VirtualDisplay x;
   if (!x.ok()) GTEST_SKIP() << "no Xvfb on this machine";
   if (!x.StartWindowManager()) GTEST_SKIP() << "openbox is not installed: no window manager to focus the window";
-  ExpectTheFirstEscapeQuits(x);
+  ExpectEscapePausesAndTheMouseResumes(x);
 }
 
 // A shift played by hand in the real window, recorded: keys typed on the X server's keyboard

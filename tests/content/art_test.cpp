@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "content/game_layout.h"
+#include "content/ui_builders.h"
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
 #include "platform/loop/runtime.h"
@@ -105,6 +107,21 @@ TEST_F(ArtTest, ThePicturesTheHarbourUsesAreThere) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(fs::exists(Sprites::PathOf(name)));
     EXPECT_FALSE(Sprites::Load(name)->placeholder);
+  }
+}
+
+// The menus' pictures: every name the menus use is there, and nothing under ui/ goes unused.
+TEST_F(ArtTest, ThePicturesTheMenusUseAreThereAndAllOfThemAreUsed) {
+  std::set<std::string> named;
+  for (const std::string& name : ui_content::UiArtNames()) {
+    SCOPED_TRACE(name);
+    named.insert(name);
+    EXPECT_TRUE(fs::exists(Sprites::PathOf(name)));
+    EXPECT_FALSE(Sprites::Load(name)->placeholder);
+  }
+  for (const auto& entry : fs::directory_iterator(fs::path(Paths::AssetsDir()) / "art" / "ui")) {
+    const std::string name = "ui/" + entry.path().stem().string();
+    EXPECT_EQ(named.count(name), 1u) << name << " is in assets/art but no menu uses it";
   }
 }
 

@@ -39,7 +39,7 @@ constexpr ExpectedClip kClips[] = {
     {"rain_loop", true},               {"thunder", false},
     {"thunder_2", false},              {"seagull_cry", false},
     {"seagull_cry_2", false},          {"whale_blow", false},
-    {"music_harbour", true},
+    {"music_harbour", true},           {"menu_highlight", false},
 };
 
 constexpr int kFullScale = 32767;

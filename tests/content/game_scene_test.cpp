@@ -2,7 +2,7 @@
 // drawing): it loads and plays into the shift without an error, its numbers work together as
 // the crane's rules need them, the built-in driver completes a delivery both ways through the
 // wiring, the sky greys under heavy cover and more in the rain the weather rolled, the sun and
-// the moon stand where each shift needs them, and Escape closes the game.
+// the moon stand where each shift needs them, and Escape pauses the game.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +18,7 @@
 
 #include "content/game_layout.h"
 #include "content/game_scene.h"
+#include "content/ui_templates.h"
 #include "core/random_picks.h"
 #include "crane/autopilot.h"
 #include "crane/muffi_driver.h"
@@ -33,6 +34,7 @@
 #include "platform/device/device.h"
 #include "platform/device/log.h"
 #include "platform/input/input_system.h"
+#include "platform/loop/clock.h"
 #include "platform/loop/random.h"
 #include "platform/loop/runtime.h"
 #include "platform/physics/layers.h"
@@ -47,6 +49,7 @@
 #include "scenery/docker.h"
 #include "scenery/firmament.h"
 #include "support/temp_folder.h"
+#include "ui/overlay_popup.h"
 
 namespace qs {
 namespace {
@@ -383,14 +386,48 @@ INSTANTIATE_TEST_SUITE_P(
                       SkyBodyCase{"NightEndsAsTheSunRises", 3, 1, false, 48, 110}),
     [](const ::testing::TestParamInfo<SkyBodyCase>& info) { return std::string(info.param.name); });
 
-TEST_F(GameSceneTest, EscapeClosesTheGame) {
+// Escape during play opens the pause panel instead of ending the game: time stands still
+// (the shift's clock with it) until the player resumes with the mouse on the panel's button;
+// a key held down opens it once; losing the window's focus pauses too.
+TEST_F(GameSceneTest, EscapeOpensThePausePanelAndTheMouseResumes) {
   WriteProfile(kReturningPlayer);
   Start(3);
-  Frames(2);
+  ASSERT_TRUE(RunUntil([this] { return manager->currentState() == GameManagerState::ingame; }, 60));
+  Frames(30);
   ASSERT_FALSE(Application::IsQuitRequested());
   input->InjectKeyDown(KeyCode::Escape);
+  Frames(2);  // the pause request follows the frame the key was read in
+  const float before = status->remainingGameTime();  // those frames still ran
+  EXPECT_FALSE(Application::IsQuitRequested()) << "Escape no longer ends the game";
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  OverlayPopup* popup = OverlayPopup::instance();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->currentState(), OverlayPopupState::showPause);
+  Frames(60);  // held: it opens once; the panel has slid in on real time
+  input->InjectKeyUp(KeyCode::Escape);
+  Frames(2);
+  EXPECT_EQ(status->remainingGameTime(), before) << "the shift's clock stands still";
+  EXPECT_EQ(FindObjectsOfType<OverlayPopup>().size(), 1u);
+
+  // The resume button, where the template puts it: UI units from the centre of 540 x 960.
+  const glm::vec2 resume = glm::vec2(270, 480) + ui_content::kPauseResumeAt * 0.5f;
+  input->InjectMousePosition(resume);
+  Frames(2);
+  input->InjectMouseButton(0, true);
   Frames(1);
-  EXPECT_TRUE(Application::IsQuitRequested());
+  input->InjectMouseButton(0, false);
+  // The button's look runs its click once its press look has ended: a few frames.
+  EXPECT_TRUE(RunUntil([] { return Time::timeScale() == 1.0f; }, 1.0));
+  EXPECT_EQ(popup->currentState(), OverlayPopupState::closed);
+  Frames(30);
+  EXPECT_LT(status->remainingGameTime(), before) << "the clock runs again";
+
+  input->InjectFocusLost();
+  Frames(1);
+  EXPECT_EQ(Time::timeScale(), 0.0f) << "a window that loses the focus pauses the game";
+  EXPECT_EQ(popup->currentState(), OverlayPopupState::showPause);
+  popup->YesButton();
+  EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
 }  // namespace

@@ -39,6 +39,8 @@
 #include "support/temp_folder.h"
 #include "ui/floating_score_label.h"
 #include "ui/radio_messages.h"
+#include "ui/state_view.h"
+#include "ui/state_view_manager.h"
 
 namespace qs {
 namespace {
@@ -193,6 +195,14 @@ class GameManagerTest : public test::RuntimeTest {
     gm->scoreTemplate = labelTemplate;
     return *gm;
   }
+  // A view manager and a plain view for the end of the game.
+  StateView& AddScoreView() {
+    SceneObject& menus = NewObject("Menus");
+    menus.AddComponent<StateViewManager>();
+    StateView& view = NewObject("ScoreView", &menus.transform()).AddComponent<StateView>();
+    gm->scoreView = &view;
+    return view;
+  }
   Transform* MakeBubble(const char* name) {
     SceneObject& bubble = NewObject(name);
     rt.scene().CreateObject<UiRect>("Text", &bubble.transform()).AddComponent<TextLabel>();
@@ -230,14 +240,17 @@ class GameManagerTest : public test::RuntimeTest {
   size_t EventCount(const std::string& name) const {
     return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](auto& e) { return e.name == name; }));
   }
-  Texts StateNames() const {
+  // The game manager's states (the score view and its manager are actors too).
+  Texts StateNames(const std::string& actor = "GameManager") const {
     Texts out;
-    for (const auto& s : states) out.push_back(s.state);
+    for (const auto& s : states) {
+      if (s.actor == actor) out.push_back(s.state);
+    }
     return out;
   }
-  uint64_t StateFrame(const std::string& state) const {
+  uint64_t StateFrame(const std::string& state, const std::string& actor = "GameManager") const {
     for (const auto& s : states) {
-      if (s.state == state) return s.frame;
+      if (s.actor == actor && s.state == state) return s.frame;
     }
     return 0;
   }
@@ -580,8 +593,8 @@ TEST_F(GameManagerTest, ANormalShiftRunsItsTimeThenEndsWithTimeIsUp) {
     SCOPED_TRACE(late ? "late start" : "on time");
     Reset();
     Prepare(FindSeed([late](const Draws& d) { return !d.campaign && d.late == late; }));
-    LogCapture logs;
     Build();
+    StateView& scoreView = AddScoreView();
     ASSERT_TRUE(RunUntilGameOver());
 
     EXPECT_EQ(StateNames(), (Texts{"intro", "ingame", "outgame"}));
@@ -594,20 +607,22 @@ TEST_F(GameManagerTest, ANormalShiftRunsItsTimeThenEndsWithTimeIsUp) {
     EXPECT_EQ(over->remaining, 0.0f);
     EXPECT_EQ(RadioTexts().back(), Localization::Text("TimeIsUp"));
     // The score view opens once, when "TimeIsUp" has gone, and then the game is over.
-    EXPECT_EQ(std::count_if(logs.entries().begin(), logs.entries().end(),
-                            [](const LogEntry& e) {
-                              return e.level == LogLevel::Info && e.message == "Score view not available yet";
-                            }),
-              1);
+    const Texts viewStates = StateNames("ScoreView");
+    EXPECT_EQ(std::count(viewStates.begin(), viewStates.end(), "open"), 1);
     const uint64_t overFrame = samples.back().frame;
+    const uint64_t openedFrame = StateFrame("open", "ScoreView");
     EXPECT_FALSE(samples.back().radioBusy);
-    EXPECT_GE(Seconds(Radio().back().frame, overFrame), RadioSeconds(Localization::Text("TimeIsUp")) - 2 * kDt);
+    EXPECT_GE(Seconds(Radio().back().frame, openedFrame), RadioSeconds(Localization::Text("TimeIsUp")) - 2 * kDt);
+    EXPECT_LE(openedFrame, overFrame);
+    EXPECT_LE(overFrame - openedFrame, 2u) << "the game is over as soon as the score view has the screen";
+    EXPECT_EQ(StateViewManager::instance()->currentView(), &scoreView);
 
     // Nothing more happens in this scene.
     const size_t eventCount = events.size();
     RunSeconds(5);
     EXPECT_EQ(events.size(), eventCount);
     EXPECT_EQ(StateNames().size(), 3u);
+    EXPECT_EQ(StateNames("ScoreView"), (Texts{"open", "execute"}));
     EXPECT_EQ(gm->currentState(), State::outgame);
   }
 }

@@ -7,7 +7,7 @@
 #include "platform/ui/dropdown.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text_label.h"
-#include "platform/ui_fixture.h"
+#include "support/ui_fixture.h"
 
 namespace qs::test {
 namespace {

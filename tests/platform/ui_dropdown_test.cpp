@@ -9,7 +9,7 @@
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/toggle.h"
-#include "platform/ui_fixture.h"
+#include "support/ui_fixture.h"
 
 namespace qs::test {
 namespace {

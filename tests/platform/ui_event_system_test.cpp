@@ -5,7 +5,7 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/keep_selection.h"
-#include "platform/ui_fixture.h"
+#include "support/ui_fixture.h"
 
 namespace qs::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/ui/on_screen_keyboard.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/text_layout.h"
-#include "platform/ui_fixture.h"
+#include "support/ui_fixture.h"
 
 namespace qs::test {
 namespace {

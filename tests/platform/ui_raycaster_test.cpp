@@ -8,7 +8,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_mask.h"
-#include "platform/ui_fixture.h"
+#include "support/ui_fixture.h"
 
 namespace qs::test {
 namespace {

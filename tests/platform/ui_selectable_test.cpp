@@ -6,7 +6,7 @@
 #include "platform/loop/clock.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
-#include "platform/ui_fixture.h"
+#include "support/ui_fixture.h"
 
 namespace qs::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/ui/toggle.h"
 #include "platform/ui/toggle_group.h"
-#include "platform/ui_fixture.h"
+#include "support/ui_fixture.h"
 
 namespace qs::test {
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text_label.h"
-#include "platform/ui_fixture.h"
+#include "support/ui_fixture.h"
 #include "support/virtual_display.h"
 
 #ifdef QS_SANITIZER_BUILD

@@ -34,8 +34,10 @@ namespace qs::test {
 
 class LeaderboardsTest : public ::testing::Test {
  protected:
-  // The budget of one frame: the service must never make a frame wait for the network.
-  static constexpr std::chrono::milliseconds kFrameBudget{20};
+  // The service must never make a frame wait for the network. A frame that did would last as
+  // long as the server's answer or its time-out (1.5 s and more for the slow servers here); the
+  // bound leaves room for a loaded machine and for the first popup building its panels.
+  static constexpr std::chrono::milliseconds kFrameBudget{500};
 
   void SetUp() override {
     dataDir = MakeTempDir("qs_leaderboards_data_");

@@ -86,6 +86,7 @@ void InputSystem::BeginFrame() {
   scrollDelta_ = {0, 0};
   inputString_.clear();
   keyboardEvents_.clear();
+  focusLost_ = false;
   touchTracker_.BeginFrame();
   gamepads_->BeginFrame();
 
@@ -106,7 +107,12 @@ void InputSystem::PollEvents() {
 
 void InputSystem::HandleEvent(const SDL_Event& e) {
   if (IsWindowEvent(e.type)) {
-    if (e.type == SDL_WINDOWEVENT) LearnWindow(e.window.windowID);
+    if (e.type == SDL_WINDOWEVENT) {
+      LearnWindow(e.window.windowID);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        focusLost_ = true;
+      }
+    }
     NotifyWindowListeners(e);
     if (e.type == SDL_QUIT && quitHook_) quitHook_();
     return;
@@ -251,6 +257,8 @@ void InputSystem::ApplyInjected() {
   }
   scrollDelta_ += injectedScroll_;
   injectedScroll_ = {0, 0};
+  focusLost_ = focusLost_ || injectedFocusLost_;
+  injectedFocusLost_ = false;
   if (liftInjectedTouches_) {
     touchTracker_.EndAll(TouchTracker::Source::Injected);
     liftInjectedTouches_ = false;
@@ -552,6 +560,8 @@ void InputSystem::InjectComposition(std::string_view utf8, int cursor) {
   e.cursor = cursor;
   injectedKeyboard_.push_back(std::move(e));
 }
+
+void InputSystem::InjectFocusLost() { injectedFocusLost_ = true; }
 
 void InputSystem::PlugPad(std::vector<std::string>& pads, const std::string& name, bool connected) {
   if (connected) {

@@ -134,6 +134,8 @@ class InputSystem : public System {
   void InjectComposition(std::string_view utf8, int cursor);
   // Mouse wheel notches this frame: x right, y up.
   void InjectMouseScroll(glm::vec2 notches);
+  // The window losing the keyboard focus or being minimised (what SDL reports as such).
+  void InjectFocusLost();
   // A game pad of this name plugged in or out (for GetJoystickNames, after the real ones).
   void InjectPadConnected(std::string_view name);
   void InjectPadDisconnected(std::string_view name);
@@ -185,6 +187,9 @@ class InputSystem : public System {
   PointerSource pointerSource() const { return pointerSource_; }
   // Whether a keyboard key (not a pad button) has been pressed during this run.
   bool keyboardSeen() const { return keyboardSeen_; }
+  // The window lost the keyboard focus or was minimised during this frame's gathering: the
+  // player has turned to something else (a running game pauses itself then).
+  bool focusLost() const { return focusLost_; }
   // The modifier keys held at this moment by any source.
   KeyModifiers modifiers() const;
 
@@ -272,6 +277,8 @@ class InputSystem : public System {
   glm::vec2 injectedScroll_{0, 0};
   PointerSource pointerSource_ = PointerSource::None;
   bool keyboardSeen_ = false;
+  bool focusLost_ = false;
+  bool injectedFocusLost_ = false;
   bool injectedMouseActivity_ = false;
   bool textInputOn_ = false;
   bool textInputWasActive_ = false;

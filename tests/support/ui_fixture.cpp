@@ -1,4 +1,4 @@
-#include "platform/ui_fixture.h"
+#include "support/ui_fixture.h"
 
 #include "platform/render/camera.h"
 #include "platform/ui/text_label.h"
