@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/content/paths.h"
@@ -123,6 +124,29 @@ TEST_F(LocalizationTest, ListenersHearRealChangesUntilRemoved) {
   Localization::OnLocaleChanged.Remove(id);
   Localization::SetLocale("en-US");
   EXPECT_EQ(calls, 1);
+}
+
+// A subscription listens while it lives; one moved on keeps listening, once; one that
+// outlives its runtime ends quietly.
+TEST_F(LocalizationTest, ASubscriptionListensUntilItGoes) {
+  int calls = 0;
+  {
+    LocaleSubscription first = Localization::OnLocaleChanged.Subscribe([&] { ++calls; });
+    LocaleSubscription moved = std::move(first);
+    EXPECT_FALSE(first.listening());
+    EXPECT_TRUE(moved.listening());
+    Localization::SetLocale("fr-FR");
+    EXPECT_EQ(calls, 1);
+  }
+  Localization::SetLocale("en-US");
+  EXPECT_EQ(calls, 1) << "heard after it went";
+
+  std::optional<Runtime> other(std::in_place);
+  LocaleSubscription outliving = Localization::OnLocaleChanged.Subscribe([&] { ++calls; });
+  other.reset();
+  EXPECT_FALSE(outliving.listening());
+  Localization::SetLocale("fr-FR");
+  EXPECT_EQ(calls, 1) << "another runtime's listener heard this one";
 }
 
 TEST_F(LocalizationTest, AListenerMayRemoveItselfWhileBeingCalled) {

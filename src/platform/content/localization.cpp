@@ -25,7 +25,8 @@ struct State {
   std::mutex mutex;
   int current = 0;
   std::map<int, Table> tables;  // loaded ones; a missing file is an empty table, logged once
-  LocaleListeners listeners;
+  // Shared so that a subscription can tell whether its runtime is still there.
+  std::shared_ptr<LocaleListeners> listeners = std::make_shared<LocaleListeners>();
 };
 
 State& TheState() { return Runtime::Current().Service<State>(); }
@@ -85,10 +86,14 @@ void LocaleListeners::Invoke() const {
 }
 
 int CurrentLocaleListeners::Add(std::function<void()> listener) const {
-  return TheState().listeners.Add(std::move(listener));
+  return TheState().listeners->Add(std::move(listener));
 }
-void CurrentLocaleListeners::Remove(int id) const { TheState().listeners.Remove(id); }
-void CurrentLocaleListeners::Invoke() const { TheState().listeners.Invoke(); }
+void CurrentLocaleListeners::Remove(int id) const { TheState().listeners->Remove(id); }
+LocaleSubscription CurrentLocaleListeners::Subscribe(std::function<void()> listener) const {
+  const std::shared_ptr<LocaleListeners>& listeners = TheState().listeners;
+  return LocaleSubscription(listeners, listeners->Add(std::move(listener)));
+}
+void CurrentLocaleListeners::Invoke() const { TheState().listeners->Invoke(); }
 
 const std::vector<std::string>& Localization::LocaleNames() {
   static const std::vector<std::string> names = {"en-US", "fr-FR", "es-ES"};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,12 +25,47 @@ class LocaleListeners {
   int nextId_ = 1;
 };
 
+// One locale listener as an object: it listens from the moment it is made until it is destroyed
+// (or Reset), so it ends with whatever owns it. It belongs to the runtime current when it was
+// made; one that outlives that runtime removes nothing.
+class LocaleSubscription {
+ public:
+  LocaleSubscription() = default;
+  LocaleSubscription(std::weak_ptr<LocaleListeners> listeners, int id) : listeners_(std::move(listeners)), id_(id) {}
+  LocaleSubscription(LocaleSubscription&& other) noexcept { *this = std::move(other); }
+  LocaleSubscription& operator=(LocaleSubscription&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      listeners_ = std::move(other.listeners_);
+      id_ = other.id_;
+      other.id_ = 0;
+    }
+    return *this;
+  }
+  LocaleSubscription(const LocaleSubscription&) = delete;
+  LocaleSubscription& operator=(const LocaleSubscription&) = delete;
+  ~LocaleSubscription() { Reset(); }
+
+  void Reset() {
+    if (std::shared_ptr<LocaleListeners> l = listeners_.lock(); l && id_ != 0) l->Remove(id_);
+    listeners_.reset();
+    id_ = 0;
+  }
+  bool listening() const { return id_ != 0 && !listeners_.expired(); }
+
+ private:
+  std::weak_ptr<LocaleListeners> listeners_;
+  int id_ = 0;
+};
+
 // Localization::OnLocaleChanged: reads like a field and reaches the current runtime's
 // listeners.
 class CurrentLocaleListeners {
  public:
   int Add(std::function<void()> listener) const;
   void Remove(int id) const;
+  // The same as Add, ending when the subscription goes.
+  LocaleSubscription Subscribe(std::function<void()> listener) const;
   void Invoke() const;
 };
 
