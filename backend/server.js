@@ -88,6 +88,10 @@ async function main() {
     logLevel: process.env.QS_BACKEND_LOG_LEVEL || 'warn',
     logsFolder: config.logsFolder || null,
     mountGraphQL: false,
+    // The browser build talks to the server from a page: the browser asks first (a CORS
+    // preflight) whether each header the game sends may go, and the client key is not among
+    // the server's default ones.
+    allowHeaders: ['X-Parse-Client-Key'],
   });
   await parse.start();
   if (config.testFaults) app.use('/parse', faults.middleware(config.masterKey));

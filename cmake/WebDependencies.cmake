@@ -15,15 +15,22 @@ find_package(SDL2_image CONFIG REQUIRED)
 find_package(box2d 2.4 CONFIG REQUIRED)
 find_package(SndFile CONFIG REQUIRED)
 
-add_library(qs_deps INTERFACE)
-target_link_libraries(qs_deps INTERFACE SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static
-  SDL2_image::SDL2_image-static box2d::box2d SndFile::sndfile openal)
+# The same three targets as the native build (cmake/Dependencies.cmake): what the game's
+# headers use (math, JSON), the libraries behind platform's backends, and both.
+add_library(qs_game_deps INTERFACE)
 # Library headers are not ours to keep warning-free.
-target_include_directories(qs_deps SYSTEM INTERFACE "${QS_WEB_PREFIX}/include")
-target_compile_definitions(qs_deps INTERFACE GLM_FORCE_SILENT_WARNINGS GLM_ENABLE_EXPERIMENTAL)
+target_include_directories(qs_game_deps SYSTEM INTERFACE "${QS_WEB_PREFIX}/include")
+target_compile_definitions(qs_game_deps INTERFACE GLM_FORCE_SILENT_WARNINGS GLM_ENABLE_EXPERIMENTAL)
 # Failed tasks carry exceptions; emscripten leaves them off unless asked, at compile and link.
 # Clang 14 hands one coroutine to the next (an await_suspend returning a handle) with a
 # guaranteed tail call, which wasm has only with its tail-call feature (Chrome 112,
 # Firefox 121, Safari 18.2); without it every file with a frame routine fails to compile.
-target_compile_options(qs_deps INTERFACE -fexceptions -mtail-call)
-target_link_options(qs_deps INTERFACE -fexceptions -mtail-call -sALLOW_MEMORY_GROWTH=1)
+target_compile_options(qs_game_deps INTERFACE -fexceptions -mtail-call)
+target_link_options(qs_game_deps INTERFACE -fexceptions -mtail-call -sALLOW_MEMORY_GROWTH=1)
+add_library(qs_backend_deps INTERFACE)
+target_link_libraries(qs_backend_deps INTERFACE SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static
+  SDL2_image::SDL2_image-static box2d::box2d SndFile::sndfile openal)
+add_library(qs_deps INTERFACE)
+target_link_libraries(qs_deps INTERFACE qs_game_deps qs_backend_deps)
+
+include("${CMAKE_CURRENT_LIST_DIR}/WebProgram.cmake")

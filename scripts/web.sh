@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The browser build. Subcommands:
-#   build   install what is missing, build the dependency prefix once (build-web/prefix);
-#           for now that is all: the game itself joins once the port lands
+#   build   install what is missing, build the dependency prefix once (build-web/prefix),
+#           then the game: its page, .js, .wasm and data in build-web/site/game
 #   deps    the dependency prefix only
 #   trial   compile the game's sources against the prefix and list what fails
 #   check   build a small SDL2 page with the prefix and run it in headless chromium
+#   test    build the game and play its page in headless chromium (web/game_check.mjs),
+#           against the native build's headless render (build/, or QS_NATIVE_BUILD)
 #   serve   serve build-web/site with the cross-origin isolation headers, printing the URL
 #   env     print the exports that run emcc by hand: eval "$(./scripts/web.sh env)"
 # Everything lands under build-web/; nothing is fetched from the internet at build time
@@ -342,19 +344,60 @@ build_check_page() {
   cp "$OUT/check/build/sdl_check."{js,wasm,data} "$ROOT/web/sdl_check/index.html" "$site/"
 }
 
+# The game itself, through the project's own CMakeLists with the browser toolchain.
+build_game() {
+  local dir=$OUT/game t0
+  t0=$(date +%s)
+  mkdir -p "$dir"
+  if [ ! -f "$dir/build.ninja" ]; then
+    configure_web "$ROOT" "$dir" -DQS_BUILD_TESTS=OFF -DQS_BUILD_BENCH=OFF -DQS_WARNINGS_AS_ERRORS=ON
+  fi
+  say "building the game"
+  with_progress game "$OUT/logs/game.log" cmake --build "$dir" -j "$JOBS" \
+    || { grep -E "^[^ ]+:[0-9]+:[0-9]+: (fatal )?error" "$OUT/logs/game.log" | sort -u | head -40 >&2; die "the game does not build (build-web/logs/game.log)"; }
+  rm -rf "$OUT/site/game"
+  mkdir -p "$OUT/site"
+  cp -a "$dir/site" "$OUT/site/game"
+  say "game built in $(( $(date +%s) - t0 )) s: $(cd "$OUT/site/game" && du -ch quayside.wasm quayside.data quayside.js | tail -1 | cut -f1) in build-web/site/game"
+}
+
+# The browser test: the native program gives the first scene's name and its headless picture
+# of frame 30 for the same seed, which the page's own picture of that frame must match.
+test_game() {
+  local native=${QS_NATIVE_BUILD:-$ROOT/build}/quayside out=$OUT/test scene
+  [ -x "$native" ] || die "no native program at $native: build it first (./scripts/build.sh)"
+  rm -rf "$out" && mkdir -p "$out"
+  scene=$(ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy "$native" --headless --frames 1 --summary \
+    --data-dir "$out/native-data" 2>/dev/null | tail -1 | python3 -c 'import json,sys; print(json.load(sys.stdin)["scene"])') \
+    || die "the native program does not run ($native)"
+  ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy "$native" --headless --seed 3 --screenshot "$out/native.png" \
+    --at-frame 30 --data-dir "$out/native-data" >"$out/native.log" 2>&1 \
+    || { tail -20 "$out/native.log" >&2; die "the native headless screenshot failed"; }
+  say "playing the page in headless chromium (first scene $scene)"
+  node "$ROOT/web/game_check.mjs" --site "$OUT/site" --native-shot "$out/native.png" --first-scene "$scene" \
+    --seed 3 --frame 30 --out "$out" "$@"
+}
+
 cmd=${1:-build}
 [ $# -gt 0 ] && shift
 case "$cmd" in
-  build|deps)
-    install_tools
-    setup_emscripten
-    build_deps ;;
+  deps)
+    install_tools; setup_emscripten; build_deps ;;
+  build)
+    install_tools; setup_emscripten; build_deps
+    mkdir -p "$OUT/logs"; : > "$OUT/logs/game.log"
+    build_game ;;
   trial)
     install_tools; setup_emscripten; build_deps; trial ;;
   check)
     install_tools; setup_emscripten; build_deps; npm_packages
     build_check_page
     node "$ROOT/web/browser_check.mjs" --site "$OUT/site" --page check/ --screenshot "$OUT/check/page.png" "$@" ;;
+  test)
+    install_tools; setup_emscripten; build_deps; npm_packages
+    mkdir -p "$OUT/logs"; : > "$OUT/logs/game.log"
+    build_game
+    test_game "$@" ;;
   serve)
     [ -d "$OUT/site" ] || die "nothing built yet: run ./scripts/web.sh build (or check) first"
     say "pages: $(cd "$OUT/site" && ls -d -- */ 2>/dev/null | tr '\n' ' ')"
@@ -363,5 +406,5 @@ case "$cmd" in
     setup_emscripten >&2
     echo "export EM_CACHE='$EM_CACHE' EM_FROZEN_CACHE= NODE_PATH='$NODE_PATH' QS_WEB_PREFIX='$PREFIX' EMSDK_PYTHON=$EMSDK_PYTHON EMCC_SKIP_SANITY_CHECK=1" ;;
   *)
-    die "unknown command $cmd (build, deps, trial, check, serve, env)" ;;
+    die "unknown command $cmd (build, deps, trial, check, test, serve, env)" ;;
 esac

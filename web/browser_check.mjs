@@ -3,13 +3,9 @@
 // and judges what it reports. Prints one line per case and "browser check: N passed, N failed".
 //
 // Usage: node browser_check.mjs --site DIR --page PATH [--screenshot FILE] [--timeout SECONDS]
-import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
+import { launchChromium, startServer } from './browser_session.mjs';
 
 function parseArgs(argv) {
   const args = { page: '', timeout: 60 };
@@ -22,30 +18,6 @@ function parseArgs(argv) {
   }
   if (!args.site) throw new Error('--site is required');
   return args;
-}
-
-// Starts the static server on a free loopback port and resolves with its base URL. Its
-// output is read to the end, so the pipe stays open while it runs.
-function startServer(site) {
-  const server = spawn('python3', [path.join(here, 'serve.py'), '--root', site, '--port', '0'],
-    { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
-    let seen = '';
-    let url = null;
-    server.stdout.setEncoding('utf8');
-    server.stdout.on('data', (chunk) => {
-      if (url) return;
-      seen += chunk;
-      const found = seen.match(/at (http:\/\/\S+)/);
-      if (found) {
-        url = found[1];
-        resolve({ server, url });
-      }
-    });
-    server.on('exit', (code) => {
-      if (!url) reject(new Error(`the server stopped (status ${code}) before printing its URL: ${seen}`));
-    });
-  });
 }
 
 // What the check page must report, case by case: [name, test of window.qsCheck].
@@ -70,18 +42,7 @@ async function main() {
   const args = parseArgs(process.argv.slice(2));
   const { server, url } = await startServer(args.site);
   const isRoot = process.getuid && process.getuid() === 0;
-  const browser = await chromium.launch({
-    executablePath: process.env.QS_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    // Chromium's sandbox cannot start as root; everywhere else it stays on.
-    chromiumSandbox: !isRoot,
-    args: [
-      '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--autoplay-policy=no-user-gesture-required', '--mute-audio',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--disable-default-apps', '--no-first-run', '--disable-dev-shm-usage',
-    ],
-  });
+  const browser = await launchChromium();
   let failed = 0;
   try {
     const page = await browser.newPage({ viewport: { width: 360, height: 640 } });

@@ -122,129 +122,141 @@ std::string DefaultSceneName() {
   return "Empty";
 }
 
-int RunApp(const Options& o, const RunHooks* hooks) {
-  if (!o.verify.empty()) return RunVerify(o);
+AppRun::AppRun(const Options& options, const RunHooks* hooks) : o_(options), hooks_(hooks) {}
+
+AppRun::~AppRun() = default;
+
+int AppRun::Begin() {
   // The run's whole world: a fresh one, whatever ran before in this process.
-  Runtime rt;
-  rt.SetHeadless(o.headless);
+  runtime_ = std::make_unique<Runtime>();
+  Runtime& rt = *runtime_;
+  rt.SetHeadless(o_.headless);
   // The data folder first: a replay named on the command line is looked for there.
-  if (!o.dataDir.empty()) Device::SetPersistentDataPath(o.dataDir);
-  if (std::string refused = CheckRequest(o); !refused.empty()) {
+  if (!o_.dataDir.empty()) Device::SetPersistentDataPath(o_.dataDir);
+  if (std::string refused = CheckRequest(o_); !refused.empty()) {
     std::fprintf(stderr, "quayside: %s\n", refused.c_str());
     return 2;
   }
   // A recorded run is always seeded, so it can be played again.
-  const std::optional<uint32_t> seed = o.record.empty() ? o.seed : RecordingSeed(o);
-  if (seed) {
-    Random::Seed(*seed);
+  seed_ = o_.record.empty() ? o_.seed : RecordingSeed(o_);
+  if (seed_) {
+    Random::Seed(*seed_);
     // The collection helpers' own generator too, so a seeded run repeats exactly.
-    CollectionsExtensionMethods::SeedForTests(*seed);
+    CollectionsExtensionMethods::SeedForTests(*seed_);
   }
-  GameManager::SetShiftChoice({o.timetable, o.weather});
-  SetLocale::SetRunLocale(o.locale);
+  GameManager::SetShiftChoice({o_.timetable, o_.weather});
+  SetLocale::SetRunLocale(o_.locale);
   // Input first: it polls the window's events that the others react to.
   InputSystem& input = rt.AddSystem<InputSystem>();
   input.SetQuitHook([] { Application::Quit(); });
   // Refused before the trace is started: a bad script leaves no file behind.
-  if (!o.inputScript.empty() && !input.LoadScript(o.inputScript)) return 2;  // logged with the reason
-  if (hooks && hooks->prepare && !hooks->prepare(rt, input)) return 2;
+  if (!o_.inputScript.empty() && !input.LoadScript(o_.inputScript)) return 2;  // logged with the reason
+  if (hooks_ && hooks_->prepare && !hooks_->prepare(rt, input)) return 2;
   // The player's keys (a verified run brings the recorded ones), then the recorder, which reads
   // each frame's input right after the input system gathered it.
   const InputMapper::InputSO* keyboard = ShippedKeyboard();
   if (!rt.GetSystem<InputMapper::PlayerBindings>()) {
     rt.AddSystem<InputMapper::PlayerBindings>(InputMapper::PlayerBindings::LoadFile(keyboard), keyboard);
   }
-  if (!o.record.empty()) rt.AddSystem<InputMapper::ShiftRecorder>();
-  if (o.recordActuators || !o.replay.empty()) {
+  if (!o_.record.empty()) rt.AddSystem<InputMapper::ShiftRecorder>();
+  if (o_.recordActuators || !o_.replay.empty()) {
     auto& run = rt.AddSystem<InputMapper::InputRunOptions>();
-    run.recordActuators = o.recordActuators;
-    run.replayFile = o.replay.empty() ? "" : ReplayPath(o.replay);
+    run.recordActuators = o_.recordActuators;
+    run.replayFile = o_.replay.empty() ? "" : ReplayPath(o_.replay);
   }
-  if (!o.trace.empty() && !Trace::Open(o.trace)) return 2;
+  if (!o_.trace.empty() && !Trace::Open(o_.trace)) return 2;
   InstallTraceObservers();
   RemoveStaleSaves();
-  if (o.autopilot) rt.AddSystem<AutopilotSystem>();
-  if (o.devKeys) rt.AddSystem<DevKeys>();
+  if (o_.autopilot) rt.AddSystem<AutopilotSystem>();
+  if (o_.devKeys) rt.AddSystem<DevKeys>();
   rt.AddSystem<PhysicsSystem>();
-  rt.AddSystem<AudioSystem>(o.headless);
-  RenderSystem& render = rt.AddSystem<RenderSystem>(o.headless ? RenderOutput::Offscreen : RenderOutput::Window);
-  if (!o.screenshot.empty()) render.RequestScreenshot(o.screenshot, static_cast<uint64_t>(*o.atFrame));
-  if (o.expert || !o.goal.empty()) {
+  rt.AddSystem<AudioSystem>(o_.headless);
+  render_ = &rt.AddSystem<RenderSystem>(o_.headless ? RenderOutput::Offscreen : RenderOutput::Window);
+  if (!o_.screenshot.empty()) render_->RequestScreenshot(o_.screenshot, static_cast<uint64_t>(*o_.atFrame));
+  if (o_.expert || !o_.goal.empty()) {
     // The shared game state outlives scenes: set it before the first one, as the menu would.
     if (GameStatusSO* status = Resources::Load<GameStatusSO>("GameStatus")) {
-      if (o.expert) status->expertMode = true;
-      if (!o.goal.empty()) {
-        status->gameGoal = o.goal == "unloading" ? GameStatusSO::GameGoal::UnloadingCargo
+      if (o_.expert) status->expertMode = true;
+      if (!o_.goal.empty()) {
+        status->gameGoal = o_.goal == "unloading" ? GameStatusSO::GameGoal::UnloadingCargo
                                                  : GameStatusSO::GameGoal::LoadingCargo;
       }
     }
   }
-  rt.LoadSceneNow(o.scene.empty() ? DefaultSceneName() : o.scene);
-  InputMapper::ShiftRecorder* recorder = rt.GetSystem<InputMapper::ShiftRecorder>();
+  rt.LoadSceneNow(o_.scene.empty() ? DefaultSceneName() : o_.scene);
+  recorder_ = rt.GetSystem<InputMapper::ShiftRecorder>();
   // What the recording keeps of the start: the profile and locale as the scene found them.
-  std::optional<InputMapper::ShiftRecording> recording;
-  if (!o.record.empty()) recording = StartRecording(o, *seed);
+  if (!o_.record.empty()) recording_ = StartRecording(o_, *seed_);
   // With a server set up, the online service starts with the game (a login and the re-send of
   // unsent best scores, in the background); without one the game plays offline and quietly.
   if (Files::Exists(Paths::Join(Device::PersistentDataPath(), BackendSettings::kFileName))) {
     Leaderboards::instance()->Spawn();
   }
 
-  // The first reason the run failed; the run then stops, exits with 1 and its summary says so.
-  auto startFailure = [&rt]() -> std::string {
-    const std::string& why = rt.scene().startError();
-    return why.empty() ? why : "The scene " + rt.scene().name() + " cannot start: " + why;
-  };
-  std::string failure = startFailure();
-  const bool replayed = hooks && hooks->nextFrameTime;
-  const bool limited = o.frames || o.seconds || replayed;
-  auto lastFrame = std::chrono::steady_clock::now();
-  while (failure.empty()) {
-    if (o.frames && static_cast<int64_t>(rt.clock().frameCount) >= *o.frames) break;
-    if (o.seconds && rt.clock().time >= *o.seconds - 1e-9) break;
-    if (Application::IsQuitRequested()) break;
-    // A headless game without a limit ends with the game: its manager has stopped after outgame.
-    if (o.headless && !limited && o.screenshot.empty() && GameManager::IsGameOver()) break;
-    if (o.headless && (!limited || replayed) && rt.clock().time >= kSafetyLimitSeconds) {
-      failure = "The run reached the safety limit of one hour of game time";
-      Log::Error(failure);
-      break;
-    }
-    double dt = kHeadlessFrameTime;
-    if (replayed) {
-      std::optional<double> next = hooks->nextFrameTime();
-      if (!next) break;
-      dt = *next;
-    } else if (!o.headless) {
-      auto now = std::chrono::steady_clock::now();
-      dt = std::chrono::duration<double>(now - lastFrame).count();
-      lastFrame = now;
-      if (dt > 0.1) dt = 0.1;  // a stall (window drag, breakpoint) is not game time
-    }
-    if (recorder) recorder->AddFrameTime(dt);
-    rt.RunFrame(dt);
-    // A later scene (the menu's choice) may fail to start as well.
-    failure = startFailure();
-    // A screenshot run ends once its picture is written, unless told to run longer.
-    if (!o.screenshot.empty() && !limited && static_cast<int64_t>(rt.clock().frameCount) >= *o.atFrame) {
-      break;
-    }
-  }
+  failure_ = StartFailure();
+  replayed_ = hooks_ && hooks_->nextFrameTime;
+  limited_ = o_.frames || o_.seconds || replayed_;
+  lastFrame_ = std::chrono::steady_clock::now();
+  return -1;
+}
 
+// The first reason the run failed; the run then stops, exits with 1 and its summary says so.
+std::string AppRun::StartFailure() const {
+  const std::string& why = runtime_->scene().startError();
+  return why.empty() ? why : "The scene " + runtime_->scene().name() + " cannot start: " + why;
+}
+
+bool AppRun::Frame() {
+  Runtime& rt = *runtime_;
+  if (!failure_.empty()) return false;
+  if (o_.frames && static_cast<int64_t>(rt.clock().frameCount) >= *o_.frames) return false;
+  if (o_.seconds && rt.clock().time >= *o_.seconds - 1e-9) return false;
+  if (Application::IsQuitRequested()) return false;
+  // A headless game without a limit ends with the game: its manager has stopped after outgame.
+  if (o_.headless && !limited_ && o_.screenshot.empty() && GameManager::IsGameOver()) return false;
+  if (o_.headless && (!limited_ || replayed_) && rt.clock().time >= kSafetyLimitSeconds) {
+    failure_ = "The run reached the safety limit of one hour of game time";
+    Log::Error(failure_);
+    return false;
+  }
+  double dt = kHeadlessFrameTime;
+  if (replayed_) {
+    std::optional<double> next = hooks_->nextFrameTime();
+    if (!next) return false;
+    dt = *next;
+  } else if (!o_.headless) {
+    auto now = std::chrono::steady_clock::now();
+    dt = std::chrono::duration<double>(now - lastFrame_).count();
+    lastFrame_ = now;
+    if (dt > 0.1) dt = 0.1;  // a stall (window drag, breakpoint, a hidden tab) is not game time
+  }
+  if (recorder_) recorder_->AddFrameTime(dt);
+  rt.RunFrame(dt);
+  // A later scene (the menu's choice) may fail to start as well.
+  failure_ = StartFailure();
+  // A screenshot run ends once its picture is written, unless told to run longer.
+  if (!o_.screenshot.empty() && !limited_ && static_cast<int64_t>(rt.clock().frameCount) >= *o_.atFrame) {
+    return false;
+  }
+  return failure_.empty();
+}
+
+int AppRun::End() {
+  Runtime& rt = *runtime_;
   // A best score on its way gets a moment to arrive; one that does not is sent at the next start.
   LeaderboardsService::FinishPending(std::chrono::seconds(3));
 
   // Every output asked for is in place, or the run failed.
-  for (const std::string& why : render.TakeScreenshotFailures()) {
-    if (failure.empty()) failure = why;
+  for (const std::string& why : render_->TakeScreenshotFailures()) {
+    if (failure_.empty()) failure_ = why;
   }
-  if (!Trace::Close() && failure.empty()) failure = "The trace " + o.trace + " could not be written";
-  if (recording && !FinishRecording(*recording, o.record, rt, *recorder) && failure.empty()) {
-    failure = "The recording " + o.record + " could not be written";
+  if (!Trace::Close() && failure_.empty()) failure_ = "The trace " + o_.trace + " could not be written";
+  if (recording_ && !FinishRecording(*recording_, o_.record, rt, *recorder_) && failure_.empty()) {
+    failure_ = "The recording_ " + o_.record + " could not be written";
   }
-  if (hooks && hooks->finished) hooks->finished(rt, failure);
+  if (hooks_ && hooks_->finished) hooks_->finished(rt, failure_);
 
-  if (o.summary) {
+  if (o_.summary) {
     nlohmann::ordered_json s;
     s["frames"] = rt.clock().frameCount;
     s["gameTime"] = Trace::RoundedTime(rt.clock().time);
@@ -254,13 +266,20 @@ int RunApp(const Options& o, const RunHooks* hooks) {
       glm::vec3 p = spreader->transform().position();
       s["spreader"] = {{"x", Trace::RoundedTime(p.x)}, {"y", Trace::RoundedTime(p.y)}};
     }
-    s["status"] = failure.empty() ? "ok" : "error";
-    if (!failure.empty()) s["error"] = failure;
+    s["status"] = failure_.empty() ? "ok" : "error";
+    if (!failure_.empty()) s["error"] = failure_;
     s["errors"] = Log::ErrorCount();
     std::printf("%s\n", s.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
     std::fflush(stdout);
   }
-  return failure.empty() ? 0 : 1;
+  return failure_.empty() ? 0 : 1;
+}
+
+int RunApp(const Options& o, const RunHooks* hooks) {
+  if (!o.verify.empty()) return RunVerify(o);
+  auto run = std::make_unique<AppRun>(o, hooks);
+  if (const int refused = run->Begin(); refused >= 0) return refused;
+  return DriveFrames(std::move(run));
 }
 
 }  // namespace qs

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/compat/std_compat.h"
 #include "platform/content/localization.h"
 #include "platform/scene/template.h"
 
@@ -13,7 +14,7 @@ namespace {
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  auto [ptr, ec] = compat::FromChars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
 }
 

@@ -13,7 +13,7 @@ namespace qs {
 
 class GameStatusSO;
 class PlayerProfileSO;
-class FXSO;
+struct FXSO;
 
 // Base of every event. Name() and WriteFields() feed the --trace log; pointer fields are
 // left out of the trace because an address means nothing in a log file.

@@ -2,7 +2,6 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,13 +9,13 @@
 #include <cstdlib>
 
 #include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system_al.h"
 #include "platform/device/log.h"
 
 namespace qs {
 namespace {
 
 constexpr const char* kNullDeviceName = "No Output";
-constexpr int kRenderBlock = 4096;
 
 // OpenAL Soft picks its backend once, at the first ALC call of the process: process-wide.
 std::atomic<bool> g_alStarted{false};
@@ -31,11 +30,6 @@ struct NoAudioWarned {
 };
 
 }  // namespace
-
-struct AudioSystem::Al {
-  ALCdevice* device = nullptr;
-  ALCcontext* context = nullptr;
-};
 
 AudioSystem::AudioSystem(bool headless) : AudioSystem(headless ? AudioOutput::NullDevice : AudioOutput::Device) {}
 
@@ -106,27 +100,6 @@ bool AudioSystem::OpenDevice(const char* name) {
   return true;
 }
 
-bool AudioSystem::OpenLoopback() {
-  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
-  auto openLoopback =
-      reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-  auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-  if (!openLoopback || !render) return false;
-  al_->device = openLoopback(nullptr);
-  if (!al_->device) return false;
-  const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                          ALC_FREQUENCY, kLoopbackRate, 0};
-  al_->context = alcCreateContext(al_->device, attrs);
-  if (!al_->context) {
-    alcCloseDevice(al_->device);
-    al_->device = nullptr;
-    return false;
-  }
-  renderSamples_ = reinterpret_cast<void (*)()>(render);
-  deviceName_ = "Loopback";
-  return true;
-}
-
 AudioSystem* AudioSystem::Current() {
   if (!Runtime::HasCurrent()) return nullptr;
   Runtime& rt = Runtime::Current();
@@ -160,17 +133,6 @@ void AudioSystem::EndFrame() {
     const int frames = static_cast<int>(std::floor(renderDebt_));
     renderDebt_ -= frames;
     Render(frames);
-  }
-}
-
-void AudioSystem::Render(int frames) {
-  if (output_ != AudioOutput::Loopback || frames <= 0 || !MakeCurrent()) return;
-  auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(renderSamples_);
-  while (frames > 0) {
-    const int block = std::min(frames, kRenderBlock);
-    lastOutput_.resize(static_cast<size_t>(block) * 2);
-    render(al_->device, lastOutput_.data(), block);
-    frames -= block;
   }
 }
 

@@ -46,7 +46,9 @@ class AudioSystem : public System {
   const AudioMixer& mixer() const { return mixer_; }
 
   // Loopback output only: mixes `frames` sample frames now. lastOutput() holds the most
-  // recent block mixed (interleaved stereo floats, at most 4096 frames).
+  // recent block mixed (interleaved stereo floats, at most 4096 frames). (System's Render,
+  // which this system leaves alone, stays callable beside it.)
+  using System::Render;
   void Render(int frames);
   const std::vector<float>& lastOutput() const { return lastOutput_; }
 

@@ -27,9 +27,11 @@ struct BackendClient::Impl {
   std::optional<BackendObject> user;  // guarded by mutex, as is token
   std::string token;
 
-  // One request; the reply's object, or a TaskException with the backend error.
-  Json Call(const std::string& method, const std::string& path, const Params& params, const std::string& body,
-            const std::string& sessionToken) const {
+  // One request, sent without blocking the caller; its task has the reply's object, or fails
+  // with the backend error. What follows a reply runs where the reply arrives (a worker
+  // thread natively, the page's event loop in the browser).
+  Task<Json> Request(const std::string& method, const std::string& path, const Params& params, const std::string& body,
+                     const std::string& sessionToken) const {
     HttpsRequest request;
     request.method = method;
     request.url = settings.serverURL + path;
@@ -44,11 +46,13 @@ struct BackendClient::Impl {
     if (!sessionToken.empty()) request.headers.push_back("X-Parse-Session-Token: " + sessionToken);
     request.body = body;
     HttpsLimits limits{options.connectTimeoutMs, options.totalTimeoutMs, options.maxReplyBytes};
-    HttpsReply reply = PerformHttps(request, settings.caFile, limits);
-    if (reply.failure.code != 0) throw TaskException(reply.failure);
-    BackendReply parsed = ParseBackendReply(reply.status, reply.body);
-    if (!parsed.ok) throw TaskException(parsed.error);
-    return std::move(parsed.body);
+    return PerformHttpsAsync(std::move(request), settings.caFile, limits).ContinueWith([](Task<HttpsReply> done) {
+      const HttpsReply& reply = done.Result();
+      if (reply.failure.code != 0) throw TaskException(reply.failure);
+      BackendReply parsed = ParseBackendReply(reply.status, reply.body);
+      if (!parsed.ok) throw TaskException(parsed.error);
+      return std::move(parsed.body);
+    });
   }
 
   std::string Token() const {
@@ -169,8 +173,9 @@ Task<BackendObject> BackendClient::SignUp(BackendObject user, std::string userna
   user.Set("username", username);
   Json body = user.ChangesToJson();
   body["password"] = std::move(password);
-  return Tasks::Run([impl = impl_, user = std::move(user), body = body.dump()]() mutable {
-    Json reply = impl->Call("POST", "/users", {}, body, "");
+  return impl_->Request("POST", "/users", {}, body.dump(), "").ContinueWith([impl = impl_, user = std::move(user)](
+                                                                            Task<Json> done) mutable {
+    const Json& reply = done.Result();
     std::string token = TokenOf(reply);
     if (!reply.contains("objectId")) throw TaskException(BackendErrorCode::INVALID_JSON, "The server's reply holds no user");
     user.MergeSaveReply(reply);
@@ -182,8 +187,8 @@ Task<BackendObject> BackendClient::SignUp(BackendObject user, std::string userna
 
 Task<BackendObject> BackendClient::LogIn(std::string username, std::string password) {
   Json body = {{"username", std::move(username)}, {"password", std::move(password)}};
-  return Tasks::Run([impl = impl_, body = body.dump()]() {
-    Json reply = impl->Call("POST", "/login", {}, body, "");
+  return impl_->Request("POST", "/login", {}, body.dump(), "").ContinueWith([impl = impl_](Task<Json> done) {
+    const Json& reply = done.Result();
     std::string token = TokenOf(reply);
     std::string why;
     std::optional<BackendObject> user = BackendObject::FromJson(BackendObject::kUserClass, reply, &why);
@@ -197,9 +202,9 @@ Task<void> BackendClient::LogOut() {
   const std::string token = impl_->Token();
   impl_->ClearCurrent();
   if (token.empty()) return Task<void>::FromResult();
-  return Tasks::Run([impl = impl_, token]() {
+  return impl_->Request("POST", "/logout", {}, "{}", token).ContinueWith([](Task<Json> done) {
     try {
-      impl->Call("POST", "/logout", {}, "{}", token);
+      done.Result();
     } catch (const TaskException& e) {
       // An invalid session is logged out already; otherwise it expires on the server.
       if (e.code() != BackendErrorCode::INVALID_SESSION_TOKEN) {
@@ -212,8 +217,8 @@ Task<void> BackendClient::LogOut() {
 Task<std::optional<BackendSession>> BackendClient::CurrentSession() {
   const std::string token = impl_->Token();
   if (token.empty()) return Task<std::optional<BackendSession>>::FromResult(std::nullopt);
-  return Tasks::Run([impl = impl_, token]() -> std::optional<BackendSession> {
-    Json reply = impl->Call("GET", "/sessions/me", {}, "", token);
+  return impl_->Request("GET", "/sessions/me", {}, "", token).ContinueWith([](Task<Json> done) -> std::optional<BackendSession> {
+    const Json& reply = done.Result();
     BackendSession session;
     auto id = reply.find("objectId");
     if (id == reply.end() || !id->is_string()) {
@@ -242,9 +247,9 @@ Task<BackendObject> BackendClient::Save(BackendObject object) {
   const bool create = object.IsNew();
   std::string path = ClassPath(object.className()) + (create ? "" : "/" + object.objectId());
   std::string body = object.ChangesToJson().dump();
-  return Tasks::Run([impl = impl_, object = std::move(object), path = std::move(path), body = std::move(body), token,
-                     create]() mutable {
-    Json reply = impl->Call(create ? "POST" : "PUT", path, {}, body, token);
+  return impl_->Request(create ? "POST" : "PUT", path, {}, body, token)
+      .ContinueWith([impl = impl_, object = std::move(object), token, create](Task<Json> done) mutable {
+    const Json& reply = done.Result();
     if (create && (!reply.contains("objectId") || !reply["objectId"].is_string())) {
       throw TaskException(BackendErrorCode::INVALID_JSON, "The server's reply holds no object id");
     }
@@ -260,10 +265,11 @@ Task<std::vector<BackendObject>> BackendClient::Find(BackendQuery query) {
                                               "Not a class name: " + query.className());
   }
   const std::string token = impl_->Token();
-  return Tasks::Run([impl = impl_, query = std::move(query), token]() {
-    Json reply = impl->Call("GET", ClassPath(query.className()), query.Parameters(), "", token);
+  const std::string className = query.className();
+  return impl_->Request("GET", ClassPath(className), query.Parameters(), "", token).ContinueWith([className](Task<Json> done) {
+    const Json& reply = done.Result();
     std::string why;
-    std::optional<std::vector<BackendObject>> objects = ParseQueryResults(query.className(), reply, &why);
+    std::optional<std::vector<BackendObject>> objects = ParseQueryResults(className, reply, &why);
     if (!objects) throw TaskException(BackendErrorCode::INVALID_JSON, "The server's reply cannot be read: " + why);
     return std::move(*objects);
   });

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/backend/backend_error.h"
+#include "platform/tasks/tasks.h"
 
 namespace qs {
 namespace {
@@ -135,22 +136,10 @@ HttpsReply PerformHttps(const HttpsRequest& request, const std::string& caFile, 
   return reply;
 }
 
-std::string UrlEscape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  static const char* hex = "0123456789ABCDEF";
-  for (unsigned char c : text) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_' || c == '.' || c == '~';
-    if (plain) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back('%');
-      out.push_back(hex[c >> 4]);
-      out.push_back(hex[c & 15]);
-    }
-  }
-  return out;
+Task<HttpsReply> PerformHttpsAsync(HttpsRequest request, std::string caFile, HttpsLimits limits) {
+  return Tasks::Run([request = std::move(request), caFile = std::move(caFile), limits] {
+    return PerformHttps(request, caFile, limits);
+  });
 }
 
 }  // namespace qs

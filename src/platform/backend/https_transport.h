@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/tasks/task.h"
 #include "platform/tasks/task_error.h"
 
 namespace qs {
@@ -35,6 +36,10 @@ struct HttpsReply {
 };
 
 HttpsReply PerformHttps(const HttpsRequest& request, const std::string& caFile, const HttpsLimits& limits);
+// The same exchange without blocking the caller: natively PerformHttps on a worker thread; in
+// the browser the page's fetch, with the browser's own certificate checks (caFile is not
+// used there). The task always succeeds; the reply carries the failure.
+Task<HttpsReply> PerformHttpsAsync(HttpsRequest request, std::string caFile, HttpsLimits limits);
 
 // Percent-encodes a URL parameter or path piece.
 std::string UrlEscape(std::string_view text);

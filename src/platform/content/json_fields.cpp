@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/compat/std_compat.h"
+
 namespace qs {
 namespace json_detail {
 namespace {
@@ -52,9 +54,9 @@ std::string InMember(std::string_view member, const std::string& error) {
 double ShortestDouble(float value) {
   if (!std::isfinite(value)) return static_cast<double>(value);
   char text[32];
-  auto written = std::to_chars(text, text + sizeof text, value);
+  auto written = compat::ToChars(text, text + sizeof text, value);
   double out = static_cast<double>(value);
-  std::from_chars(text, written.ptr, out);
+  compat::FromChars(text, written.ptr, out);
   return out;
 }
 

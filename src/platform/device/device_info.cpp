@@ -1,12 +1,9 @@
 // Device identity and language (the rest of Device is in device.cpp).
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/device/crypto.h"
 #include "platform/device/device.h"
 #include "platform/device/files.h"
 #include "platform/device/log.h"
@@ -61,13 +58,12 @@ bool IsHex(std::string_view text, size_t length) {
 std::string HashId(std::string_view raw) {
   std::string input(kIdPrefix);
   input += raw;
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(input.data(), input.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+  const std::optional<Sha256Digest> digest = Crypto::Sha256Of(input);
+  if (!digest) {
     Log::Error("Cannot compute the device id: SHA-256 failed");
     return {};
   }
-  return Hex(digest, length);
+  return Hex(digest->data(), digest->size());
 }
 
 // A machine id is 32 hex digits; systemd writes "uninitialized" before the first boot ends.
@@ -90,7 +86,7 @@ std::string StoredOrNewRandomId(IdSources& sources) {
   }
   if (!sources.madeThisRun.empty()) return sources.madeThisRun;
   unsigned char bytes[32];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) {
+  if (!Crypto::RandomBytes(bytes, sizeof bytes)) {
     Log::Error("Cannot make a device id: no random bytes");
     return {};
   }
@@ -133,14 +129,12 @@ std::string Device::AccountSecret() {
   std::lock_guard<std::mutex> lock(sources.mutex);
   std::string raw = RawId(sources);
   if (raw.empty()) return {};
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (HMAC(EVP_sha256(), kAccountSecretLabel.data(), static_cast<int>(kAccountSecretLabel.size()),
-           reinterpret_cast<const unsigned char*>(raw.data()), raw.size(), digest, &length) == nullptr) {
+  const std::optional<Sha256Digest> digest = Crypto::HmacSha256(kAccountSecretLabel, raw);
+  if (!digest) {
     Log::Error("Cannot compute the account secret: HMAC-SHA-256 failed");
     return {};
   }
-  return Hex(digest, length);
+  return Hex(digest->data(), digest->size());
 }
 
 std::string Device::SystemLanguage() {

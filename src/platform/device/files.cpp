@@ -15,6 +15,7 @@
 #include <fstream>
 #include <utility>
 
+#include "platform/device/folder_sync.h"
 #include "platform/device/log.h"
 
 namespace qs {
@@ -92,14 +93,6 @@ bool WriteFully(int fd, std::string_view text) {
     left -= static_cast<size_t>(n);
   }
   return true;
-}
-
-// So the rename itself survives a power cut, not only the file's contents.
-void SyncFolder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 // mkstemp's six letters.
@@ -360,6 +353,7 @@ bool Files::Rename(const std::string& from, const std::string& to) {
     Log::Error("Cannot rename " + from + " to " + to + ": " + ErrnoText(errno));
     return false;
   }
+  SyncFolder(FolderOf(to));  // as a save's rename: kept (in the browser, written back) at once
   return true;
 }
 
@@ -370,6 +364,9 @@ bool Files::Remove(const std::string& path) {
     Log::Error("Cannot remove " + path + ": " + ec.message());
     return false;
   }
+  // A removal must last as a save does: a logged-out session must not come back after a
+  // reload of the page.
+  if (removed) SyncFolder(FolderOf(path));
   return removed;
 }
 

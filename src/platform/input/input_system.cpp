@@ -109,7 +109,8 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
   if (IsWindowEvent(e.type)) {
     if (e.type == SDL_WINDOWEVENT) {
       LearnWindow(e.window.windowID);
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+          e.window.event == SDL_WINDOWEVENT_HIDDEN) {  // a browser tab put away
         focusLost_ = true;
       }
     }

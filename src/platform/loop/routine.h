@@ -22,7 +22,7 @@
 //   co_await wait;
 #pragma once
 
-#include <coroutine>
+#include "platform/compat/std_compat.h"  // <coroutine>, or its older form
 #include <cstdint>
 #include <exception>
 #include <functional>

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/compat/std_compat.h"
 #include "platform/device/log.h"
 
 namespace qs {
@@ -21,7 +22,7 @@ struct Queue {
 // Process-wide like the worker threads that post to it. Constant-initialised, so it outlives
 // those threads (function-local statics, built later) that may still post while they are
 // being shut down at exit.
-constinit Queue queue;
+QS_CONSTINIT_CONTAINER Queue queue;
 std::atomic<std::thread::id> mainThread;
 
 }  // namespace

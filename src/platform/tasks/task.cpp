@@ -11,9 +11,10 @@ const TaskError& EmptyTaskError() noexcept {
 
 bool SuspendUntilCompleted(TaskStateBase& awaited, std::coroutine_handle<> h) {
   // Decided when the coroutine suspends: work started on the main thread must go on there.
+  // (Mutable: an older library's coroutine_handle::resume is not const.)
   bool added = MainThreadQueue::IsMainThread()
-                   ? awaited.AddContinuation([h] { MainThreadQueue::Post([h] { h.resume(); }); })
-                   : awaited.AddContinuation([h] { h.resume(); });
+                   ? awaited.AddContinuation([h] { MainThreadQueue::Post([h]() mutable { h.resume(); }); })
+                   : awaited.AddContinuation([h]() mutable { h.resume(); });
   return added;
 }
 

@@ -19,7 +19,7 @@
 #pragma once
 
 #include <chrono>
-#include <coroutine>
+#include "platform/compat/std_compat.h"  // <coroutine>, or its older form
 #include <exception>
 #include <memory>
 #include <optional>

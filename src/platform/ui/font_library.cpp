@@ -1,7 +1,6 @@
 #include "platform/ui/font_library.h"
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <map>
@@ -47,31 +46,6 @@ bool EnsureTtf(FaceCache& c) {
 }
 
 }  // namespace
-
-std::string FontLibrary::FindFontFile(const std::string& pattern) {
-  // A configuration of our own, freed after the look-up: fontconfig's implicit global one is
-  // never released (short of FcFini, which would pull it from under other users).
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  if (!config) return {};
-  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-  if (!pat) {
-    FcConfigDestroy(config);
-    return {};
-  }
-  FcConfigSubstitute(config, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config, pat, &result);
-  std::string path;
-  FcChar8* file = nullptr;
-  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-    path = reinterpret_cast<const char*>(file);
-  }
-  if (match) FcPatternDestroy(match);
-  FcPatternDestroy(pat);
-  FcConfigDestroy(config);
-  return path;
-}
 
 _TTF_Font* FontLibrary::Get(bool bold, int pixelSize) {
   FaceCache& c = Cache();

@@ -1,6 +1,6 @@
-// The UI's fonts: DejaVu Sans (regular and bold) found through fontconfig and opened with
-// SDL_ttf once per pixel size in each runtime. Needs no window; main thread only, like all UI
-// drawing.
+// The UI's fonts: DejaVu Sans (regular and bold) found through fontconfig (in the browser, the
+// files bundled with the page) and opened with SDL_ttf once per pixel size in each runtime.
+// Needs no window; main thread only, like all UI drawing.
 #pragma once
 
 #include <string>
