@@ -671,6 +671,29 @@ def music_harbour(rng):
     return centred(soft_clip(unit(out), 1.6))
 
 
+def music_menu(rng):
+    """The menus' theme: the harbour theme's first four bars at rest, 80 beats a minute, pad
+    and mallet only, the tune an octave down with a long echo, as if heard from the quay office
+    (12 s, to keep the sounds within their budget)."""
+    beat = 60.0 / 80.0
+    chords = CHORDS[:4]
+    bar = 4 * beat
+    length = len(chords) * bar
+    out = [0.0] * count(length)
+    for b, chord in enumerate(chords):
+        t0 = b * bar
+        for note in PAD[chord]:
+            add(out, pad_voice(rng, note, bar), at=t0, gain=0.09, wrap=True)
+        add(out, bass_note(BASS[chord], 1.8 * beat), at=t0, gain=0.22, wrap=True)
+        add(out, bass_note(FIFTH[chord], 1.8 * beat), at=t0 + 2 * beat, gain=0.16, wrap=True)
+        for at_beat, beats, note in MELODY[b]:
+            m = mallet(note - 12, beats * beat)
+            at = t0 + at_beat * beat
+            add(out, m, at=at, gain=0.32, wrap=True)
+            add(out, lowpass(m, 1800.0), at=at + 1.5 * beat, gain=0.12, wrap=True)
+    return centred(soft_clip(unit(out), 1.3))
+
+
 # Name -> (maker, level): ("peak", dBFS) sets the peak; ("rms", dBFS, peak cap) sets the
 # loudness, never above the cap.
 SOUNDS = {
@@ -699,6 +722,7 @@ SOUNDS = {
     "seagull_cry_2": (seagull_cry_2, ("peak", -5.0)),
     "whale_blow": (whale_blow, ("peak", -4.0)),
     "music_harbour": (music_harbour, ("rms", -12.0, -3.0)),
+    "music_menu": (music_menu, ("rms", -14.0, -3.0)),
 }
 
 

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/menu_autopilot.h"
 #include "app/shift_runs.h"
 
 #include <cctype>
@@ -168,6 +169,11 @@ int AppRun::Begin() {
   InstallTraceObservers();
   RemoveStaleSaves();
   if (o_.autopilot) rt.AddSystem<AutopilotSystem>();
+  // The menus' player too, for a run that starts in the menu or asks for several games.
+  const std::string firstScene = o_.scene.empty() ? DefaultSceneName() : o_.scene;
+  if (o_.autopilot && (firstScene == "MainMenu" || o_.loops)) {
+    menuPilot_ = &rt.AddSystem<MenuAutopilot>(o_.loops.value_or(1));
+  }
   if (o_.devKeys) rt.AddSystem<DevKeys>();
   rt.AddSystem<PhysicsSystem>();
   rt.AddSystem<AudioSystem>(o_.headless);
@@ -183,7 +189,7 @@ int AppRun::Begin() {
       }
     }
   }
-  rt.LoadSceneNow(o_.scene.empty() ? DefaultSceneName() : o_.scene);
+  rt.LoadSceneNow(firstScene);
   recorder_ = rt.GetSystem<InputMapper::ShiftRecorder>();
   // What the recording keeps of the start: the profile and locale as the scene found them.
   if (!o_.record.empty()) recording_ = StartRecording(o_, *seed_);
@@ -213,7 +219,10 @@ bool AppRun::Frame() {
   if (o_.seconds && rt.clock().time >= *o_.seconds - 1e-9) return false;
   if (Application::IsQuitRequested()) return false;
   // A headless game without a limit ends with the game: its manager has stopped after outgame.
-  if (o_.headless && !limited_ && o_.screenshot.empty() && GameManager::IsGameOver()) return false;
+  // One driven by the menus' autopilot ends back in the menu after its games.
+  if (menuPilot_ ? menuPilot_->done() : o_.headless && !limited_ && o_.screenshot.empty() && GameManager::IsGameOver()) {
+    return false;
+  }
   if (o_.headless && (!limited_ || replayed_) && rt.clock().time >= kSafetyLimitSeconds) {
     failure_ = "The run reached the safety limit of one hour of game time";
     Log::Error(failure_);
@@ -265,6 +274,19 @@ int AppRun::End() {
     if (Spreader* spreader = FindObjectOfType<Spreader>()) {
       glm::vec3 p = spreader->transform().position();
       s["spreader"] = {{"x", Trace::RoundedTime(p.x)}, {"y", Trace::RoundedTime(p.y)}};
+    }
+    if (menuPilot_) {
+      nlohmann::ordered_json games = nlohmann::ordered_json::array();
+      for (const MenuAutopilot::Game& g : menuPilot_->played()) {
+        games.push_back({{"expertMode", g.expertMode},
+                         {"normalDrops", g.normalDrops},
+                         {"goodDrops", g.goodDrops},
+                         {"perfectDrops", g.perfectDrops},
+                         {"hits", g.hits},
+                         {"total", g.total},
+                         {"best", g.best}});
+      }
+      s["games"] = games;
     }
     s["status"] = failure_.empty() ? "ok" : "error";
     if (!failure_.empty()) s["error"] = failure_;

@@ -36,6 +36,8 @@ struct RunHooks {
 // One run of the game, a frame at a time, so that whoever owns the frame loop (a loop of our
 // own, the browser's animation frame) can drive it: Begin, then Frame until it says the run
 // is over, then End.
+class MenuAutopilot;
+
 class AppRun {
  public:
   AppRun(const Options& options, const RunHooks* hooks);
@@ -61,6 +63,7 @@ class AppRun {
   std::unique_ptr<Runtime> runtime_;
   RenderSystem* render_ = nullptr;
   InputMapper::ShiftRecorder* recorder_ = nullptr;
+  MenuAutopilot* menuPilot_ = nullptr;  // with --autopilot from the menu: the run ends with its games
   std::optional<InputMapper::ShiftRecording> recording_;
   std::optional<uint32_t> seed_;
   std::string failure_;

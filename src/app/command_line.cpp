@@ -40,7 +40,11 @@ std::string UsageText() {
                           run stops with an error after one hour of game time)
   --seed N                seed the global random generator
   --data-dir DIR          persistent data folder (default: the XDG data folder)
-  --autopilot             a built-in player drives the spreader
+  --autopilot             a built-in player drives the spreader and the menus: from the
+                          main menu (and, for a new player, the profile screen) to a
+                          shift, its score screen and back to the menu
+  --loops N               with --autopilot: play N games from the menu, then stop back
+                          in the menu (default 1)
   --goal loading|unloading  override the shift's goal
   --timetable INDEX       play this timetable
   --weather PRESET        play this weather preset
@@ -167,6 +171,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return r;
       }
       o.seed = s;
+    } else if (a == "--loops") {
+      if (!value(v)) return r;
+      int n = 0;
+      if (!ParseNumber(v, n) || n < 1) {
+        r.error = "--loops needs a number of games from 1 on, not '" + v + "'";
+        return r;
+      }
+      o.loops = n;
     } else if (a == "--timetable") {
       if (!value(v)) return r;
       int t = 0;
@@ -183,7 +195,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (!o.verify.empty()) {
     // The recording holds every choice of the run; anything else would make it another run.
     const bool others = !o.scene.empty() || o.expert || o.frames || o.seconds || o.seed || !o.dataDir.empty() ||
-                        o.autopilot || !o.inputScript.empty() || !o.replay.empty() || o.recordActuators ||
+                        o.autopilot || o.loops || !o.inputScript.empty() || !o.replay.empty() || o.recordActuators ||
                         !o.record.empty() || !o.screenshot.empty() || !o.goal.empty() || o.timetable ||
                         !o.weather.empty() || o.devKeys;
     if (others) {
@@ -193,6 +205,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (!o.record.empty() && !o.replay.empty()) {
     r.error = "--record cannot go with --replay: replayed actuators are not input a recording can hold";
+    return r;
+  }
+  if (o.loops && !o.autopilot) {
+    r.error = "--loops goes with --autopilot: it counts the games the autopilot plays";
     return r;
   }
   if (!o.screenshot.empty() && !o.atFrame) r.error = "--screenshot needs --at-frame N";

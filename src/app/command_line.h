@@ -17,6 +17,7 @@ struct Options {
   std::optional<uint32_t> seed;
   std::string dataDir;
   bool autopilot = false;
+  std::optional<int> loops;  // games the autopilot plays from the menu (with --autopilot)
   std::string inputScript;
   std::string replay;          // an actuator recording to replay (a name in the data folder, or a path)
   bool recordActuators = false;  // write the actuator recording when the scene ends

@@ -5,7 +5,7 @@
 namespace qs {
 
 std::span<const LocalizationKeyGroup> LocalizationKeys::Groups() {
-  static const std::array<LocalizationKeyGroup, 11> groups = {{
+  static const std::array<LocalizationKeyGroup, 12> groups = {{
       {"radio: shift intro (game manager)", kShiftIntro},
       {"radio: gale and end of shift (game manager)", kShiftEvents},
       {"radio: union chatter (game manager)", kUnion},
@@ -17,6 +17,7 @@ std::span<const LocalizationKeyGroup> LocalizationKeys::Groups() {
       {"online service and ranking screen", kOnline},
       {"countries (profile screen, tiny profile)", kCountries, true},
       {"screen labels (scenes)", kScreenLabels},
+      {"profile screen: options and keys", kProfileOptions},
   }};
   return groups;
 }

@@ -66,6 +66,11 @@ class LocalizationKeys {
       "ScoreHits", "ScoreNormalLandings", "ScoreGoodLandings", "ScorePerfectLandings", "ScoreTotal",
       "ScoreAgain", "ScoreMenu", "GaugeLoad", "GaugeBalance"};
 
+  // Profile screen: the options beyond the profile's own and the crane's keys.
+  static constexpr std::array<std::string_view, 8> kProfileOptions = {
+      "ProfileMuteMusic", "ProfilePrivacyNote", "ProfileLanguage", "ProfileKeys",
+      "KeyLeft",          "KeyRight",           "KeyLower",        "KeyRaise"};
+
   // Every group, in the order above (the order of the tables).
   static std::span<const LocalizationKeyGroup> Groups();
   // Every key, group by group.

@@ -8,10 +8,12 @@ namespace qs {
 
 void RegisterScenes() {
   SceneRegistry::Register("Empty", BuildEmptyScene);
+  SceneRegistry::Register("MainMenu", BuildMainMenuScene);
   SceneRegistry::Register("Game", BuildGameScene);
   SceneRegistry::Register("Sandbox", BuildSandbox);
   SceneRegistry::Register("UiSandbox", BuildUiSandbox);
   ui_content::RegisterUiTemplates();
+  RegisterMainMenuTemplates();
 }
 
 }  // namespace qs

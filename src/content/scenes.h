@@ -6,9 +6,14 @@
 
 namespace qs {
 
-// Registers "Empty", "Game", "Sandbox" and "UiSandbox" with SceneRegistry, and the templates
-// every scene's UI finds by name; calling it again changes nothing.
+// Registers "MainMenu" (the first scene), "Empty", "Game", "Sandbox" and "UiSandbox" with
+// SceneRegistry, and the templates every scene's UI finds by name; calling it again changes nothing.
 void RegisterScenes();
+
+// The menus' scene: the main menu, the profile and the ranking screens (main_menu_scene.cpp),
+// and the templates of its ranking rows.
+void BuildMainMenuScene();
+void RegisterMainMenuTemplates();
 
 // The small scenes' builders, each building into Runtime::Current().scene(); the harbour's is
 // BuildGameScene (game_scene.h).

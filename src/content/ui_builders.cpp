@@ -1,5 +1,7 @@
 #include "content/ui_builders.h"
 
+#include <algorithm>
+
 #include "effects/fxso.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/content/resources.h"
@@ -13,8 +15,13 @@
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/toggle.h"
 #include "screens/click_sound.h"
+#include "screens/fit_label.h"
 #include "screens/localize.h"
+#include "screens/tiny_profile.h"
 #include "ui/animated_button.h"
 #include "ui/bubble_button_animation.h"
 #include "ui/menu_cursor.h"
@@ -28,6 +35,7 @@ const std::vector<std::string>& UiArtNames() {
       "ui/button",     "ui/button_released", "ui/button_pressed", "ui/panel",      "ui/panel_tall", "ui/panel_square",
       "ui/cursor",     "ui/loading_wheel",   "ui/wheel_pointer",  "ui/wheel_ring", "ui/music_on",   "ui/music_off",
       "ui/logo_crane", "ui/logo_ship",       "ui/flag_en",        "ui/flag_fr",    "ui/flag_es",    "ui/link",
+      "ui/character_boy", "ui/character_girl", "ui/score_rays", "ui/score_stars",
   };
   return names;
 }
@@ -89,6 +97,7 @@ TextLabel& KeyLabel(const std::string& name, Transform* parent, const std::strin
   auto& localize = label.sceneObject().AddComponent<Localize>();
   localize.label = key;
   localize.upperCase = upperCase;
+  label.sceneObject().AddComponent<FitLabel>().authoredSize = fontSize;
   return label;
 }
 
@@ -133,6 +142,90 @@ AnimatedButton& MenuButton(const std::string& name, Transform* parent, const std
     caption.bold = true;
   }
   return button;
+}
+
+Toggle& LabeledToggle(const std::string& name, Transform* parent, const std::string& key, glm::vec2 centre, bool on,
+                      glm::vec2 size, float fontSize, bool onLight) {
+  UiRect& r = PlacedRect(name, parent, centre, size);
+  const float box = std::min(64.0f, size.y - 16);
+  auto& frame = Picture(name + "Box", &r, "", {-size.x / 2 + box / 2 + 8, 0}, {box, box}, onLight ? kSteelLight : kWhite);
+  frame.raycastTarget = true;
+  UiImage& mark = Picture(name + "Mark", &frame.transform(), "", {0, 0}, {box * 0.62f, box * 0.62f}, kHarbourDeep);
+  const float textLeft = box + 24;
+  TextLabel& caption =
+      KeyLabel(name + "Label", &r, key, {textLeft / 2, 0}, {size.x - textLeft, size.y}, fontSize);
+  caption.alignment = TextAnchor::MiddleLeft;
+  caption.color = onLight ? kInk : kWhite;
+  auto& toggle = r.sceneObject().AddComponent<Toggle>();
+  toggle.targetGraphic = &frame;
+  toggle.graphic = &mark;
+  toggle.SetIsOnWithoutNotify(on);
+  return toggle;
+}
+
+InputField& TextField(const std::string& name, Transform* parent, const std::string& hintKey, glm::vec2 centre,
+                      glm::vec2 size, float fontSize, int limit, Color boxColor) {
+  UiRect& fieldRect = PlacedRect(name, parent, centre, size);
+  auto& fieldBox = fieldRect.sceneObject().AddComponent<UiImage>();
+  fieldBox.color = boxColor;
+  auto& field = fieldRect.sceneObject().AddComponent<InputField>();
+  UiRect& area = NewUiRect(name + "Area", &fieldRect);
+  area.SetAnchors({0, 0}, {1, 1});
+  area.SetSizeDelta({-30, -10});
+  area.SetAnchoredPosition({0, 0});
+  TextLabel& typed = PlainLabel(name + "Text", &area, "", {0, 0}, {0, 0}, fontSize);
+  static_cast<UiRect&>(typed.transform()).StretchToParent();
+  typed.alignment = TextAnchor::MiddleLeft;
+  TextLabel& hint = KeyLabel(name + "Hint", &area, hintKey, {0, 0}, {0, 0}, fontSize);
+  static_cast<UiRect&>(hint.transform()).StretchToParent();
+  hint.alignment = TextAnchor::MiddleLeft;
+  hint.color = kSteel;
+  field.textComponent = &typed;
+  field.placeholder = &hint;
+  field.characterLimit = limit;
+  return field;
+}
+
+Dropdown& DropdownBox(const std::string& name, Transform* parent, glm::vec2 centre, glm::vec2 size, float fontSize,
+                      Color boxColor) {
+  UiRect& rect = PlacedRect(name, parent, centre, size);
+  auto& box = rect.sceneObject().AddComponent<UiImage>();
+  box.color = boxColor;
+  auto& dropdown = rect.sceneObject().AddComponent<Dropdown>();
+  TextLabel& caption = PlainLabel(name + "Caption", &rect, "", {0, 0}, size - glm::vec2(40, 8), fontSize);
+  dropdown.captionText = &caption;
+  dropdown.listStyle.fontSize = fontSize;
+  return dropdown;
+}
+
+namespace {
+TextLabel& CardText(const std::string& name, Transform* card, glm::vec2 centre, glm::vec2 size, float font,
+                    bool bold) {
+  TextLabel& l = PlainLabel(name, card, "", centre, size, font);
+  l.sceneObject().AddComponent<FitLabel>().authoredSize = font;
+  l.alignment = TextAnchor::MiddleLeft;
+  l.bold = bold;
+  return l;
+}
+}  // namespace
+
+TinyProfile& PlayerCard(const std::string& name, Transform* parent, glm::vec2 centre, glm::vec2 size) {
+  UiImage& card = Picture(name, parent, "ui/panel", centre, size);
+  Transform* c = &card.transform();
+  auto& tiny = card.sceneObject().AddComponent<TinyProfile>();
+  tiny.boyCharacter = Sprites::Load("ui/character_boy");
+  tiny.girlCharacter = Sprites::Load("ui/character_girl");
+  tiny.character = &Picture("Character", c, "ui/character_boy", {-330, 0}, {180, 180});
+  tiny.nickname = &CardText("Nickname", c, {-20, 52}, {420, 64}, 46, true);
+  tiny.dockname = &CardText("Dockname", c, {-20, -4}, {420, 50}, 32, false);
+  tiny.country = &CardText("Country", c, {-20, -56}, {420, 46}, 28, false);
+  TextLabel& caption = KeyLabel("BestCaption", c, "ProfileBestScore", {300, 40}, {220, 60}, 26, true);
+  caption.color = kHarbourDeep;
+  TextLabel& best = PlainLabel("Highscore", c, "00000", {300, -20}, {220, 70}, 50);
+  best.bold = true;
+  best.color = kHarbourDeep;
+  tiny.highscore = &best;
+  return tiny;
 }
 
 MenuCursor& CursorBar(int order, float height) {

@@ -15,9 +15,13 @@
 namespace qs {
 
 class AnimatedButton;
+class Dropdown;
+class InputField;
 class MenuCursor;
 class SceneObject;
 class TextLabel;
+class Toggle;
+class TinyProfile;
 class Transform;
 class UiImage;
 class UiRect;
@@ -33,6 +37,7 @@ inline constexpr Color kCraneShade{0.780f, 0.518f, 0.106f, 1.0f};   // crane_sha
 inline constexpr Color kGold{0.969f, 0.773f, 0.361f, 1.0f};         // gold
 inline constexpr Color kHarbourDeep{0.118f, 0.255f, 0.400f, 1.0f};  // harbour_deep
 inline constexpr Color kSteel{0.529f, 0.580f, 0.627f, 1.0f};        // steel
+inline constexpr Color kSteelLight{0.788f, 0.816f, 0.839f, 1.0f};   // steel_light
 
 // Every picture the menus use (names under assets/art).
 const std::vector<std::string>& UiArtNames();
@@ -50,7 +55,8 @@ UiImage& Picture(const std::string& name, Transform* parent, const std::string& 
                  Color color = Color::white);
 // A full-size rectangle of one colour over the parent.
 UiImage& Cover(const std::string& name, Transform* parent, Color color);
-// A label showing the localised text of `key` (upper-cased on request), kept in the locale.
+// A label showing the localised text of `key` (upper-cased on request), kept in the locale and
+// made smaller where a translation would not fit its rectangle.
 TextLabel& KeyLabel(const std::string& name, Transform* parent, const std::string& key, glm::vec2 centre,
                     glm::vec2 size, float fontSize, bool upperCase = false);
 // A label showing a text as it is.
@@ -60,6 +66,20 @@ TextLabel& PlainLabel(const std::string& name, Transform* parent, const std::str
 // The sprite-swap look raises `clickFX` when pressed; the others get a ClickSound with it.
 AnimatedButton& MenuButton(const std::string& name, Transform* parent, const std::string& key, glm::vec2 centre,
                            glm::vec2 size, ButtonLook look, FXSO* clickFX);
+// A toggle: a white box with a mark at the left and its localised caption beside it, in `size`.
+// `onLight`: drawn on a light panel (ink caption, a steel box) rather than on the dark harbour.
+Toggle& LabeledToggle(const std::string& name, Transform* parent, const std::string& key, glm::vec2 centre, bool on,
+                      glm::vec2 size = {320, 90}, float fontSize = 32, bool onLight = false);
+// A one-line text field: a white box, its text area inset, the typed text left-aligned and the
+// localised placeholder `hintKey` in steel while it is empty; `limit` characters at most.
+InputField& TextField(const std::string& name, Transform* parent, const std::string& hintKey, glm::vec2 centre,
+                      glm::vec2 size, float fontSize, int limit, Color box = kWhite);
+// A drop-down list in a box of `box` colour with its caption text.
+Dropdown& DropdownBox(const std::string& name, Transform* parent, glm::vec2 centre, glm::vec2 size, float fontSize,
+                      Color box = kWhite);
+// The player's card (940 x 240 is its layout's size): the character at the left, nickname, dock
+// name and country, and the best score at the right.
+TinyProfile& PlayerCard(const std::string& name, Transform* parent, glm::vec2 centre, glm::vec2 size);
 // The menu cursor, on a canvas of its own drawn just above `order` (views move themselves to the
 // top of their canvas as they open): a chevron at each end of the selected control, kept inside
 // its rectangle so that a width of 0 hides it, and a gold line under it; with its sounds.

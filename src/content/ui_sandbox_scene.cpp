@@ -150,21 +150,6 @@ StateView& NewView(const std::string& name, Transform* canvas) {
   return view;
 }
 
-Toggle& NewToggle(const std::string& name, Transform* parent, const std::string& key, glm::vec2 centre, bool on) {
-  UiRect& r = PlacedRect(name, parent, centre, {320, 90});
-  auto& box = Picture(name + "Box", &r, "", {-125, 0}, {64, 64}, kWhite);
-  box.raycastTarget = true;
-  UiImage& mark = Picture(name + "Mark", &box.transform(), "", {0, 0}, {40, 40}, kHarbourDeep);
-  TextLabel& caption = KeyLabel(name + "Label", &r, key, {40, 0}, {240, 90}, 32);
-  caption.alignment = TextAnchor::MiddleLeft;
-  caption.color = kWhite;
-  auto& toggle = r.sceneObject().AddComponent<Toggle>();
-  toggle.targetGraphic = &box;
-  toggle.graphic = &mark;
-  toggle.SetIsOnWithoutNotify(on);
-  return toggle;
-}
-
 // The static view starts closed, so the first view that wants it opens it (a view that never
 // ran counts as open, and would stay hidden).
 class StartClosed : public Component {
@@ -217,9 +202,9 @@ void BuildControls(UiRect& canvas, StateView& controls, StateView& second) {
     }
   }
 
-  NewToggle("TutorialToggle", c, "ProfileTutorial", {-350, 210}, true);
-  NewToggle("InvertToggle", c, "ProfileInvertYAxis", {0, 210}, false);
-  NewToggle("LockedToggle", c, "ProfileGirl", {350, 210}, true).SetInteractable(false);
+  LabeledToggle("TutorialToggle", c, "ProfileTutorial", {-350, 210}, true);
+  LabeledToggle("InvertToggle", c, "ProfileInvertYAxis", {0, 210}, false);
+  LabeledToggle("LockedToggle", c, "ProfileGirl", {350, 210}, true).SetInteractable(false);
 
   // The locale, chosen from a drop-down; every label and the flag follow it.
   UiRect& localeRect = PlacedRect("LocaleDropdown", c, {-250, 80}, {460, 96});
@@ -232,24 +217,7 @@ void BuildControls(UiRect& canvas, StateView& controls, StateView& second) {
   localeRect.sceneObject().AddComponent<ShowStartLocale>();
   locale.onValueChanged.AddListener([](int id) { Localization::SetLocale(id); });
 
-  UiRect& fieldRect = PlacedRect("NameField", c, {250, 80}, {460, 96});
-  auto& fieldBox = fieldRect.sceneObject().AddComponent<UiImage>();
-  fieldBox.color = kWhite;
-  auto& field = fieldRect.sceneObject().AddComponent<InputField>();
-  UiRect& area = NewUiRect("NameFieldArea", &fieldRect);
-  area.SetAnchors({0, 0}, {1, 1});
-  area.SetSizeDelta({-30, -10});
-  area.SetAnchoredPosition({0, 0});
-  TextLabel& typed = PlainLabel("NameFieldText", &area, "", {0, 0}, {0, 0}, 40);
-  static_cast<UiRect&>(typed.transform()).StretchToParent();
-  typed.alignment = TextAnchor::MiddleLeft;
-  TextLabel& hint = KeyLabel("NameFieldHint", &area, "ProfileNickname", {0, 0}, {0, 0}, 40);
-  static_cast<UiRect&>(hint.transform()).StretchToParent();
-  hint.alignment = TextAnchor::MiddleLeft;
-  hint.color = kSteel;
-  field.textComponent = &typed;
-  field.placeholder = &hint;
-  field.characterLimit = 16;
+  InputField& field = TextField("NameField", c, "ProfileNickname", {250, 80}, {460, 96}, 40, 16);
   field.onEndEdit.AddListener([](const std::string& text) { SandboxTrace::Edited("NameField", text); });
 
   // One button per popup.

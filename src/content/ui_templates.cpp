@@ -9,6 +9,7 @@
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
+#include "screens/fit_label.h"
 #include "ui/animated_button.h"
 #include "ui/overlay_popup.h"
 #include "ui/scene_loader.h"
@@ -67,6 +68,10 @@ SceneObject& BuildOverlayPopup(Transform* parent) {
   UiRect& choose = Panel("Choose", root);
   KeyLabel("Title", &choose, "ChooseTitle", {0, 100}, {820, 70}, kTitleSize, true).bold = true;
   TextLabel& chooseBody = PlainLabel("Body", &choose, "", {0, 10}, {820, 110}, kBodySize);
+  // Long translations (and servers' texts) shrink to their place rather than run under the buttons.
+  for (TextLabel* text : {&messageTitle, &messageBody, &chooseBody}) {
+    text->sceneObject().AddComponent<FitLabel>().authoredSize = text->fontSize;
+  }
   AnimatedButton& yes =
       MenuButton("YesButton", &choose, "ButtonYes", {-215, -90}, kPopupButtonSize, ButtonLook::Tint, click);
   AnimatedButton& no =

@@ -2,6 +2,7 @@
 
 #include "platform/content/localization.h"
 #include "platform/device/device.h"
+#include "platform/device/preferences.h"
 #include "platform/loop/runtime.h"
 
 namespace qs {
@@ -23,7 +24,11 @@ std::string SetLocale::LocaleForLanguage(std::string_view language) {
 }
 
 std::string SetLocale::StartLocale() {
-  return RunLocale().empty() ? LocaleForLanguage(Device::SystemLanguage()) : RunLocale();
+  if (!RunLocale().empty()) return RunLocale();
+  const auto& names = Localization::LocaleNames();
+  const int chosen = Preferences::GetInt(LANGUAGE_KEY, -1);
+  if (chosen >= 0 && chosen < static_cast<int>(names.size())) return names[static_cast<size_t>(chosen)];
+  return LocaleForLanguage(Device::SystemLanguage());
 }
 
 void SetLocale::Awake() { Localization::SetLocale(StartLocale()); }

@@ -1,9 +1,10 @@
 // Pins what three seeded autopilot shifts do, by a hash of their whole trace and summary, the
 // way physics libraries pin a determinism hash: a change that claims to change no behaviour
 // (a clean-up, a speed-up) must leave these hashes as they are. A change that means to change
-// play updates them in the same commit, and says why. (Last: the score view and the buttons'
-// looks are traced as actors, and a game ends once the score view has opened, two frames after
-// the radio's last message; with those lines and frames taken out the traces hash as before.)
+// play updates them in the same commit, and says why. (Last: the score screen records the new
+// best as it opens, and the service reports over it that the best could not be sent (no server):
+// the last frame of the two normal shifts holds the overlay popup's lines; with those taken out
+// the traces hash as before. The expert run ends on its time limit, before its game is over.)
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -77,8 +78,8 @@ TEST_P(PinnedShiftTest, RecordingItChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Shifts, PinnedShiftTest,
     ::testing::Values(
-        PinnedShift{"Loading", {"--seed", "7"}, "7864741a510106a7"},
-        PinnedShift{"Unloading", {"--seed", "11", "--goal", "unloading"}, "cef70ba62fdb061f"},
+        PinnedShift{"Loading", {"--seed", "7"}, "798d0cb201984c4b"},
+        PinnedShift{"Unloading", {"--seed", "11", "--goal", "unloading"}, "4b9272700855322b"},
         PinnedShift{"ExpertEveningGale",
                     {"--seed", "3", "--expert", "--seconds", "300", "--weather", "overcast", "--timetable", "2"},
                     "a1cae3f093637177"}),

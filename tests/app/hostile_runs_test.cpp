@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRun{"ScreenshotAfterTheLastFrame", {"--frames", "3", "--screenshot", "@shot.png", "--at-frame", "10"},
                    "after the run's last frame"},
         RefusedRun{"EmptyDataFolder", {"--frames", "1", "--data-dir", ""}, "--data-dir needs a value, not an empty one"},
-        RefusedRun{"SceneThatDoesNotExist", {"--scene", "MainMenu"}, "there is no scene 'MainMenu'"},
+        RefusedRun{"SceneThatDoesNotExist", {"--scene", "Harbour"}, "there is no scene 'Harbour'"},
         RefusedRun{"ScreenshotThroughALink", {"--screenshot", "@link.png", "--at-frame", "1"}, "symbolic link"},
         RefusedRun{"ScreenshotOverAFolder", {"--screenshot", "@folder", "--at-frame", "1"}, "it is a folder"},
         RefusedRun{"ScreenshotOverADevice", {"--screenshot", "/dev/full", "--at-frame", "1"}, "it is a device"},

@@ -80,7 +80,12 @@ TEST(MenuRuns, AnAutopilotShiftEndsAtGameOverWithTheScoreViewOpenOnce) {
   ASSERT_EQ(timeIsUp.size(), 1u);
   EXPECT_GT(opened[0]["frame"].get<int>(), timeIsUp[0]["frame"].get<int>()) << "after the last radio message";
   EXPECT_LE(run.summary["frames"].get<int>() - opened[0]["frame"].get<int>(), 2) << "the run ends as it opens";
-  EXPECT_EQ(run.trace.back()["actor"], "ScoreView");
+  // Nothing else happens after it but the new best's report over it (no server here).
+  for (const auto& r : run.trace) {
+    if (r["frame"].get<int>() <= opened[0]["frame"].get<int>() || !r.contains("actor")) continue;
+    EXPECT_TRUE(r["actor"] == "OverlayPopup" || r["actor"].get<std::string>().ends_with("Button")) << r.dump();
+  }
+  EXPECT_EQ(run.Where({{"actor", "OverlayPopup"}, {"state", "showMessage"}}).size(), 1u);
 }
 
 TEST(MenuRuns, EscapePausesTheShiftUntilTheMouseResumesIt) {

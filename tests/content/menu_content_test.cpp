@@ -88,7 +88,7 @@ TEST_P(MenuLabels, NameKeysOfTheLocaleTables) {
   EXPECT_GT(labels, 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, MenuLabels, ::testing::Values("Game", "UiSandbox"));
+INSTANTIATE_TEST_SUITE_P(Scenes, MenuLabels, ::testing::Values("MainMenu", "Game", "UiSandbox"));
 
 }  // namespace
 }  // namespace qs

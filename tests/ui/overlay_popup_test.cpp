@@ -206,17 +206,14 @@ TEST_F(PopupTest, EveryClickIsHeardWhileTheGameStandsStill) {
   EXPECT_EQ(rt.clock().time, 0.0) << "all of it on a game clock that never moved";
 }
 
-TEST_F(PopupTest, LeavingWithoutAMainMenuInThisBuildStaysAndSaysSo) {
-  ASSERT_FALSE(SceneRegistry::Find(OverlayPopup::MENU_SCENE));
+TEST_F(PopupTest, LeavingGoesBackToTheMainMenuWithTimeRunningAgain) {
+  ASSERT_TRUE(SceneRegistry::Find(OverlayPopup::MENU_SCENE));
   popup->ShowPause();
   Seconds(1);
-  LogCapture logs;
   popup->NoButton();
   EXPECT_EQ(Time::timeScale(), 1.0f);
-  EXPECT_TRUE(logs.Contains("This build has no MainMenu scene: staying in", LogLevel::Info));
-  Seconds(1);
-  EXPECT_EQ(rt.scene().name(), "Empty");
-  EXPECT_EQ(OverlayPopup::instance(), popup);
+  Seconds(2);
+  EXPECT_EQ(rt.scene().name(), OverlayPopup::MENU_SCENE);
 }
 
 TEST_F(PopupTest, ASecondPopupInTheSceneRemovesItselfAndAFreshSceneGetsItsOwn) {
