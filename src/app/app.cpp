@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/frame_stats.h"
 #include "app/menu_autopilot.h"
 #include "app/shift_runs.h"
 
@@ -82,6 +83,9 @@ std::string CheckRequest(const Options& o) {
   }
   if (std::string why = o.trace.empty() ? "" : Files::CheckWritableTarget(o.trace); !why.empty()) {
     return "--trace " + o.trace + ": " + why;
+  }
+  if (std::string why = o.frameStats.empty() ? "" : Files::CheckWritableTarget(o.frameStats); !why.empty()) {
+    return "--frame-stats " + o.frameStats + ": " + why;
   }
   if (std::string why = o.record.empty() ? "" : Files::CheckWritableTarget(o.record); !why.empty()) {
     return "--record " + o.record + ": " + why;
@@ -176,7 +180,8 @@ int AppRun::Begin() {
   }
   if (o_.devKeys) rt.AddSystem<DevKeys>();
   rt.AddSystem<PhysicsSystem>();
-  rt.AddSystem<AudioSystem>(o_.headless);
+  // Headless: no audio device at all (the tests' own runtimes play on the null driver).
+  rt.AddSystem<AudioSystem>(o_.headless ? AudioOutput::None : AudioOutput::Device);
   render_ = &rt.AddSystem<RenderSystem>(o_.headless ? RenderOutput::Offscreen : RenderOutput::Window);
   if (!o_.screenshot.empty()) render_->RequestScreenshot(o_.screenshot, static_cast<uint64_t>(*o_.atFrame));
   if (o_.expert || !o_.goal.empty()) {
@@ -240,7 +245,12 @@ bool AppRun::Frame() {
     if (dt > 0.1) dt = 0.1;  // a stall (window drag, breakpoint, a hidden tab) is not game time
   }
   if (recorder_) recorder_->AddFrameTime(dt);
+  const auto frameFrom = std::chrono::steady_clock::now();
   rt.RunFrame(dt);
+  if (!o_.frameStats.empty()) {
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameFrom).count();
+    frameStats_.Add(std::max(0.0, took - render_->lastWaitSeconds()));
+  }
   // A later scene (the menu's choice) may fail to start as well.
   failure_ = StartFailure();
   // A screenshot run ends once its picture is written, unless told to run longer.
@@ -260,6 +270,9 @@ int AppRun::End() {
     if (failure_.empty()) failure_ = why;
   }
   if (!Trace::Close() && failure_.empty()) failure_ = "The trace " + o_.trace + " could not be written";
+  if (!o_.frameStats.empty() && !frameStats_.Write(o_.frameStats) && failure_.empty()) {
+    failure_ = "The frame statistics " + o_.frameStats + " could not be written";
+  }
   if (recording_ && !FinishRecording(*recording_, o_.record, rt, *recorder_) && failure_.empty()) {
     failure_ = "The recording_ " + o_.record + " could not be written";
   }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/frame_stats.h"
 #include "input/shift_recording.h"
 
 namespace qs {
@@ -70,6 +71,7 @@ class AppRun {
   bool replayed_ = false;
   bool limited_ = false;
   std::chrono::steady_clock::time_point lastFrame_;
+  FrameStats frameStats_;  // --frame-stats
 };
 
 // Runs the frames of a begun run until it is over and returns End's status (frame_driver.cpp).

@@ -60,6 +60,8 @@ std::string UsageText() {
                           (exit 1 when it does not; 2 when it is refused: another version,
                           cut short, changed, longer than an hour of game time)
   --trace FILE            JSON lines: game events, radio texts, actor state changes
+  --frame-stats FILE      write the main thread's work per frame (p50, p90, p99 and max
+                          in ms, vertical sync and the frame-rate limit left out) as JSON
   --screenshot FILE       write the rendered frame given by --at-frame as PNG
   --at-frame N            the frame for --screenshot
   --summary               print one JSON object at exit
@@ -124,6 +126,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.replay)) return r;
     } else if (a == "--trace") {
       if (!value(o.trace)) return r;
+    } else if (a == "--frame-stats") {
+      if (!value(o.frameStats)) return r;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return r;
     } else if (a == "--weather") {
@@ -197,7 +201,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     const bool others = !o.scene.empty() || o.expert || o.frames || o.seconds || o.seed || !o.dataDir.empty() ||
                         o.autopilot || o.loops || !o.inputScript.empty() || !o.replay.empty() || o.recordActuators ||
                         !o.record.empty() || !o.screenshot.empty() || !o.goal.empty() || o.timetable ||
-                        !o.weather.empty() || o.devKeys;
+                        !o.weather.empty() || o.devKeys || !o.frameStats.empty();
     if (others) {
       r.error = "--verify takes the run's choices from the recording; it goes with --trace, --summary and --headless only";
       return r;

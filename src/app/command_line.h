@@ -24,6 +24,7 @@ struct Options {
   std::string record;          // write the run's shift recording here
   std::string verify;          // re-simulate this shift recording and report its score
   std::string trace;
+  std::string frameStats;  // write each frame's main-thread work time (p50, p90, p99, max) here
   std::string screenshot;
   std::optional<int64_t> atFrame;
   bool summary = false;

@@ -74,6 +74,23 @@ TEST(AudioSystemTest, HeadlessOpensTheNullDriverAndSaysOnceThatSoundIsSilent) {
   EXPECT_EQ(logs.Count(LogLevel::Warning) + logs.Count(LogLevel::Error), 0);
 }
 
+// What the program's headless runs use: nothing opened, and sources that stay quiet.
+TEST(AudioSystemTest, NoOutputOpensNothingAndItsSourcesStayQuiet) {
+  LogCapture logs;
+  Runtime rt;
+  AudioSystem& audio = rt.AddSystem<AudioSystem>(AudioOutput::None);
+  EXPECT_EQ(audio.output(), AudioOutput::None);
+  EXPECT_TRUE(audio.silent());
+  EXPECT_FALSE(audio.MakeCurrent());
+  AudioSource& s = NewObject("speaker").AddComponent<AudioSource>();
+  s.clip = SineClip("tone", 0.5);
+  s.Play();
+  for (int i = 0; i < 10; ++i) rt.RunFrame(1.0 / 60.0);
+  EXPECT_FALSE(s.isPlaying());
+  EXPECT_EQ(audio.voiceCount(), 0);
+  EXPECT_EQ(logs.Count(LogLevel::Warning) + logs.Count(LogLevel::Error), 0);
+}
+
 TEST_F(AudioSourceTest, PlaysUntilTheClipEndsThenFreesItsVoice) {
   AudioSource& s = MakeSource();
   EXPECT_FALSE(s.isPlaying());

@@ -183,6 +183,27 @@ TEST_F(SpriteLoadTest, LargeScaleChangeRerasterisesSmallOneDoesNot) {
   EXPECT_FLOAT_EQ(s->size.x, 20);  // the world size does not change
 }
 
+TEST_F(SpriteLoadTest, ArtIsRasterisedWhenFirstNeededAtTheScaleOfThatMoment) {
+  SpriteRef s = Sprites::Load("containers/crate");
+  EXPECT_FALSE(s->texture->made());  // loading a picture nobody shows costs no pixels
+  EXPECT_EQ(s->texture->width(), 80);
+  Sprites::SetPixelsPerUnit(8);  // the scale of the first frame, known only then
+  EXPECT_FALSE(s->texture->made());
+  const Image& image = s->texture->image();
+  EXPECT_TRUE(s->texture->made());
+  EXPECT_EQ(image.width, 160);
+  EXPECT_EQ(image.height, 80);
+  EXPECT_EQ(image.at(80, 40), 0xFFFF0000u);
+}
+
+TEST_F(SpriteLoadTest, ArtMadeAheadOnTheWorkersIsTheArtMadeOnDemand) {
+  SpriteRef ahead = Sprites::Load("glass");
+  SpriteRef onDemand = Sprites::FromSvg(kGlass);
+  Sprites::MakeAhead();
+  EXPECT_EQ(ahead->texture->image().pixels, onDemand->texture->image().pixels);
+  EXPECT_TRUE(ahead->texture->made());
+}
+
 TEST_F(SpriteLoadTest, SolidAndImageSprites) {
   SpriteRef solid = Sprites::Solid(Color(0, 0, 1, 0.5f));
   EXPECT_EQ(solid->texture->image().at(0, 0), 0x800000FFu);

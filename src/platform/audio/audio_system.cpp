@@ -34,6 +34,12 @@ struct NoAudioWarned {
 AudioSystem::AudioSystem(bool headless) : AudioSystem(headless ? AudioOutput::NullDevice : AudioOutput::Device) {}
 
 AudioSystem::AudioSystem(AudioOutput wanted) : al_(std::make_unique<Al>()) {
+  if (wanted == AudioOutput::None) {
+    // Asked for: no device, no mixing thread, no mixing on the frame loop.
+    output_ = AudioOutput::None;
+    Log::Info("Sound is off: no audio output was wanted");
+    return;
+  }
   if (wanted != AudioOutput::Device) PreferNullDriver();
   bool open = false;
   if (wanted == AudioOutput::Device) {

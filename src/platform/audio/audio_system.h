@@ -19,7 +19,9 @@ class AudioSource;
 // Where sound goes. Device: the default sound card. NullDevice: OpenAL Soft's silent
 // "No Output" driver, which plays in real time. Loopback: a silent device the frame loop
 // renders itself, one frame's worth of samples per frame (deterministic). None: nothing
-// opened at all; sources then stay silent and never report playing.
+// opened at all (what the program's headless runs ask for: their sound is never heard, and
+// mixing it would cost more than the rest of a frame); sources then stay silent and never
+// report playing.
 enum class AudioOutput { Device, NullDevice, Loopback, None };
 
 class AudioSystem : public System {

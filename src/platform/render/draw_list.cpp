@@ -12,10 +12,20 @@ void DrawList::Tint(DrawBatch& b, int from) const {
 
 DrawBatch& DrawList::BatchFor(const TextureRef& texture) {
   // Consecutive draws of one texture share a batch; order between textures is kept.
-  if (batches_.empty() || batches_.back().texture != texture) {
-    batches_.push_back(DrawBatch{texture, {}, {}});
+  if (used_ > 0 && batches_[used_ - 1].texture == texture) return batches_[used_ - 1];
+  if (used_ == batches_.size()) batches_.emplace_back();
+  DrawBatch& b = batches_[used_++];
+  b.texture = texture;
+  return b;
+}
+
+void DrawList::Clear() {
+  for (size_t i = 0; i < used_; ++i) {
+    batches_[i].texture.reset();  // a list kept for reuse holds no picture alive
+    batches_[i].vertices.clear();
+    batches_[i].indices.clear();
   }
-  return batches_.back();
+  used_ = 0;
 }
 
 void DrawList::AddQuad(const TextureRef& texture, const std::array<DrawVertex, 4>& c) {
@@ -37,7 +47,7 @@ void DrawList::AddTriangles(const TextureRef& texture, std::span<const DrawVerte
 
 size_t DrawList::triangleCount() const {
   size_t n = 0;
-  for (auto& b : batches_) n += b.indices.size() / 3;
+  for (const DrawBatch& b : batches()) n += b.indices.size() / 3;
   return n;
 }
 

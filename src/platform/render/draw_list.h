@@ -30,9 +30,10 @@ class DrawList {
   // Corners in order: top-left, top-right, bottom-right, bottom-left.
   void AddQuad(const TextureRef& texture, const std::array<DrawVertex, 4>& corners);
   void AddTriangles(const TextureRef& texture, std::span<const DrawVertex> vertices, std::span<const int> indices);
-  const std::vector<DrawBatch>& batches() const { return batches_; }
+  std::span<const DrawBatch> batches() const { return {batches_.data(), used_}; }
   size_t triangleCount() const;
-  void Clear() { batches_.clear(); }
+  // Empties the list; the batches' buffers are kept for the next frame's drawing.
+  void Clear();
   // Multiplied into the colour of every vertex added from now on (white: none), the way a
   // light of that colour would fall on what is drawn.
   void SetTint(const Color& tint) { tint_ = tint; }
@@ -40,7 +41,8 @@ class DrawList {
  private:
   DrawBatch& BatchFor(const TextureRef& texture);
   void Tint(DrawBatch& batch, int fromVertex) const;
-  std::vector<DrawBatch> batches_;
+  std::vector<DrawBatch> batches_;  // the first used_ are this frame's
+  size_t used_ = 0;
   Color tint_ = Color::white;
 };
 

@@ -30,6 +30,7 @@ bool OffscreenBackend::Ensure() {
     return false;
   }
   canvas_ = std::make_unique<SdlCanvas>(renderer_, true);
+  canvas_->SetGeometryOnly(geometryOnly_);
   return true;
 }
 
@@ -39,6 +40,11 @@ bool OffscreenBackend::Draw(const DrawList& list, const Color& background) {
   if (!Ensure()) return false;
   canvas_->Draw(list, background, gameArea());
   return true;
+}
+
+void OffscreenBackend::SetGeometryOnly(bool on) {
+  geometryOnly_ = on;
+  if (canvas_) canvas_->SetGeometryOnly(on);
 }
 
 bool OffscreenBackend::ReadFrame(Image& out) { return canvas_ && canvas_->ReadArea(out); }

@@ -19,6 +19,7 @@ class OffscreenBackend : public RenderBackend {
   float pixelScale() const override { return 1.0f; }
   bool Draw(const DrawList& list, const Color& background) override;
   bool ReadFrame(Image& out) override;
+  void SetGeometryOnly(bool on) override;
   void Present() override {}
 
   void SetResolution(int width, int height, bool fullscreen) override;
@@ -35,6 +36,7 @@ class OffscreenBackend : public RenderBackend {
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlCanvas> canvas_;
+  bool geometryOnly_ = false;
 };
 
 }  // namespace qs

@@ -28,6 +28,9 @@ class RenderBackend {
   // The game area's pixels of the frame just drawn (before Present).
   virtual bool ReadFrame(Image& out) = 0;
   virtual void Present() = 0;
+  // Draws every quad as geometry, the slow path copies replaced: the reference that tests and
+  // benchmarks compare the copy path with.
+  virtual void SetGeometryOnly(bool on) = 0;
 
   virtual void SetResolution(int width, int height, bool fullscreen) = 0;
   virtual bool fullScreen() const = 0;

@@ -23,6 +23,7 @@ struct DisplaySettings {
 };
 
 DisplaySettings& Settings() { return Runtime::Current().Service<DisplaySettings>(); }
+constexpr uint64_t kMakeAheadEvery = 30;
 
 }  // namespace
 
@@ -178,32 +179,29 @@ void RenderSystem::BuildList(const PixelRect& area, Color& background) {
     const float ppu = projection.orthographicSize > 0
                           ? static_cast<float>(area.height) / (2.0f * projection.orthographicSize)
                           : 1.0f;
-    if (ppu != lastPixelsPerUnit_) {
+    const bool scaleChanged = ppu != lastPixelsPerUnit_;
+    if (scaleChanged) {
       lastPixelsPerUnit_ = ppu;
       Sprites::SetPixelsPerUnit(ppu);
     }
+    // A window makes the pictures it has not shown yet on the workers, at this scale (again now
+    // and then, for art loaded since), so none is rasterised in the middle of play.
+    if (backend_->isWindow() && (scaleChanged || drawnFrames_ % kMakeAheadEvery == 0)) Sprites::MakeAhead();
 
-    struct Key {
-      int layer;
-      int order;
-      float depth;
-      uint64_t seq;
-      Renderer* renderer;
-    };
-    std::vector<Key> keys;
-    keys.reserve(renderers_.size());
+    std::vector<SortKey>& keys = sortKeys_;  // kept: a drawn frame allocates nothing here
+    keys.clear();
     for (auto& [r, seq] : renderers_) {
       if (!r->isActiveAndEnabled()) continue;
       keys.push_back({SortingLayers::OrderOf(r->sortingLayerID), r->sortingOrder, r->sortDepth(), seq, r});
     }
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
       if (a.layer != b.layer) return a.layer < b.layer;
       if (a.order != b.order) return a.order < b.order;
       if (a.depth != b.depth) return a.depth > b.depth;  // farther (larger z) first
       return a.seq < b.seq;
     });
     DrawContext ctx{list_, *camera, projection.WorldToPixels(area.width, area.height), ppu};
-    for (const Key& k : keys) {
+    for (const SortKey& k : keys) {
       auto tint = layerTints_.find(k.renderer->sortingLayerID);
       list_.SetTint(tint == layerTints_.end() ? Color::white : tint->second);
       k.renderer->Draw(ctx);
@@ -211,7 +209,8 @@ void RenderSystem::BuildList(const PixelRect& area, Color& background) {
     list_.SetTint(Color::white);
   }
 
-  auto overlays = overlays_;
+  auto& overlays = sortedOverlays_;
+  overlays.assign(overlays_.begin(), overlays_.end());
   std::stable_sort(overlays.begin(), overlays.end(), [](const auto& a, const auto& b) {
     int oa = a.first->overlayOrder(), ob = b.first->overlayOrder();
     return oa != ob ? oa < ob : a.second < b.second;
@@ -260,6 +259,7 @@ void RenderSystem::WriteCaptures(uint64_t frame, const PixelRect& area, const Co
 void RenderSystem::Render() {
   const uint64_t frame = Runtime::Current().clock().frameCount;
   renderedFrame_ = frame;
+  lastWaitSeconds_ = 0.0;
   bool wanted = backend_->isWindow() || drawRequested_ || !captures_.empty();
   for (const Screenshot& s : screenshots_) wanted = wanted || s.frame == frame;
   if (!wanted) return;
@@ -278,8 +278,10 @@ void RenderSystem::Render() {
   if (!backend_->Draw(list_, background)) return;
   ++drawnFrames_;
   WriteCaptures(frame, area, background);
+  const auto waitFrom = std::chrono::steady_clock::now();
   backend_->Present();
   if (backend_->isWindow()) Pace();
+  lastWaitSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - waitFrom).count();
 }
 
 void RenderSystem::Pace() {

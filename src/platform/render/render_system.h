@@ -69,6 +69,9 @@ class RenderSystem : public System {
   PixelRect gameArea() const { return backend_->gameArea(); }
   float pixelScale() const { return backend_->pixelScale(); }
   uint64_t drawnFrameCount() const { return drawnFrames_; }
+  // Seconds the last Render spent waiting for the display (presenting under vertical sync, the
+  // frame-rate limit) rather than working: what a frame's work time leaves out.
+  double lastWaitSeconds() const { return lastWaitSeconds_; }
   const DrawList& lastDrawList() const { return list_; }
   // The pixels of the last drawn frame's game area (offscreen: until the next draw).
   bool ReadFrame(Image& out) { return backend_->ReadFrame(out); }
@@ -97,6 +100,16 @@ class RenderSystem : public System {
   std::unordered_map<Renderer*, uint64_t> renderers_;  // renderer -> registration sequence
   std::unordered_map<int, Color> layerTints_;          // sorting layer id -> its light
   std::vector<std::pair<OverlayRenderer*, uint64_t>> overlays_;
+  // Each drawn frame's sorting, kept between frames.
+  struct SortKey {
+    int layer;
+    int order;
+    float depth;
+    uint64_t seq;
+    Renderer* renderer;
+  };
+  std::vector<SortKey> sortKeys_;
+  std::vector<std::pair<OverlayRenderer*, uint64_t>> sortedOverlays_;
   uint64_t nextSeq_ = 0;
   std::vector<Screenshot> screenshots_;
   std::vector<std::string> screenshotFailures_;
@@ -106,6 +119,7 @@ class RenderSystem : public System {
   uint64_t renderedFrame_ = 0;  // the last frame whose Render ran, drawn or not
   DrawList list_;
   float lastPixelsPerUnit_ = 0.0f;
+  double lastWaitSeconds_ = 0.0;
   bool vsyncApplied_ = true;
   bool listening_ = false;
   std::chrono::steady_clock::time_point nextFrameAt_{};

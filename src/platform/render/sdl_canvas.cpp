@@ -10,18 +10,59 @@ namespace qs {
 
 struct SdlCanvas::Slot {
   SdlCanvas* owner = nullptr;
-  SDL_Texture* sdl = nullptr;
+  Uploaded up;
 };
 
 namespace {
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
+// Corners closer than this (in pixels) count as lying on one line.
+constexpr float kAlignEpsilon = 1e-3f;
+
+bool Same(float a, float b) { return std::fabs(a - b) <= kAlignEpsilon; }
+
+// SDL's software geometry truncates each corner to a whole pixel (toward zero) and covers the
+// pixels from there: the same edges keep copied sprites where geometry put them.
+int PixelEdge(float v) { return static_cast<int>(v); }
+
+// A texture coordinate as a whole texel edge; false when it falls between texels (an atlas
+// cut a copy cannot reproduce).
+bool TexelEdge(float uv, int size, int& out) {
+  const float t = uv * static_cast<float>(size);
+  out = static_cast<int>(std::lround(t));
+  return std::fabs(t - static_cast<float>(out)) < 0.01f;
+}
+
+bool IsQuadAt(const std::vector<int>& idx, size_t i) {
+  const int b = idx[i];
+  return idx[i + 1] == b + 1 && idx[i + 2] == b + 2 && idx[i + 3] == b && idx[i + 4] == b + 2 && idx[i + 5] == b + 3;
+}
+
+bool Opaque(const Image& img) {
+  for (uint32_t p : img.pixels) {
+    if ((p >> 24) != 0xFFu) return false;
+  }
+  return true;
+}
+
+// Sets a texture's colour and alpha modulation for a copy. The software renderer of SDL 2.26
+// keeps a geometry call's vertex colour on the texture's surface while SDL believes the
+// modulation unchanged, so it is first moved away and then set.
+void SetModulation(SDL_Texture* tex, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+  SDL_SetTextureColorMod(tex, r ^ 1u, g, b);
+  SDL_SetTextureColorMod(tex, r, g, b);
+  SDL_SetTextureAlphaMod(tex, a ^ 1u);
+  SDL_SetTextureAlphaMod(tex, a);
+}
+
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, bool ownsTextureSlots)
     : renderer_(renderer), ownsSlots_(ownsTextureSlots) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlCanvas::~SdlCanvas() {
@@ -29,21 +70,21 @@ SdlCanvas::~SdlCanvas() {
   for (Texture* t : owned_) {
     auto* slot = static_cast<Slot*>(t->backendHandle);
     if (slot) {
-      SDL_DestroyTexture(slot->sdl);
+      SDL_DestroyTexture(slot->up.sdl);
       delete slot;
     }
     t->backendHandle = nullptr;
     t->backendVersion = 0;
     t->SetRelease(nullptr);
   }
-  for (auto& [t, p] : private_) SDL_DestroyTexture(p.sdl);
+  for (auto& [t, p] : private_) SDL_DestroyTexture(p.up.sdl);
 }
 
-SDL_Texture* SdlCanvas::Upload(const Texture& texture, SDL_Texture* existing) {
+SdlCanvas::Uploaded SdlCanvas::Upload(const Texture& texture, SDL_Texture* existing) {
   const Image& img = texture.image();
   if (img.width <= 0 || img.height <= 0) {
     if (existing) SDL_DestroyTexture(existing);
-    return nullptr;
+    return {};
   }
   if (existing) {
     int w = 0, h = 0;
@@ -58,65 +99,53 @@ SDL_Texture* SdlCanvas::Upload(const Texture& texture, SDL_Texture* existing) {
     tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
     if (!tex) {
       Log::Error(std::string("Cannot make a texture: ") + SDL_GetError());
-      return nullptr;
+      return {};
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(tex, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   }
   SDL_UpdateTexture(tex, nullptr, img.pixels.data(), img.width * 4);
-  return tex;
+  return {tex, Opaque(img)};
 }
 
-SDL_Texture* SdlCanvas::Acquire(const TextureRef& texture) {
+SdlCanvas::Uploaded SdlCanvas::Acquire(const TextureRef& texture) {
   Texture* t = texture.get();
   auto* slot = static_cast<Slot*>(t->backendHandle);
   if (ownsSlots_ && (slot == nullptr || slot->owner == this)) {
     if (!slot) {
-      slot = new Slot{this, nullptr};
+      slot = new Slot{this, {}};
       t->backendHandle = slot;
       t->backendVersion = 0;
       owned_.insert(t);
       t->SetRelease([this, t, slot]() {
-        SDL_DestroyTexture(slot->sdl);
+        SDL_DestroyTexture(slot->up.sdl);
         owned_.erase(t);
         delete slot;
       });
     }
-    if (t->backendVersion != t->version() || !slot->sdl) {
-      slot->sdl = Upload(*t, slot->sdl);
+    if (t->backendVersion != t->version() || !slot->up.sdl) {
+      slot->up = Upload(*t, slot->up.sdl);
       t->backendVersion = t->version();
     }
-    return slot->sdl;
+    return slot->up;
   }
   // Another canvas holds the texture's slot (or this one is a one-off): a copy of our own.
   Private& p = private_[t];
   if (p.texture.expired() || p.texture.lock() != texture) {
-    if (p.sdl) SDL_DestroyTexture(p.sdl);
-    p = Private{texture, nullptr, 0};
+    if (p.up.sdl) SDL_DestroyTexture(p.up.sdl);
+    p = Private{texture, {}, 0};
   }
-  if (p.version != t->version() || !p.sdl) {
-    p.sdl = Upload(*t, p.sdl);
+  if (p.version != t->version() || !p.up.sdl) {
+    p.up = Upload(*t, p.up.sdl);
     p.version = t->version();
   }
-  return p.sdl;
+  return p.up;
 }
 
-void SdlCanvas::Draw(const DrawList& list, const Color& background, const PixelRect& area, float scale) {
-  area_ = area;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);  // the whole output, bars included
-  if (area.width <= 0 || area.height <= 0) return;  // a minimised window
-  UseArea(area);
-  SDL_SetRenderDrawColor(renderer_, Channel(background.r), Channel(background.g), Channel(background.b), 255);
-  SDL_RenderFillRect(renderer_, nullptr);  // the viewport: the game area
-
-  for (const DrawBatch& batch : list.batches()) {
-    if (batch.indices.empty()) continue;
-    SDL_Texture* tex = nullptr;
-    if (batch.texture) {
-      tex = Acquire(batch.texture);
-      if (!tex) continue;  // an empty picture draws nothing rather than a solid block
-    }
+void SdlCanvas::DrawGeometry(const DrawBatch& batch, SDL_Texture* tex, size_t first, size_t count, float scale) {
+  if (count == 0) return;
+  if (scratchOf_ != &batch) {
+    scratchOf_ = &batch;
     scratch_.resize(batch.vertices.size());
     for (size_t i = 0; i < batch.vertices.size(); ++i) {
       const DrawVertex& v = batch.vertices[i];
@@ -124,16 +153,163 @@ void SdlCanvas::Draw(const DrawList& list, const Color& background, const PixelR
                                {Channel(v.color.r), Channel(v.color.g), Channel(v.color.b), Channel(v.color.a)},
                                {v.uv.x, v.uv.y}};
     }
-    if (SDL_RenderGeometry(renderer_, tex, scratch_.data(), static_cast<int>(scratch_.size()), batch.indices.data(),
-                           static_cast<int>(batch.indices.size())) != 0) {
-      static LogOnce drawingFailed;
-      drawingFailed.Error(std::string("Drawing failed: ") + SDL_GetError());
-    }
   }
+  // Geometry always blends: its vertex alpha fades even an opaque picture.
+  if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  if (SDL_RenderGeometry(renderer_, tex, scratch_.data(), static_cast<int>(scratch_.size()), batch.indices.data() + first,
+                         static_cast<int>(count)) != 0) {
+    static LogOnce drawingFailed;
+    drawingFailed.Error(std::string("Drawing failed: ") + SDL_GetError());
+  }
+}
+
+bool SdlCanvas::PlanCopy(const DrawVertex* q, const DrawBatch& batch, float scale, Copy& out) const {
+  const DrawVertex &tl = q[0], &tr = q[1], &br = q[2], &bl = q[3];
+  // Edges along the axes, texture coordinates along the same edges, one colour.
+  if (!Same(tl.position.y, tr.position.y) || !Same(bl.position.y, br.position.y) ||
+      !Same(tl.position.x, bl.position.x) || !Same(tr.position.x, br.position.x)) {
+    return false;
+  }
+  if (tl.uv.x != bl.uv.x || tr.uv.x != br.uv.x || tl.uv.y != tr.uv.y || bl.uv.y != br.uv.y) return false;
+  if (!(tl.color == tr.color && tl.color == br.color && tl.color == bl.color)) return false;
+  float x0 = tl.position.x * scale, x1 = tr.position.x * scale;
+  float y0 = tl.position.y * scale, y1 = bl.position.y * scale;
+  float u0 = tl.uv.x, u1 = tr.uv.x, v0 = tl.uv.y, v1 = bl.uv.y;
+  if (x1 < x0) {
+    std::swap(x0, x1);
+    std::swap(u0, u1);
+  }
+  if (y1 < y0) {
+    std::swap(y0, y1);
+    std::swap(v0, v1);
+  }
+  // A mirrored picture: the software renderer flips copies through a temporary surface each
+  // time, which is no faster than geometry.
+  if (u1 < u0 || v1 < v0) return false;
+  const Color& c = tl.color;
+  out.r = Channel(c.r);
+  out.g = Channel(c.g);
+  out.b = Channel(c.b);
+  out.a = Channel(c.a);
+  out.dst = SDL_Rect{PixelEdge(x0), PixelEdge(y0), PixelEdge(x1) - PixelEdge(x0), PixelEdge(y1) - PixelEdge(y0)};
+  out.kind = Copy::Kind::Texture;
+  // Covering no pixel centre: geometry draws nothing there either.
+  if (out.dst.w <= 0 || out.dst.h <= 0 || out.a == 0) {
+    out.kind = Copy::Kind::Nothing;
+    return true;
+  }
+  const Texture* t = batch.texture.get();
+  if (!t || (t->width() == 1 && t->height() == 1)) {
+    // A solid quad (or a one-texel picture stretched): a rectangle fill of the tinted colour.
+    out.kind = Copy::Kind::Fill;
+    if (t) {
+      const uint32_t px = t->image().pixels[0];
+      auto mul = [](uint32_t texel, Uint8 tint) { return static_cast<Uint8>((texel * tint + 127) / 255); };
+      out.a = mul(px >> 24, out.a);
+      out.r = mul((px >> 16) & 0xFFu, out.r);
+      out.g = mul((px >> 8) & 0xFFu, out.g);
+      out.b = mul(px & 0xFFu, out.b);
+      if (out.a == 0) out.kind = Copy::Kind::Nothing;
+    }
+    return true;
+  }
+  int sx1 = 0, sy1 = 0;
+  if (!TexelEdge(u0, t->width(), out.src.x) || !TexelEdge(u1, t->width(), sx1) ||
+      !TexelEdge(v0, t->height(), out.src.y) || !TexelEdge(v1, t->height(), sy1)) {
+    return false;
+  }
+  out.src.w = sx1 - out.src.x;
+  out.src.h = sy1 - out.src.y;
+  if (out.src.w <= 0 || out.src.h <= 0) return false;
+  // A picture rasterised for this size (within the pixel its raster was rounded up by) is copied
+  // pixel for pixel: the unscaled blitters are several times faster, and no column is dropped.
+  if (std::fabs(static_cast<float>(out.src.w) - (x1 - x0)) < 1.0f &&
+      std::fabs(static_cast<float>(out.src.h) - (y1 - y0)) < 1.0f) {
+    out.dst.w = out.src.w;
+    out.dst.h = out.src.h;
+  }
+  return true;
+}
+
+void SdlCanvas::RunCopy(const Copy& c, const Uploaded& tex) {
+  int failed = 0;
+  if (c.kind == Copy::Kind::Fill) {
+    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    failed = SDL_RenderFillRect(renderer_, &c.dst);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  } else if (c.kind == Copy::Kind::Texture) {
+    SetModulation(tex.sdl, c.r, c.g, c.b, c.a);
+    SDL_SetTextureBlendMode(tex.sdl, tex.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    failed = SDL_RenderCopy(renderer_, tex.sdl, &c.src, &c.dst);
+  }
+  if (failed != 0) {
+    static LogOnce copyFailed;
+    copyFailed.Error(std::string("Drawing failed: ") + SDL_GetError());
+  }
+}
+
+void SdlCanvas::DrawBatchOf(const DrawBatch& batch, float scale) {
+  Uploaded tex;
+  if (batch.texture) {
+    tex = Acquire(batch.texture);
+    if (!tex.sdl) return;  // an empty picture draws nothing rather than a solid block
+  }
+  const std::vector<int>& idx = batch.indices;
+  if (geometryOnly_) {
+    DrawGeometry(batch, tex.sdl, 0, idx.size(), scale);
+    return;
+  }
+  // Triangles that are not plain quads go to geometry in runs, in order with the copies.
+  size_t runStart = 0;
+  size_t i = 0;
+  Copy copy;
+  while (i + 3 <= idx.size()) {
+    if (i + 6 <= idx.size() && IsQuadAt(idx, i) && idx[i] >= 0 &&
+        static_cast<size_t>(idx[i]) + 4 <= batch.vertices.size() &&
+        PlanCopy(&batch.vertices[static_cast<size_t>(idx[i])], batch, scale, copy)) {
+      DrawGeometry(batch, tex.sdl, runStart, i - runStart, scale);
+      RunCopy(copy, tex);
+      i += 6;
+      runStart = i;
+      continue;
+    }
+    i += 3;
+  }
+  DrawGeometry(batch, tex.sdl, runStart, idx.size() - runStart, scale);
+}
+
+void SdlCanvas::Draw(const DrawList& list, const Color& background, const PixelRect& area, float scale) {
+  area_ = area;
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  const bool whole = area.x == 0 && area.y == 0 && area.width == outW && area.height == outH;
+  const Uint8 br = Channel(background.r), bg = Channel(background.g), bb = Channel(background.b);
+  // The whole output, bars included (in the background's colour when there are no bars).
+  if (whole) {
+    SDL_SetRenderDrawColor(renderer_, br, bg, bb, 255);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  }
+  SDL_RenderClear(renderer_);
+  if (area.width <= 0 || area.height <= 0) return;  // a minimised window
+  UseArea(area);
+  if (!whole) {
+    // The game area (the viewport), opaque: a plain fill, no blending.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, br, bg, bb, 255);
+    SDL_RenderFillRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
+
+  for (const DrawBatch& batch : list.batches()) {
+    if (!batch.indices.empty()) DrawBatchOf(batch, scale);
+  }
+  scratchOf_ = nullptr;
   // Copies of textures that have died since.
   for (auto it = private_.begin(); it != private_.end();) {
     if (it->second.texture.expired()) {
-      SDL_DestroyTexture(it->second.sdl);
+      SDL_DestroyTexture(it->second.up.sdl);
       it = private_.erase(it);
     } else {
       ++it;
@@ -144,11 +320,11 @@ void SdlCanvas::Draw(const DrawList& list, const Color& background, const PixelR
 void SdlCanvas::ForgetTextures() {
   for (Texture* t : owned_) {
     auto* slot = static_cast<Slot*>(t->backendHandle);
-    if (slot && slot->sdl) SDL_DestroyTexture(slot->sdl);
-    if (slot) slot->sdl = nullptr;
+    if (slot && slot->up.sdl) SDL_DestroyTexture(slot->up.sdl);
+    if (slot) slot->up = {};
     t->backendVersion = 0;
   }
-  for (auto& [t, p] : private_) SDL_DestroyTexture(p.sdl);
+  for (auto& [t, p] : private_) SDL_DestroyTexture(p.up.sdl);
   private_.clear();
 }
 

@@ -1,6 +1,10 @@
 // Drawing a DrawList onto an SDL_Renderer, shared by the window and the offscreen backends.
-// Every batch goes through SDL_RenderGeometry with the tint in the vertex colours (one draw
-// path: SDL 2.26's software renderer lets a geometry tint stick to a texture's later copies).
+// An axis-aligned, evenly tinted quad (most sprites, UI images, text) goes through
+// SDL_RenderCopy, whose blitters are many times faster than SDL_RenderGeometry in the software
+// renderer; a single-texel or untextured one is a rectangle fill; everything else (rotated,
+// sheared, mirrored, shaded per corner) is geometry with the tint in the vertex colours.
+// SDL 2.26's software renderer lets a geometry tint stick to a texture's later copies, so each
+// copy sets the texture's modulation afresh (see SetModulation).
 // Textures are uploaded on first use and again when their version changes.
 #pragma once
 
@@ -32,6 +36,9 @@ class SdlCanvas {
   void Draw(const DrawList& list, const Color& background, const PixelRect& area, float scale = 1.0f);
   // Makes area (of the renderer's output) the place drawing goes, in its own pixels.
   void UseArea(const PixelRect& area);
+  // Every quad through SDL_RenderGeometry, as before the copy path existed: the reference that
+  // tests and benchmarks hold the copy path against.
+  void SetGeometryOnly(bool on) { geometryOnly_ = on; }
   // Drops every uploaded copy (the device lost them); each is uploaded again when next drawn.
   void ForgetTextures();
   // The game area's pixels as drawn (opaque 0xFFRRGGBB), before the frame is presented.
@@ -43,20 +50,41 @@ class SdlCanvas {
 
  private:
   struct Slot;
+  // An uploaded copy and whether every pixel of it is opaque (copied without blending then).
+  struct Uploaded {
+    SDL_Texture* sdl = nullptr;
+    bool opaque = false;
+  };
   struct Private {
     std::weak_ptr<Texture> texture;
-    SDL_Texture* sdl = nullptr;
+    Uploaded up;
     uint64_t version = 0;
   };
-  SDL_Texture* Acquire(const TextureRef& texture);
-  SDL_Texture* Upload(const Texture& texture, SDL_Texture* existing);
+  Uploaded Acquire(const TextureRef& texture);
+  Uploaded Upload(const Texture& texture, SDL_Texture* existing);
+  void DrawBatchOf(const DrawBatch& batch, float scale);
+  // A quad drawn as a rectangle: a texture copy, a fill, or nothing (it covers no pixel).
+  struct Copy {
+    enum class Kind { Nothing, Fill, Texture } kind = Kind::Nothing;
+    SDL_Rect src{};
+    SDL_Rect dst{};
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+  };
+  // How the quad of vertices q[0..3] (AddQuad's corner order) is drawn as a rectangle; false
+  // when it is rotated, sheared, mirrored or shaded per corner, and needs geometry.
+  bool PlanCopy(const DrawVertex* q, const DrawBatch& batch, float scale, Copy& out) const;
+  void RunCopy(const Copy& copy, const Uploaded& tex);
+  void DrawGeometry(const DrawBatch& batch, SDL_Texture* tex, size_t firstIndex, size_t indexCount, float scale);
 
   SDL_Renderer* renderer_;
   bool ownsSlots_;
+  bool software_ = false;  // SDL's software renderer: its geometry samples nearest, so do its copies
+  bool geometryOnly_ = false;
   PixelRect area_;
   std::unordered_set<Texture*> owned_;
   std::unordered_map<Texture*, Private> private_;
   std::vector<SDL_Vertex> scratch_;
+  const DrawBatch* scratchOf_ = nullptr;  // the batch whose vertices scratch_ holds
 };
 
 }  // namespace qs

@@ -11,6 +11,7 @@
 #include "platform/device/log.h"
 #include "platform/loop/runtime.h"
 #include "platform/render/svg_rasterizer.h"
+#include "platform/tasks/worker_pool.h"
 
 namespace qs {
 namespace {
@@ -46,8 +47,16 @@ int RasterSide(float worldSize, float ppu) {
   return std::clamp(static_cast<int>(px), 1, kMaxRasterSide);
 }
 
-std::optional<Image> RasterFor(const std::string& svg, glm::vec2 size, float ppu, std::string* error) {
-  return SvgRasterizer::Rasterize(svg, RasterSide(size.x, ppu), RasterSide(size.y, ppu), error);
+// Makes document's picture at its world size for ppu when it is first drawn. A document that parsed
+// but does not render shows as the magenta placeholder.
+Texture::Producer RasterLater(SvgDocument document, int w, int h, const std::string& label) {
+  return [document = std::move(document), w, h, label]() {
+    std::string error;
+    if (std::optional<Image> image = SvgRasterizer::Render(document, w, h, &error)) return std::move(*image);
+    Log::Error("Sprite '" + label + "': cannot rasterise it at " + std::to_string(w) + "x" + std::to_string(h) +
+               ": " + error);
+    return Image(1, 1, Argb(Color::magenta));
+  };
 }
 
 std::shared_ptr<Sprite> MakePlaceholder(const std::string& name) {
@@ -62,15 +71,14 @@ std::shared_ptr<Sprite> MakePlaceholder(const std::string& name) {
 // Builds a sprite from SVG text; nullptr (error set) when the text is unusable.
 std::shared_ptr<Sprite> BuildFromSvg(const std::string& svg, const std::string& label, float ppu,
                                      std::string* error) {
-  std::optional<SvgInfo> info = SvgRasterizer::Inspect(svg, error);
-  if (!info) return nullptr;
-  if (!info->warning.empty()) Log::Warning("Sprite '" + label + "': " + info->warning);
-  std::optional<Image> image = RasterFor(svg, info->size, ppu, error);
-  if (!image) return nullptr;
+  std::optional<SvgDocument> document = SvgRasterizer::Parse(svg, error);
+  if (!document) return nullptr;
+  if (!document->info.warning.empty()) Log::Warning("Sprite '" + label + "': " + document->info.warning);
   auto s = std::make_shared<Sprite>();
-  s->texture = std::make_shared<Texture>(std::move(*image));
-  s->size = info->size;
-  s->pivot = info->pivot;
+  s->size = document->info.size;
+  s->pivot = document->info.pivot;
+  const int w = RasterSide(s->size.x, ppu), h = RasterSide(s->size.y, ppu);
+  s->texture = std::make_shared<Texture>(w, h, RasterLater(std::move(*document), w, h, label));
   return s;
 }
 
@@ -87,11 +95,16 @@ void Rerasterize(Entry& e, float ppu) {
   if (e.svg.empty() || !e.sprite || e.rasterPpu <= 0) return;
   float ratio = ppu / e.rasterPpu;
   if (ratio > 0.75f && ratio < 1.25f) return;
-  std::string error;
-  if (std::optional<Image> image = RasterFor(e.svg, e.sprite->size, ppu, &error)) {
-    e.sprite->texture->Replace(std::move(*image));
-    e.rasterPpu = ppu;
-  }
+  // Parsed and rasterised when next drawn: a scale change before the first frame costs nothing.
+  const int w = RasterSide(e.sprite->size.x, ppu), h = RasterSide(e.sprite->size.y, ppu);
+  e.sprite->texture->Replace(w, h, [svg = e.svg, w, h, label = e.sprite->name]() {
+    std::string error;
+    std::optional<SvgDocument> document = SvgRasterizer::Parse(svg, &error);
+    if (document) return RasterLater(std::move(*document), w, h, label)();
+    Log::Error("Sprite '" + label + "': " + error);
+    return Image(1, 1, Argb(Color::magenta));
+  });
+  e.rasterPpu = ppu;
 }
 
 }  // namespace
@@ -187,6 +200,17 @@ void Sprites::SetPixelsPerUnit(float ppu) {
 }
 
 float Sprites::PixelsPerUnit() { return TheCache().pixelsPerUnit; }
+
+void Sprites::MakeAhead() {
+  auto post = [](std::function<void()> work) { return WorkerPool::Shared().Post(std::move(work)); };
+  Cache& cache = TheCache();
+  for (auto& [name, entry] : cache.byName) {
+    if (entry.sprite && !entry.sprite->texture->made()) entry.sprite->texture->MakeAhead(post);
+  }
+  for (auto& entry : cache.unnamedSvg) {
+    if (entry.sprite && !entry.sprite->texture->made()) entry.sprite->texture->MakeAhead(post);
+  }
+}
 
 void Sprites::ClearCache() {
   Cache& cache = TheCache();

@@ -48,6 +48,9 @@ class Sprites {
   // main camera's). A change of more than a quarter re-rasterises the loaded SVG sprites.
   static void SetPixelsPerUnit(float pixelsPerUnit);
   static float PixelsPerUnit();
+  // Hands every loaded picture not made yet to the shared worker pool, at the current scale: a
+  // window has its art ready before it is first shown instead of rasterising it mid-play.
+  static void MakeAhead();
 
   static std::string PathOf(const std::string& name);
   // Forgets every sprite the current runtime cached; sprites handed out stay valid.

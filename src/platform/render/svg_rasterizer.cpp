@@ -111,16 +111,18 @@ PivotRead ReadPivot(const std::string& attribute, glm::vec2& pivot) {
 
 }  // namespace
 
-std::optional<SvgInfo> SvgRasterizer::Inspect(std::string_view svg, std::string* error) {
-  HandlePtr h = OpenHandle(svg, error);
-  if (!h) return std::nullopt;
+namespace {
+
+std::optional<SvgInfo> InfoOf(RsvgHandle* handle, std::string_view svg, std::string* error) {
+  constexpr double kMinSize = SvgRasterizer::kMinSize, kMaxSize = SvgRasterizer::kMaxSize;
+  constexpr double kMaxPivotDistance = SvgRasterizer::kMaxPivotDistance;
   SvgInfo info;
   gdouble w = 0, hgt = 0;
-  if (!rsvg_handle_get_intrinsic_size_in_pixels(h.get(), &w, &hgt) || !Usable(w) || !Usable(hgt)) {
+  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &hgt) || !Usable(w) || !Usable(hgt)) {
     gboolean hasW = FALSE, hasH = FALSE, hasViewBox = FALSE;
     RsvgLength lw{}, lh{};
     RsvgRectangle vb{};
-    rsvg_handle_get_intrinsic_dimensions(h.get(), &hasW, &lw, &hasH, &lh, &hasViewBox, &vb);
+    rsvg_handle_get_intrinsic_dimensions(handle, &hasW, &lw, &hasH, &lh, &hasViewBox, &vb);
     if (!hasViewBox || !Usable(vb.width) || !Usable(vb.height)) {
       if (error) *error = "the root has no usable width and height or viewBox";
       return std::nullopt;
@@ -157,13 +159,11 @@ std::optional<SvgInfo> SvgRasterizer::Inspect(std::string_view svg, std::string*
   return info;
 }
 
-std::optional<Image> SvgRasterizer::Rasterize(std::string_view svg, int pw, int ph, std::string* error) {
+std::optional<Image> RenderHandle(RsvgHandle* handle, int pw, int ph, std::string* error) {
   if (pw <= 0 || ph <= 0) {
     if (error) *error = "empty raster size";
     return std::nullopt;
   }
-  HandlePtr h = OpenHandle(svg, error);
-  if (!h) return std::nullopt;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     if (error) *error = "cannot make a " + std::to_string(pw) + "x" + std::to_string(ph) + " surface";
@@ -173,7 +173,7 @@ std::optional<Image> SvgRasterizer::Rasterize(std::string_view svg, int pw, int 
   cairo_t* cr = cairo_create(surface);
   RsvgRectangle viewport{0, 0, static_cast<double>(pw), static_cast<double>(ph)};
   GError* err = nullptr;
-  bool ok = rsvg_handle_render_document(h.get(), cr, &viewport, &err);
+  bool ok = rsvg_handle_render_document(handle, cr, &viewport, &err);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   if (!ok) {
@@ -207,6 +207,40 @@ std::optional<Image> SvgRasterizer::Rasterize(std::string_view svg, int pw, int 
   }
   cairo_surface_destroy(surface);
   return image;
+}
+
+}  // namespace
+
+std::optional<SvgInfo> SvgRasterizer::Inspect(std::string_view svg, std::string* error) {
+  HandlePtr h = OpenHandle(svg, error);
+  if (!h) return std::nullopt;
+  return InfoOf(h.get(), svg, error);
+}
+
+std::optional<Image> SvgRasterizer::Rasterize(std::string_view svg, int pw, int ph, std::string* error) {
+  if (pw <= 0 || ph <= 0) {
+    if (error) *error = "empty raster size";
+    return std::nullopt;
+  }
+  HandlePtr h = OpenHandle(svg, error);
+  if (!h) return std::nullopt;
+  return RenderHandle(h.get(), pw, ph, error);
+}
+
+std::optional<SvgDocument> SvgRasterizer::Parse(std::string_view svg, std::string* error) {
+  HandlePtr h = OpenHandle(svg, error);
+  if (!h) return std::nullopt;
+  std::optional<SvgInfo> info = InfoOf(h.get(), svg, error);
+  if (!info) return std::nullopt;
+  return SvgDocument{std::move(*info), std::shared_ptr<void>(h.release(), [](void* p) { g_object_unref(p); })};
+}
+
+std::optional<Image> SvgRasterizer::Render(const SvgDocument& document, int pw, int ph, std::string* error) {
+  if (!document.handle) {
+    if (error) *error = "no document";
+    return std::nullopt;
+  }
+  return RenderHandle(static_cast<RsvgHandle*>(document.handle.get()), pw, ph, error);
 }
 
 }  // namespace qs

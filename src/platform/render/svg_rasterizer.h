@@ -3,6 +3,7 @@
 // rasterises the document into a straight-alpha Image.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,13 @@ struct SvgInfo {
   glm::vec2 size{0.0f};      // world units
   glm::vec2 pivot{0.5f};     // 0..1 from the bottom-left
   std::string warning;       // a part that was ignored (a bad data-pivot), else empty
+};
+
+// A parsed document: its size and pivot, and the parsed tree a picture is rendered from at any
+// size without parsing the text again.
+struct SvgDocument {
+  SvgInfo info;
+  std::shared_ptr<void> handle;  // librsvg's handle
 };
 
 class SvgRasterizer {
@@ -34,6 +42,10 @@ class SvgRasterizer {
   static std::optional<SvgInfo> Inspect(std::string_view svg, std::string* error);
   // The whole document fitted to pixelWidth x pixelHeight; nullopt with the reason on failure.
   static std::optional<Image> Rasterize(std::string_view svg, int pixelWidth, int pixelHeight, std::string* error);
+  // Inspect, keeping the parsed document for Render: each text is parsed once (librsvg parses on
+  // every handle it makes).
+  static std::optional<SvgDocument> Parse(std::string_view svg, std::string* error);
+  static std::optional<Image> Render(const SvgDocument& document, int pixelWidth, int pixelHeight, std::string* error);
 };
 
 }  // namespace qs

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <string>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <vector>
@@ -153,6 +155,22 @@ std::optional<Image> SvgRasterizer::Rasterize(std::string_view svg, int pw, int 
   if (!image) return std::nullopt;
   if (image->width == pw && image->height == ph) return image;
   return ResampleImage(*image, pw, ph);
+}
+
+// The manifest already holds what parsing would give: the document is the text, looked up again
+// when its picture is wanted.
+std::optional<SvgDocument> SvgRasterizer::Parse(std::string_view svg, std::string* error) {
+  std::optional<SvgInfo> info = Inspect(svg, error);
+  if (!info) return std::nullopt;
+  return SvgDocument{std::move(*info), std::make_shared<std::string>(svg)};
+}
+
+std::optional<Image> SvgRasterizer::Render(const SvgDocument& document, int pw, int ph, std::string* error) {
+  if (!document.handle) {
+    if (error) *error = "no document";
+    return std::nullopt;
+  }
+  return Rasterize(*static_cast<const std::string*>(document.handle.get()), pw, ph, error);
 }
 
 }  // namespace qs

@@ -102,6 +102,10 @@ bool WindowBackend::Draw(const DrawList& list, const Color& background) {
   return true;
 }
 
+void WindowBackend::SetGeometryOnly(bool on) {
+  if (canvas_) canvas_->SetGeometryOnly(on);
+}
+
 bool WindowBackend::ReadFrame(Image& out) { return canvas_ && canvas_->ReadArea(out); }
 
 void WindowBackend::Present() {

@@ -46,6 +46,7 @@ class WindowBackend : public RenderBackend {
   float pixelScale() const override;
   bool Draw(const DrawList& list, const Color& background) override;
   bool ReadFrame(Image& out) override;
+  void SetGeometryOnly(bool on) override;
   void Present() override;
 
   void SetResolution(int width, int height, bool fullscreen) override;
