@@ -3,6 +3,7 @@
 
 #include "core/event_bus.h"
 #include "core/game_events.h"
+#include "core/scoped_listener.h"
 #include "platform/loop/runtime.h"
 
 namespace qs {
@@ -37,11 +38,12 @@ struct Listener {
 };
 
 void BM_RaiseWithListeners(benchmark::State& state) {
+  Runtime rt;  // the bus is its runtime's
   std::vector<Listener> listeners(static_cast<size_t>(state.range(0)));
-  for (auto& l : listeners) EventBus::AddListener(&l, &Listener::HandleScore);
+  std::vector<ScopedListener> subscriptions;
+  for (auto& l : listeners) subscriptions.emplace_back(&l, &Listener::HandleScore);
   GameEvent_Score e(1, 25, glm::vec3(0.0f));
   for (auto _ : state) EventBus::Raise(e);
-  for (auto& l : listeners) EventBus::RemoveListener(&l, &Listener::HandleScore);
   benchmark::DoNotOptimize(listeners[0].calls);
 }
 BENCHMARK(BM_RaiseWithListeners)->Arg(8);

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "app/app.h"
-#include "platform/content/resources.h"
 #include "platform/device/log.h"
 
 namespace qs {
@@ -38,9 +37,6 @@ void BM_RecordedShift(benchmark::State& state) {
   char pattern[] = "/tmp/qs_verify_bench_XXXXXX";
   const std::string dir = mkdtemp(pattern) ? pattern : "/tmp";
   Log::SetPrintLevel(LogLevel::Error);
-  // The data assets outlive a run in this process (an expert benchmark before this one leaves
-  // expert mode set): start from the files.
-  Resources::Clear();
   Options live;
   live.scene = "Game";
   live.headless = true;

@@ -132,6 +132,10 @@ AppRun::AppRun(const Options& options, const RunHooks* hooks) : o_(options), hoo
 AppRun::~AppRun() = default;
 
 int AppRun::Begin() {
+  // The run's whole world: a fresh one, whatever ran before in this process.
+  runtime_ = std::make_unique<Runtime>();
+  Runtime& rt = *runtime_;
+  rt.SetHeadless(o_.headless);
   // The data folder first: a replay named on the command line is looked for there.
   if (!o_.dataDir.empty()) Device::SetPersistentDataPath(o_.dataDir);
   if (std::string refused = CheckRequest(o_); !refused.empty()) {
@@ -145,15 +149,8 @@ int AppRun::Begin() {
     // The collection helpers' own generator too, so a seeded run repeats exactly.
     CollectionsExtensionMethods::SeedForTests(*seed_);
   }
-  Log::ResetCounts();
-  Application::ClearQuit();
-
-  GameManager::ResetRunState();
   GameManager::SetShiftChoice({o_.timetable, o_.weather});
   SetLocale::SetRunLocale(o_.locale);
-  runtime_ = std::make_unique<Runtime>();
-  Runtime& rt = *runtime_;
-  rt.SetHeadless(o_.headless);
   // Input first: it polls the window's events that the others react to.
   InputSystem& input = rt.AddSystem<InputSystem>();
   input.SetQuitHook([] { Application::Quit(); });

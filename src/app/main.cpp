@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "content/scenes.h"
 #include "data/game_version_helper.h"
+#include "platform/loop/runtime.h"
 
 int main(int argc, char** argv) {
   // Before the command line: --help and --scene check against the registered scenes.
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   }
   if (parsed.options.version) {
     // The build number comes from the version file the build wrote (the menu shows the same).
+    qs::Runtime rt;
     const std::string& bundle = qs::GameVersionHelper::instance().loadedData.bundle;
     std::printf("Quayside %s (build %s)\n", QS_VERSION, bundle.c_str());
     return 0;

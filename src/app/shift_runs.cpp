@@ -164,6 +164,10 @@ bool FinishRecording(ShiftRecording& r, const std::string& path, Runtime& rt, co
 }
 
 int RunVerify(const Options& o) {
+  // Where the recording is read and checked; the run itself plays in a fresh runtime of its own
+  // (RunApp's), as a fresh program plays it: every data asset from its file, none as an earlier
+  // run in this process left it (its profile, expert mode, counters).
+  Runtime checking;
   const std::string& file = o.verify;
   if (!Files::Exists(file)) return Refuse(file, "there is no such file");
   std::optional<std::string> text = Files::ReadAllText(file, ShiftRecording::kMaxFileBytes);
@@ -180,9 +184,6 @@ int RunVerify(const Options& o) {
     return Refuse(file, "it was made by version " + r.version + " (build " + r.bundle + "); this is version " +
                             version.version + " (build " + version.bundle + "), which may play it differently");
   }
-  // Played as a fresh program plays it: every data asset from its file, none as an earlier run
-  // in this process left it (its profile, expert mode, counters).
-  Resources::Clear();
   PlayerProfileSO profile;
   if (JsonReadResult read = profile.FromFileText(JsonFields::Dump(r.profile)); !read) {
     return Refuse(file, "its profile does not read: " + read.error);
@@ -225,8 +226,16 @@ int RunVerify(const Options& o) {
   std::string failure;
   RunHooks hooks;
   hooks.prepare = [&](Runtime& rt, InputSystem& input) {
+    // The run's own world: its locale, and the keys read against its own keyboard asset (both
+    // read above already, so they read here too).
+    Localization::SetLocale(r.locale);
+    const InputMapper::InputSO* runKeyboard = ShippedKeyboard();
+    std::string unused;
+    std::optional<InputMapper::InputBindings> runBindings =
+        InputMapper::InputBindings::FromJson(r.bindings, runKeyboard, &unused);
+    if (!runBindings) return false;
     rt.AddSystem<InputMapper::ShiftRecorder>();
-    rt.AddSystem<InputMapper::PlayerBindings>(*bindings, keyboard);
+    rt.AddSystem<InputMapper::PlayerBindings>(*runBindings, runKeyboard);
     return input.LoadScriptText(JsonFields::Dump(ShiftRecording::TimelineJson(r.timeline)), file);
   };
   hooks.nextFrameTime = [&]() -> std::optional<double> {

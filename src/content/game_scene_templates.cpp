@@ -39,6 +39,23 @@ namespace {
 
 namespace L = layout;
 
+// What the templates keep for one runtime: the animator controllers made once (their frames are
+// this runtime's sprites) and the turns that copies of one template take.
+struct TemplateShare {
+  std::map<std::string, std::shared_ptr<AnimatorController>> controllers;
+  std::map<std::string, size_t> cloudCopies;
+};
+
+TemplateShare& Share() { return Runtime::Current().Service<TemplateShare>(); }
+
+// The controller cached under `key`, made by `make` on first use.
+template <class Make>
+std::shared_ptr<AnimatorController> Controller(const std::string& key, Make make) {
+  std::shared_ptr<AnimatorController>& c = Share().controllers[key];
+  if (!c) c = make();
+  return c;
+}
+
 // Weight classes read as traffic lights (Light, Medium, Heavy); the bars say it without colour.
 const std::vector<Color> kWeightColors{Color(0.56f, 0.80f, 0.45f), Color(0.98f, 0.78f, 0.30f),
                                        Color(0.90f, 0.38f, 0.28f)};
@@ -187,14 +204,12 @@ SceneObject& BuildCloud(const std::string& name, const std::string& art, Transfo
 
 // A wave's life: swell, crest curling over, breaking into foam (frames of weather/wave_N).
 std::shared_ptr<AnimatorController> WaveController(const std::string& wave) {
-  static std::map<std::string, std::shared_ptr<AnimatorController>> cache;
-  auto& c = cache[wave];
-  if (!c) {
-    c = std::make_shared<AnimatorController>();
+  return Controller("wave:" + wave, [&wave] {
+    auto c = std::make_shared<AnimatorController>();
     c->name = "wave";
     c->AddState("wave", AnimationClip::FromFrames("wave", Frames(wave, "abc"), 3.2f, false));
-  }
-  return c;
+    return c;
+  });
 }
 
 // A wave crest; its clip's length is how long it lives.
@@ -266,7 +281,7 @@ std::shared_ptr<AnimatorController> AnimalController(const AnimalLook& look) {
   return c;
 }
 
-// Every copy of an animal shares one controller, made with the first.
+// Every copy of an animal shares one controller, made with the first in the runtime.
 SceneObject& BuildAnimal(const AnimalLook& look, const std::shared_ptr<AnimatorController>& controller,
                          Transform* parent) {
   SceneObject& o = NewObject(look.name, parent);
@@ -276,13 +291,11 @@ SceneObject& BuildAnimal(const AnimalLook& look, const std::shared_ptr<AnimatorC
 }
 
 SceneObject& BuildSeagull(Transform* parent) {
-  static const std::shared_ptr<AnimatorController> controller = AnimalController(kSeagull);
-  return BuildAnimal(kSeagull, controller, parent);
+  return BuildAnimal(kSeagull, Controller("seagull", [] { return AnimalController(kSeagull); }), parent);
 }
 
 SceneObject& BuildWhale(Transform* parent) {
-  static const std::shared_ptr<AnimatorController> controller = AnimalController(kWhale);
-  return BuildAnimal(kWhale, controller, parent);
+  return BuildAnimal(kWhale, Controller("whale", [] { return AnimalController(kWhale); }), parent);
 }
 
 // --- Figures -----------------------------------------------------------------------------------
@@ -315,10 +328,7 @@ std::shared_ptr<AnimatorController> FigureController(const std::string& figure, 
 }
 
 std::shared_ptr<AnimatorController> CachedController(const std::string& figure, const FigureKind& kind) {
-  static std::map<std::string, std::shared_ptr<AnimatorController>> cache;
-  auto& c = cache[figure];
-  if (!c) c = FigureController(figure, kind);
-  return c;
+  return Controller("figure:" + figure, [&] { return FigureController(figure, kind); });
 }
 
 // The picture a figure shows before its animator first runs.
@@ -385,7 +395,7 @@ SceneObject& BuildShipDocker(Transform* parent) {
 // --- Score label -------------------------------------------------------------------------------
 
 std::shared_ptr<AnimatorController> CoinController() {
-  static const std::shared_ptr<AnimatorController> controller = [] {
+  return Controller("coin", [] {
     auto c = std::make_shared<AnimatorController>();
     c->name = "coin";
     // A little hop: a coin that stops mid-hop (a hit switches the animator off) still reads.
@@ -393,8 +403,7 @@ std::shared_ptr<AnimatorController> CoinController() {
     hop->positionY = AnimationCurve({{0.0f, 0.0f}, {0.3f, 2.0f}, {0.6f, 0.0f}});
     c->AddState("hop", hop);
     return c;
-  }();
-  return controller;
+  });
 }
 
 UiRect& UiChild(const char* name, Transform& parent, glm::vec2 position, glm::vec2 size) {
@@ -479,8 +488,7 @@ std::vector<Named> AllTemplates() {
     std::vector<std::string> arts = {"weather/cloud_" + std::to_string(i)};
     if (i == 3) arts.push_back("weather/cloud_4");
     all.push_back({name, [name, arts](Transform* p) -> SceneObject& {
-                     static std::map<std::string, size_t> copies;
-                     return BuildCloud(name, arts[copies[name]++ % arts.size()], p);
+                     return BuildCloud(name, arts[Share().cloudCopies[name]++ % arts.size()], p);
                    }});
   }
   const float waveScales[] = {0.9f, 1.4f, 2.2f};  // a gale's breakers stand out from a calm's swell

@@ -338,16 +338,12 @@ AnimatedButton* ButtonNamed(StateView& view, const char* path) {
 }  // namespace
 
 void RegisterMainMenuTemplates() {
-  if (!Templates::Has(M::kRowTemplateA)) {
-    Templates::Register(Template(M::kRowTemplateA, [](Transform* parent) -> SceneObject& {
-      return BuildRankingRow(parent, true);
-    }));
-  }
-  if (!Templates::Has(M::kRowTemplateB)) {
-    Templates::Register(Template(M::kRowTemplateB, [](Transform* parent) -> SceneObject& {
-      return BuildRankingRow(parent, false);
-    }));
-  }
+  Templates::RegisterForEveryRuntime(Template(M::kRowTemplateA, [](Transform* parent) -> SceneObject& {
+    return BuildRankingRow(parent, true);
+  }));
+  Templates::RegisterForEveryRuntime(Template(M::kRowTemplateB, [](Transform* parent) -> SceneObject& {
+    return BuildRankingRow(parent, false);
+  }));
 }
 
 void BuildMainMenuScene() {

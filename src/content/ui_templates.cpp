@@ -123,11 +123,8 @@ const std::vector<std::string>& UiTemplateNames() {
 }
 
 void RegisterUiTemplates() {
-  if (!Templates::Has(SceneLoader::TEMPLATE_NAME))
-    Templates::Register(Template(SceneLoader::TEMPLATE_NAME, BuildSceneLoader));
-  if (!Templates::Has(OverlayPopup::TEMPLATE_NAME)) {
-    Templates::Register(Template(OverlayPopup::TEMPLATE_NAME, BuildOverlayPopup));
-  }
+  Templates::RegisterForEveryRuntime(Template(SceneLoader::TEMPLATE_NAME, BuildSceneLoader));
+  Templates::RegisterForEveryRuntime(Template(OverlayPopup::TEMPLATE_NAME, BuildOverlayPopup));
 }
 
 }  // namespace qs::ui_content

@@ -22,7 +22,8 @@ inline constexpr glm::vec2 kPauseResumeAt{-215.0f, -70.0f};  // the pause panel'
 inline constexpr glm::vec2 kPauseLeaveAt{215.0f, -70.0f};
 inline constexpr glm::vec2 kPopupButtonSize{380.0f, 100.0f};
 
-// Registers both templates with Templates; calling it again changes nothing.
+// Registers both templates for every runtime (the program does at start-up); calling it again
+// changes nothing, and a runtime that registered its own of either name keeps it.
 void RegisterUiTemplates();
 const std::vector<std::string>& UiTemplateNames();
 

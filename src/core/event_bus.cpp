@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/loop/runtime.h"
+
 namespace qs {
 
-EventBus& EventBus::instance() {
-  // Leaked on purpose: components may still unregister while statics are destroyed.
-  static EventBus* instanceInternal = new EventBus();
-  return *instanceInternal;
-}
+EventBus& EventBus::instance() { return Runtime::Current().Service<EventBus>(); }
 
 void EventBus::Remove(const EventDelegateKey& key, std::type_index type) {
   auto found = delegateLookup.find(key);

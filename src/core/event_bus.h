@@ -1,5 +1,6 @@
-// The process-wide publish/subscribe hub of the game's events, and the typed listener that
-// binds a handler method of an object to one event class.
+// The publish/subscribe hub of the game's events (one per runtime), and the typed listener
+// that binds a handler method of an object to one event class. Components subscribe with a
+// ScopedListener (core/scoped_listener.h), which ends with them.
 #pragma once
 
 #include <array>
@@ -73,23 +74,20 @@ class EventDelegate {
   std::function<void(const T&)> call_;
 };
 
-// The single event hub. A raise calls, at once and in registration order, the listeners of
-// the event's exact run-time class as they were when the raise began. Created on first use,
-// never destroyed (listeners may unregister during static destruction). Frame-loop thread only.
+// The event hub of the current runtime: the static operations act on it. A raise calls, at
+// once and in registration order, the listeners of the event's exact run-time class as they
+// were when the raise began. Made on first use, it lives as long as its runtime (scene loads
+// do not clear it). Frame-loop thread only.
 class EventBus {
  public:
+  EventBus() = default;
   EventBus(const EventBus&) = delete;
   EventBus& operator=(const EventBus&) = delete;
 
   // Registers `del` at the end of T's chain; a listener already registered is left as it is.
   template <class T>
   static void AddListener(const ::qs::EventDelegate<T>& del) {
-    EventBus& bus = instance();
-    if (bus.delegateLookup.contains(del.key())) return;
-    auto wrapper = std::make_shared<const EventDelegate>(
-        EventDelegate{[del](const GameEvent& e) { del(static_cast<const T&>(e)); }});
-    bus.delegateLookup.emplace(del.key(), wrapper);
-    bus.delegates[std::type_index(typeid(T))].push_back(std::move(wrapper));
+    instance().Add(del);
   }
 
   // Unregisters `del`; unknown listeners are ignored. The last removal drops T's entry.
@@ -131,19 +129,32 @@ class EventBus {
   }
 
  private:
+  friend class ScopedListener;
+
   // The untyped listener standing for one typed listener in a chain.
   struct EventDelegate {
     std::function<void(const GameEvent&)> invoke;
   };
   using Chain = std::vector<std::shared_ptr<const EventDelegate>>;
 
-  EventBus() = default;
   static EventBus& instance();
+  // False when `del` was registered already.
+  template <class T>
+  bool Add(const ::qs::EventDelegate<T>& del) {
+    if (delegateLookup.contains(del.key())) return false;
+    auto wrapper = std::make_shared<const EventDelegate>(
+        EventDelegate{[del](const GameEvent& e) { del(static_cast<const T&>(e)); }});
+    delegateLookup.emplace(del.key(), wrapper);
+    delegates[std::type_index(typeid(T))].push_back(std::move(wrapper));
+    return true;
+  }
   void Remove(const EventDelegateKey& key, std::type_index type);
 
   std::map<std::type_index, Chain> delegates;
   std::map<EventDelegateKey, std::shared_ptr<const EventDelegate>> delegateLookup;
   std::function<void(const GameEvent&)> raiseObserver;
+  // Expires with the bus, so a subscription that outlives it does not reach back into it.
+  std::shared_ptr<const char> alive_ = std::make_shared<const char>(0);
 };
 
 }  // namespace qs

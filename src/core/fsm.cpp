@@ -1,17 +1,19 @@
 #include "core/fsm.h"
 
+#include "platform/loop/runtime.h"
+
 namespace qs {
 namespace {
-FSMTrace::Observer& TraceObserver() {
-  static FSMTrace::Observer o;
-  return o;
-}
+// The runtime's observer of state changes.
+struct TraceObserver {
+  FSMTrace::Observer observer;
+};
 }  // namespace
 
-void FSMTrace::SetObserver(Observer o) { TraceObserver() = std::move(o); }
+void FSMTrace::SetObserver(Observer o) { Runtime::Current().Service<TraceObserver>().observer = std::move(o); }
 
 void FSMTrace::Notify(const char* actor, const char* state) {
-  if (TraceObserver()) TraceObserver()(actor, state);
+  if (const FSMTrace::Observer& o = Runtime::Current().Service<TraceObserver>().observer) o(actor, state);
 }
 
 }  // namespace qs

@@ -17,7 +17,7 @@
 
 namespace qs {
 
-// Observer of state changes, for traces: (actor name, state name).
+// Observer of state changes, for traces: (actor name, state name); one per runtime.
 class FSMTrace {
  public:
   using Observer = std::function<void(const char* actor, const char* state)>;

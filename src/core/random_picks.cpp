@@ -3,14 +3,19 @@
 #include <chrono>
 
 #include "platform/loop/random.h"
+#include "platform/loop/runtime.h"
 
 namespace qs::CollectionsExtensionMethods {
+namespace {
 
-std::mt19937& rng() {
-  static std::mt19937 generator(
-      static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-  return generator;
-}
+// The runtime's own generator for the helpers.
+struct HelperGenerator {
+  std::mt19937 generator{static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count())};
+};
+
+}  // namespace
+
+std::mt19937& rng() { return Runtime::Current().Service<HelperGenerator>().generator; }
 
 void SeedForTests(uint32_t seed) { rng().seed(seed); }
 

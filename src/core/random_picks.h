@@ -14,7 +14,7 @@
 
 namespace qs::CollectionsExtensionMethods {
 
-// The helpers' own generator, seeded from the clock on first use.
+// The helpers' own generator (one per runtime), seeded from the clock on first use.
 std::mt19937& rng();
 // Reseeds `rng` so a test can repeat a sequence.
 void SeedForTests(uint32_t seed);

@@ -9,6 +9,7 @@
 #include "core/event_bus.h"
 #include "core/game_events.h"
 #include "core/penner_animation.h"
+#include "core/scoped_listener.h"
 #include "core/tweening_extension_methods.h"
 #include "crane/container.h"
 #include "data/game_status_so.h"
@@ -26,13 +27,7 @@ const glm::quat kNoRotation{1.0f, 0.0f, 0.0f, 0.0f};
 }  // namespace
 
 void MuffiDriver::OnEnable() {
-  EventBus::AddListener(this, &MuffiDriver::HandleGameInitialized);
-  EventBus::AddListener(this, &MuffiDriver::HandleGameStart);
-}
-
-void MuffiDriver::OnDisable() {
-  EventBus::RemoveListener(this, &MuffiDriver::HandleGameInitialized);
-  EventBus::RemoveListener(this, &MuffiDriver::HandleGameStart);
+  ListenWhileEnabled(this, &MuffiDriver::HandleGameInitialized, &MuffiDriver::HandleGameStart);
 }
 
 void MuffiDriver::HandleGameInitialized(const GameEvent_GameInitialized& e) { gameStatus = e.gameStatus; }

@@ -50,7 +50,6 @@ class MuffiDriver : public TableFSM<MuffiDriver, MuffiStates> {
   GameStatusSO* gameStatus = nullptr;
 
   void OnEnable() override;
-  void OnDisable() override;
   // Unloading: a container put on the waiting trailer sends it off.
   void OnTriggerEnter2D(Collider2D& other) override;
 

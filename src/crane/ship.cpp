@@ -11,6 +11,7 @@
 #include "core/game_events.h"
 #include "core/penner_animation.h"
 #include "core/perlin_noise.h"
+#include "core/scoped_listener.h"
 #include "core/tweening_extension_methods.h"
 #include "crane/container.h"
 #include "data/game_status_so.h"
@@ -41,15 +42,7 @@ float PingPong(float t, float length) {
 }  // namespace
 
 void Ship::OnEnable() {
-  EventBus::AddListener(this, &Ship::HandleGameInitialized);
-  EventBus::AddListener(this, &Ship::HandleGameStart);
-  EventBus::AddListener(this, &Ship::HandleActionOnShip);
-}
-
-void Ship::OnDisable() {
-  EventBus::RemoveListener(this, &Ship::HandleGameInitialized);
-  EventBus::RemoveListener(this, &Ship::HandleGameStart);
-  EventBus::RemoveListener(this, &Ship::HandleActionOnShip);
+  ListenWhileEnabled(this, &Ship::HandleGameInitialized, &Ship::HandleGameStart, &Ship::HandleActionOnShip);
 }
 
 void Ship::HandleGameInitialized(const GameEvent_GameInitialized& e) {

@@ -60,7 +60,6 @@ class Ship : public TableFSM<Ship, ShipStates> {
   int alarmLevel = 0;  // 0..3, |balance| rounded half to even
 
   void OnEnable() override;
-  void OnDisable() override;
   // Needle, blinking alarm and the S shortcut (sends the ship out as full).
   void Update() override;
 

@@ -12,6 +12,7 @@
 #include "core/event_bus.h"
 #include "core/game_events.h"
 #include "core/penner_animation.h"
+#include "core/scoped_listener.h"
 #include "core/tweening_extension_methods.h"
 #include "crane/spreader_feedback.h"
 #include "data/player_profile_so.h"
@@ -88,19 +89,8 @@ void Spreader::Awake() {
 }
 
 void Spreader::OnEnable() {
-  EventBus::AddListener(this, &Spreader::HandleGameInitialized);
-  EventBus::AddListener(this, &Spreader::HandleGameStart);
-  EventBus::AddListener(this, &Spreader::HandleGameOver);
-  EventBus::AddListener(this, &Spreader::HandleShipIsFull);
-  EventBus::AddListener(this, &Spreader::HandleShipIsDocked);
-}
-
-void Spreader::OnDisable() {
-  EventBus::RemoveListener(this, &Spreader::HandleGameInitialized);
-  EventBus::RemoveListener(this, &Spreader::HandleGameStart);
-  EventBus::RemoveListener(this, &Spreader::HandleGameOver);
-  EventBus::RemoveListener(this, &Spreader::HandleShipIsFull);
-  EventBus::RemoveListener(this, &Spreader::HandleShipIsDocked);
+  ListenWhileEnabled(this, &Spreader::HandleGameInitialized, &Spreader::HandleGameStart, &Spreader::HandleGameOver,
+                     &Spreader::HandleShipIsFull, &Spreader::HandleShipIsDocked);
 }
 
 void Spreader::HandleGameInitialized(const GameEvent_GameInitialized& e) {

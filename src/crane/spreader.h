@@ -113,7 +113,6 @@ class Spreader : public Component {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void FixedUpdate() override;
   void OnTriggerEnter2D(Collider2D& other) override;
 

@@ -6,6 +6,7 @@
 #include "platform/content/paths.h"
 #include "platform/device/files.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 
 #ifndef QS_BUILD_DIR
 #define QS_BUILD_DIR ""
@@ -14,20 +15,18 @@
 namespace qs {
 namespace {
 
-std::unique_ptr<GameVersionHelper>& Slot() {
-  static std::unique_ptr<GameVersionHelper> helper;
-  return helper;
-}
+// The runtime's version, read on first use, and the folder a test reads it from.
+struct VersionState {
+  std::unique_ptr<GameVersionHelper> helper;
+  std::string folder;
+};
 
-std::string& FolderOverride() {
-  static std::string folder;
-  return folder;
-}
+VersionState& State() { return Runtime::Current().Service<VersionState>(); }
 
 }  // namespace
 
 GameVersionHelper& GameVersionHelper::instance() {
-  std::unique_ptr<GameVersionHelper>& slot = Slot();
+  std::unique_ptr<GameVersionHelper>& slot = State().helper;
   if (!slot) {
     slot.reset(new GameVersionHelper());
     slot->Init();
@@ -35,12 +34,10 @@ GameVersionHelper& GameVersionHelper::instance() {
   return *slot;
 }
 
-void GameVersionHelper::ResetForTests() { Slot().reset(); }
-
-void GameVersionHelper::SetFolderForTests(std::string folder) { FolderOverride() = std::move(folder); }
+void GameVersionHelper::SetFolderForTests(std::string folder) { State().folder = std::move(folder); }
 
 std::vector<std::string> GameVersionHelper::SearchFolders() {
-  if (!FolderOverride().empty()) return {FolderOverride()};
+  if (const std::string& folder = State().folder; !folder.empty()) return {folder};
   std::vector<std::string> folders;
   if (std::string own = InstallLayout::ProgramDir(); !own.empty()) folders.push_back(std::move(own));
   // An installed program reads the file of its own package and never that of the folder it

@@ -1,8 +1,8 @@
-// GameVersionHelper: reads version.json once, on first use, and keeps the version (falling back
-// to "0" / "0" when the file is missing or does not read). The build writes the file into its
-// build folder, beside the program, so the file is looked for beside the running program first,
-// then in the installed data folder (an installed program carries it there), else in the build
-// folder the program was built in.
+// GameVersionHelper: reads version.json once per runtime, on first use, and keeps the version
+// (falling back to "0" / "0" when the file is missing or does not read). The build writes the
+// file into its build folder, beside the program, so the file is looked for beside the running
+// program first, then in the installed data folder (an installed program carries it there),
+// else in the build folder the program was built in.
 #pragma once
 
 #include <optional>
@@ -18,11 +18,10 @@ class GameVersionHelper {
  public:
   static constexpr const char* fileName = "version.json";
 
-  // The one instance, read on the first call. Main thread only.
+  // The current runtime's instance, read on the first call. Main thread only.
   static GameVersionHelper& instance();
-  // Forgets the instance, so the next instance() reads the file again (tests).
-  static void ResetForTests();
-  // Looks only in this folder (tests); an empty folder goes back to SearchFolders().
+  // The current runtime looks only in this folder (tests; set it before the first instance());
+  // an empty folder goes back to SearchFolders().
   static void SetFolderForTests(std::string folder);
 
   // The folders the file is looked for in, in order: the running program's own folder, then

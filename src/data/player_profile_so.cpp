@@ -75,6 +75,8 @@ struct SaveOrder {
 };
 
 SaveOrder& Order() {
+  // The process's, not a runtime's: the file is the machine's, and a save still running for a
+  // runtime that has ended must not overwrite the newer text of the next one.
   static SaveOrder order;
   return order;
 }

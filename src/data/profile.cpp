@@ -8,18 +8,6 @@
 
 namespace qs {
 
-Profile* Profile::instance() {
-  if (!_instance) _instance = FindObjectOfType<Profile>();
-  if (!_instance) {
-    SceneObject& object = NewObject(OBJECT_NAME);
-    Profile& created = object.AddComponent<Profile>();
-    _instance = &created;
-    // Inside a build scope Awake comes later; Init must not wait for it.
-    created.Init();
-  }
-  return _instance.get();
-}
-
 void Profile::Init() {
   if (initialized) return;
   profile = Resources::Load<PlayerProfileSO>(ASSET_NAME);

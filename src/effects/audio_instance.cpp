@@ -8,16 +8,7 @@
 
 namespace qs {
 
-AudioInstance* AudioInstance::instance() {
-  if (!instance_) instance_ = FindObjectOfType<AudioInstance>();
-  if (!instance_) {
-    SceneObject& o = NewObject("AudioInstance");
-    AudioInstance& player = o.AddComponent<AudioInstance>();
-    player.aSource = &o.AddComponent<AudioSource>();
-    instance_ = &player;
-  }
-  return instance_.get();
-}
+void AudioInstance::Init() { aSource = &sceneObject().AddComponent<AudioSource>(); }
 
 AudioSource* AudioInstance::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const glm::vec3& position,
                                             const std::string& outputMixer, float pitchRange) {

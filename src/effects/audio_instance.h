@@ -11,22 +11,21 @@
 
 #include <glm/vec3.hpp>
 
+#include "core/singleton.h"
 #include "platform/audio/audio_clip.h"
-#include "platform/scene/component.h"
 #include "platform/scene/object.h"
 
 namespace qs {
 
 class AudioSource;
 
-class AudioInstance : public Component {
+// The scene's player: instance() creates it on first use, with an audio source of its own for
+// PlayOneShot.
+class AudioInstance : public Singleton<AudioInstance> {
  public:
+  static constexpr const char* OBJECT_NAME = "AudioInstance";
   // The shortest real (unscaled) time between two starts of clips with the same name.
   static constexpr double kRepeatGuard = 0.025;
-
-  // The scene's player, created on first use (with an audio source of its own for
-  // PlayOneShot).
-  static AudioInstance* instance();
 
   // Plays the clip on a new "TempAudio" object at `position`, routed to the mixer group
   // `outputMixer` ("" = default output), at a pitch drawn from [1 - pitchRange, 1 + pitchRange].
@@ -42,8 +41,8 @@ class AudioInstance : public Component {
   // Unscaled time (seconds) at which a clip of each name was last started.
   std::map<std::string, double> playerClipAtPointStamp;
 
- private:
-  static inline ObjRef<AudioInstance> instance_;
+ protected:
+  void Init() override;
 };
 
 }  // namespace qs

@@ -4,12 +4,6 @@
 
 namespace qs {
 
-FXPool* FXPool::instance() {
-  if (!instance_) instance_ = FindObjectOfType<FXPool>();
-  if (!instance_) instance_ = &NewObject("FXPool").AddComponent<FXPool>();
-  return instance_.get();
-}
-
 SceneObject* FXPool::getFXObject(const Template& tmpl, int poolSize) {
   FXPool* self = instance();
   auto it = self->fxPool.find(tmpl.id());

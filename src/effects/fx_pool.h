@@ -6,17 +6,16 @@
 #include <map>
 
 #include "core/object_pool.h"
-#include "platform/scene/component.h"
+#include "core/singleton.h"
 #include "platform/scene/template.h"
 
 namespace qs {
 
 class SceneObject;
 
-class FXPool : public Component {
+class FXPool : public Singleton<FXPool> {
  public:
-  // The scene's pool registry, created on first use.
-  static FXPool* instance();
+  static constexpr const char* OBJECT_NAME = "FXPool";
 
   // A free copy of the template from its pool (made on first use with `poolSize` inactive
   // copies under the FXPool object; later sizes do not change it). The copy is not activated.
@@ -24,9 +23,6 @@ class FXPool : public Component {
 
   // Keyed by the template's identity (Template::id), which the pool's own copy keeps alive.
   std::map<const void*, ObjectPool> fxPool;
-
- private:
-  static inline ObjRef<FXPool> instance_;
 };
 
 }  // namespace qs

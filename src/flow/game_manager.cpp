@@ -11,6 +11,7 @@
 #include "core/event_bus.h"
 #include "core/game_events.h"
 #include "core/landing_grade.h"
+#include "core/scoped_listener.h"
 #include "data/game_score_so.h"
 #include "data/game_status_so.h"
 #include "data/player_profile_so.h"
@@ -25,6 +26,7 @@
 #include "platform/input/input_system.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/random.h"
+#include "platform/loop/runtime.h"
 #include "platform/loop/trace.h"
 #include "platform/scene/scene_object.h"
 #include "ui/floating_score_label.h"
@@ -70,37 +72,40 @@ struct SummarySnapshot {
   std::string state;
 };
 
-SummarySnapshot& Snapshot() {
-  static SummarySnapshot s;
-  return s;
-}
-
-bool& GameOverFlag() {
-  static bool over = false;
-  return over;
-}
-
 // Three decimals keep the summary stable across runs and readable.
 double Rounded(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
 
-void EnsureSummaryProvider() {
-  static const int id = RunSummary::AddProvider([](nlohmann::ordered_json& out) {
-    const SummarySnapshot& s = Snapshot();
-    if (!s.valid) return;
-    out["score"] = {{"normalDrops", s.normalDrops},
-                    {"goodDrops", s.goodDrops},
-                    {"perfectDrops", s.perfectDrops},
-                    {"hits", s.hits},
-                    {"total", s.total}};
-    out["gameStatus"] = {{"normalizedGameTime", Rounded(s.normalizedGameTime)},
-                         {"expertMode", s.expertMode},
-                         {"completedShips", s.completedShips},
-                         {"productivityLevel", Rounded(s.productivityLevel)},
-                         {"gameSpeed", Rounded(s.gameSpeed)}};
-    out["gameManagerState"] = s.state;
-  });
-  (void)id;
-}
+// The runtime's record of its games: the summary's copy, the game-over flag and the shift the
+// command line asked for. It puts its part into the run summary while it lives.
+struct RunState {
+  SummarySnapshot snapshot;
+  bool gameOver = false;
+  GameManager::ShiftChoice choice;
+  int summaryProvider = 0;
+
+  RunState() {
+    summaryProvider = RunSummary::AddProvider([this](nlohmann::ordered_json& out) {
+      const SummarySnapshot& s = snapshot;
+      if (!s.valid) return;
+      out["score"] = {{"normalDrops", s.normalDrops},
+                      {"goodDrops", s.goodDrops},
+                      {"perfectDrops", s.perfectDrops},
+                      {"hits", s.hits},
+                      {"total", s.total}};
+      out["gameStatus"] = {{"normalizedGameTime", Rounded(s.normalizedGameTime)},
+                           {"expertMode", s.expertMode},
+                           {"completedShips", s.completedShips},
+                           {"productivityLevel", Rounded(s.productivityLevel)},
+                           {"gameSpeed", Rounded(s.gameSpeed)}};
+      out["gameManagerState"] = s.state;
+    });
+  }
+  ~RunState() { RunSummary::RemoveProvider(summaryProvider); }
+  RunState(const RunState&) = delete;
+  RunState& operator=(const RunState&) = delete;
+};
+
+RunState& Run() { return Runtime::Current().Service<RunState>(); }
 
 }  // namespace
 
@@ -113,12 +118,7 @@ const FSMTable<GameManager, GameManager::state> GameManager::kStates = {
     {state::gameover, "gameover", nullptr},
 };
 
-bool GameManager::IsGameOver() { return GameOverFlag(); }
-
-void GameManager::ResetRunState() {
-  GameOverFlag() = false;
-  Snapshot() = SummarySnapshot{};
-}
+bool GameManager::IsGameOver() { return Run().gameOver; }
 
 const char* GameManager::VerticalHintKey(const PlayerProfileSO* profile) {
   return profile && profile->invertYAxisOn ? "TutorialVerticalInverted" : "TutorialVertical";
@@ -128,7 +128,7 @@ bool GameManager::TutorialOn() const { return playerProfile && playerProfile->tu
 bool GameManager::ExpertTutorialOn() const { return playerProfile && playerProfile->expertTutorialOn; }
 
 void GameManager::Awake() {
-  EnsureSummaryProvider();
+  Run();  // the summary reports this runtime's games from now on
   if (!gameStatus) {
     Log::Error("GameManager has no gameStatus; the game cannot run");
     return;
@@ -153,19 +153,11 @@ void GameManager::Awake() {
 }
 
 void GameManager::OnEnable() {
-  EventBus::AddListener(this, &GameManager::HandleScore);
-  EventBus::AddListener(this, &GameManager::HandleShipIsFull);
-  EventBus::AddListener(this, &GameManager::HandleShipDocked);
-  EventBus::AddListener(this, &GameManager::HandleSetPause);
+  ListenWhileEnabled(this, &GameManager::HandleScore, &GameManager::HandleShipIsFull, &GameManager::HandleShipDocked,
+                     &GameManager::HandleSetPause);
 }
 
-void GameManager::OnDisable() {
-  EventBus::RemoveListener(this, &GameManager::HandleScore);
-  EventBus::RemoveListener(this, &GameManager::HandleShipIsFull);
-  EventBus::RemoveListener(this, &GameManager::HandleShipDocked);
-  EventBus::RemoveListener(this, &GameManager::HandleSetPause);
-  UpdateSummary();
-}
+void GameManager::OnDisable() { UpdateSummary(); }
 
 void GameManager::Start() {
   if (!gameStatus) return;
@@ -192,10 +184,7 @@ void GameManager::Pause() {
 }
 
 namespace {
-GameManager::ShiftChoice& Choice() {
-  static GameManager::ShiftChoice choice;
-  return choice;
-}
+GameManager::ShiftChoice& Choice() { return Run().choice; }
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -399,7 +388,7 @@ Routine GameManager::outgame() {
     waited += Time::unscaledDeltaTime();
     co_await NextFrame{};
   }
-  GameOverFlag() = true;
+  Run().gameOver = true;
   UpdateSummary();
 }
 
@@ -473,7 +462,7 @@ void GameManager::HandleScore(const GameEvent_Score& e) {
 
 void GameManager::UpdateSummary() const {
   if (!gameStatus) return;
-  SummarySnapshot& s = Snapshot();
+  SummarySnapshot& s = Run().snapshot;
   s.valid = true;
   if (const GameScoreSO* score = gameStatus->gameScore) {
     s.normalDrops = score->normalDrops;

@@ -100,14 +100,13 @@ class GameManager : public TableFSM<GameManager, GameManagerState> {
   // Opens the pause panel unless the game is paused already.
   void Pause();
 
-  // True once a game manager of this run has stopped after outgame (a headless Game run
-  // ends there).
+  // True once a game manager of the current runtime has stopped after outgame (a headless
+  // Game run ends there).
   static bool IsGameOver();
-  // Tests: forgets the game-over flag and the summary values of earlier games.
-  static void ResetRunState();
 
-  // The shift a run asked for on the command line (--timetable, --weather): the draws are
-  // still made, so the rest of a seeded run follows the seed, and then replaced.
+  // The shift a run asked for on the command line (--timetable, --weather), for the current
+  // runtime: the draws are still made, so the rest of a seeded run follows the seed, and then
+  // replaced.
   struct ShiftChoice {
     std::optional<int> timetable;  // index into `timetables`, for the first shift
     std::string weather;           // a preset's resource name or its last part ("Overcast")

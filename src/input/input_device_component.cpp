@@ -12,11 +12,22 @@
 #include "platform/loop/runtime.h"
 
 namespace qs::InputMapper {
+namespace {
+
+// The runtime's component found by instance().
+struct Found {
+  ObjRef<InputDeviceComponent> instance;
+};
+
+ObjRef<InputDeviceComponent>& Cached() { return Runtime::Current().Service<Found>().instance; }
+
+}  // namespace
 
 InputDeviceComponent* InputDeviceComponent::instance() {
-  if (!instance_) instance_ = FindObjectOfType<InputDeviceComponent>();
-  if (!instance_) Log::Info("Create idc");
-  return instance_.get();
+  ObjRef<InputDeviceComponent>& cached = Cached();
+  if (!cached) cached = FindObjectOfType<InputDeviceComponent>();
+  if (!cached) Log::Info("Create idc");
+  return cached.get();
 }
 
 bool InputDeviceComponent::operator[](Actuator actuator) const {
@@ -78,7 +89,7 @@ void InputDeviceComponent::UsePlayerKeyboard() {
 }
 
 void InputDeviceComponent::OnDestroy() {
-  if (instance_.get() == this) instance_.reset();
+  if (Cached().get() == this) Cached().reset();
   if (!persistedInput.persistedInputList.empty()) WriteRecording();
 }
 

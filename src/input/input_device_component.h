@@ -35,8 +35,8 @@ class InputDeviceComponent : public Component {
   Actuator lastActuator = Actuator::ForwardAxis;  // last actuator dispatched
   float lastActuatorStamp = -1e30f;               // when, in unscaled seconds
 
-  // The component of the loaded scene (cached); none, after logging "Create idc", when the
-  // scene has none.
+  // The component of the loaded scene (cached by the current runtime); none, after logging
+  // "Create idc", when the scene has none.
   static InputDeviceComponent* instance();
 
   // The actuator reads true: its value is beyond +-0.5 (0.5 itself is not).
@@ -74,7 +74,6 @@ class InputDeviceComponent : public Component {
   const InputSO* shippedKeyboard_ = nullptr;
   int bindingsRevision_ = -1;
   std::string savedRecording_;
-  static inline ObjRef<InputDeviceComponent> instance_;
 };
 
 }  // namespace qs::InputMapper

@@ -39,7 +39,7 @@ class InputDeviceSystem : public Component {
   std::function<void()> OnStartReplay;
 
   bool replaying = false;  // a replay was loaded: live input stays off, also after it ends
-  static inline float replayDeltaTime = 0;  // recorded frame time of the last replayed sample
+  float replayDeltaTime = 0;  // recorded frame time of the last replayed sample
 
   // Loads the replay (a missing or bad file is logged as "File not found: " + the name, and
   // live input goes on) and sets the system cursor.

@@ -4,18 +4,6 @@
 
 namespace qs {
 
-Leaderboards* Leaderboards::instance() {
-  if (!_instance) _instance = FindObjectOfType<Leaderboards>();
-  if (!_instance) {
-    SceneObject& object = NewObject(OBJECT_NAME);
-    Leaderboards& created = object.AddComponent<Leaderboards>();
-    _instance = &created;
-    // Inside a build scope Awake comes later; the service must not wait for it.
-    created.Init();
-  }
-  return _instance.get();
-}
-
 bool Leaderboards::online() { return LeaderboardsService::ForCurrentRuntime()->online(); }
 
 bool Leaderboards::loggedIn() { return LeaderboardsService::ForCurrentRuntime()->loggedIn(); }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/singleton.h"
 #include "online/leaderboard.h"
 #include "online/leaderboards_service.h"
 #include "platform/scene/component.h"
@@ -17,18 +18,17 @@
 
 namespace qs {
 
-class Leaderboards : public Component {
+class Leaderboards : public Singleton<Leaderboards> {
  public:
   using Callback = LeaderboardsService::Callback;
   using ErrorCallback = LeaderboardsService::ErrorCallback;
   using ScoresCallback = LeaderboardsService::ScoresCallback;
 
-  // Name of the object instance() makes when the scene has none.
+  // Name of the object instance() makes when the scene has none: instance() gives the one the
+  // runtime found before, else the one on an active object of the loaded scene, else a new
+  // object "Leaderboards" (initialised).
   static constexpr const char* OBJECT_NAME = "Leaderboards";
 
-  // The cached service, else the one on an active object of the loaded scene, else a new object
-  // "Leaderboards" with a new service (initialised).
-  static Leaderboards* instance();
   // Nothing: calling it through instance() makes sure the service exists and has started.
   void Spawn() {}
 
@@ -41,8 +41,10 @@ class Leaderboards : public Component {
   static ScoreList& countryScores();
 
   bool initialized = false;
-  // Once: starts the service (login and re-send of unsent bests in the background).
-  void Init();
+  // Once: starts the service (login and re-send of unsent bests in the background). instance()
+  // calls it at once on an object it makes: inside a build scope Awake comes later, and the
+  // service must not wait for it.
+  void Init() override;
   void Awake() override;
 
   LeaderboardsService& service();
@@ -80,7 +82,6 @@ class Leaderboards : public Component {
   }
 
  private:
-  static inline ObjRef<Leaderboards> _instance;
   std::shared_ptr<LeaderboardsService> service_;
 };
 

@@ -6,6 +6,7 @@
 #include "core/event_bus.h"
 #include "core/extension_methods.h"
 #include "core/game_events.h"
+#include "core/scoped_listener.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/random.h"
 #include "platform/render/animator.h"
@@ -26,9 +27,7 @@ void Captain::Awake() {
   if (!animator) animator = GetComponent<Animator>();
 }
 
-void Captain::OnEnable() { EventBus::AddListener(this, &Captain::OnBadLanding); }
-void Captain::OnDisable() { EventBus::RemoveListener(this, &Captain::OnBadLanding); }
-
+void Captain::OnEnable() { ListenWhileEnabled(this, &Captain::OnBadLanding); }
 void Captain::Initialize(CrowdController* spawner, glm::vec3 start, glm::vec3 end) {
   crowdController = spawner;
   walkSpeed = Random::Range(8.0f, 10.0f);

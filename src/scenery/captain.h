@@ -41,7 +41,6 @@ class Captain : public TableFSM<Captain, CaptainStates> {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   // The arrival check and the B key.
   void Update() override;
 

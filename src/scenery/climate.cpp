@@ -5,6 +5,7 @@
 #include "core/event_bus.h"
 #include "core/game_events.h"
 #include "core/penner_animation.h"
+#include "core/scoped_listener.h"
 #include "core/tweening_extension_methods.h"
 #include "data/game_status_so.h"
 #include "data/timetable_so.h"
@@ -42,13 +43,7 @@ float Climate::OvercastAlpha(const WeatherSO* weather) {
 }
 
 void Climate::OnEnable() {
-  EventBus::AddListener(this, &Climate::HandleGameInitialized);
-  EventBus::AddListener(this, &Climate::HandleExpertModeShiftChange);
-}
-
-void Climate::OnDisable() {
-  EventBus::RemoveListener(this, &Climate::HandleGameInitialized);
-  EventBus::RemoveListener(this, &Climate::HandleExpertModeShiftChange);
+  ListenWhileEnabled(this, &Climate::HandleGameInitialized, &Climate::HandleExpertModeShiftChange);
 }
 
 void Climate::HandleGameInitialized(const GameEvent_GameInitialized& e) {

@@ -35,7 +35,6 @@ class Climate : public Component {
   // The Weather component must register before this one, so that the rain it rolls in its
   // own handler of the same events is what InitializeContent reads.
   void OnEnable() override;
-  void OnDisable() override;
 
   void HandleGameInitialized(const GameEvent_GameInitialized& e);
   void HandleExpertModeShiftChange(const GameEvent_ExpertModeShiftChange& e);

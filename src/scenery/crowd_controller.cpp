@@ -6,6 +6,7 @@
 
 #include "core/event_bus.h"
 #include "core/game_events.h"
+#include "core/scoped_listener.h"
 #include "effects/fx_extensions.h"
 #include "platform/device/log.h"
 #include "platform/device/log_once.h"
@@ -56,17 +57,11 @@ void CrowdController::Awake() {
 }
 
 void CrowdController::OnEnable() {
-  EventBus::AddListener(this, &CrowdController::HandleGameInitialized);
-  EventBus::AddListener(this, &CrowdController::HandleShipDocked);
-  EventBus::AddListener(this, &CrowdController::HandleShipLeft);
+  ListenWhileEnabled(this, &CrowdController::HandleGameInitialized, &CrowdController::HandleShipDocked,
+                     &CrowdController::HandleShipLeft);
 }
 
-void CrowdController::OnDisable() {
-  EventBus::RemoveListener(this, &CrowdController::HandleGameInitialized);
-  EventBus::RemoveListener(this, &CrowdController::HandleShipDocked);
-  EventBus::RemoveListener(this, &CrowdController::HandleShipLeft);
-  StopAllRoutines();
-}
+void CrowdController::OnDisable() { StopAllRoutines(); }
 
 void CrowdController::HandleGameInitialized(const GameEvent_GameInitialized& /*e*/) {
   if (dockerTemplates.empty()) {

@@ -10,6 +10,7 @@
 #include "core/event_bus.h"
 #include "core/extension_methods.h"
 #include "core/game_events.h"
+#include "core/scoped_listener.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/random.h"
 #include "platform/physics/collider_2d.h"
@@ -45,9 +46,7 @@ void Docker::Awake() {
   if (!body) body = GetComponent<Rigidbody2D>();
 }
 
-void Docker::OnEnable() { EventBus::AddListener(this, &Docker::OnPerfectLanding); }
-void Docker::OnDisable() { EventBus::RemoveListener(this, &Docker::OnPerfectLanding); }
-
+void Docker::OnEnable() { ListenWhileEnabled(this, &Docker::OnPerfectLanding); }
 void Docker::Initialize(CrowdController* spawner, glm::vec3 start, glm::vec3 end) {
   crowdController = spawner;
   walkSpeed = Random::Range(8.0f, 10.0f);

@@ -55,7 +55,6 @@ class Docker : public TableFSM<Docker, DockerStates> {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   // The arrival check and the L key.
   void Update() override;
   // Meeting a worker coming the other way.

@@ -6,6 +6,7 @@
 
 #include "core/event_bus.h"
 #include "core/game_events.h"
+#include "core/scoped_listener.h"
 #include "data/game_status_so.h"
 #include "platform/device/log.h"
 #include "platform/render/particle_system.h"
@@ -20,9 +21,7 @@ constexpr float kDawn = 0.25f;
 constexpr float kDusk = 0.75f;
 }  // namespace
 
-void Firmament::OnEnable() { EventBus::AddListener(this, &Firmament::HandleGameInitialized); }
-
-void Firmament::OnDisable() { EventBus::RemoveListener(this, &Firmament::HandleGameInitialized); }
+void Firmament::OnEnable() { ListenWhileEnabled(this, &Firmament::HandleGameInitialized); }
 
 void Firmament::HandleGameInitialized(const GameEvent_GameInitialized& e) {
   gameStatus = e.gameStatus;

@@ -25,7 +25,6 @@ class Firmament : public Component {
   GameStatusSO* gameStatus = nullptr;  // from the game-initialised event
 
   void OnEnable() override;
-  void OnDisable() override;
 
   void HandleGameInitialized(const GameEvent_GameInitialized& e);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/event_bus.h"
+#include "core/scoped_listener.h"
 #include "core/game_events.h"
 #include "data/game_status_so.h"
 #include "data/timetable_so.h"
@@ -24,9 +25,7 @@ constexpr float kBlinkOffAlpha = 0.15f;
 float Brightness(const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 }  // namespace
 
-void HarbourLights::OnEnable() { EventBus::AddListener(this, &HarbourLights::HandleGameInitialized); }
-
-void HarbourLights::OnDisable() { EventBus::RemoveListener(this, &HarbourLights::HandleGameInitialized); }
+void HarbourLights::OnEnable() { ListenWhileEnabled(this, &HarbourLights::HandleGameInitialized); }
 
 void HarbourLights::HandleGameInitialized(const GameEvent_GameInitialized& e) { gameStatus = e.gameStatus; }
 

@@ -48,7 +48,6 @@ class HarbourLights : public Component {
   float lampLevel = 0;                 // 0 off .. 1 fully on
 
   void OnEnable() override;
-  void OnDisable() override;
   void HandleGameInitialized(const GameEvent_GameInitialized& e);
   // After the clock has moved this frame.
   void LateUpdate() override;

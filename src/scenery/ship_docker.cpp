@@ -7,6 +7,7 @@
 #include "core/event_bus.h"
 #include "core/extension_methods.h"
 #include "core/game_events.h"
+#include "core/scoped_listener.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/random.h"
 #include "platform/render/animator.h"
@@ -41,9 +42,7 @@ void ShipDocker::Awake() {
   if (!animator) animator = GetComponent<Animator>();
 }
 
-void ShipDocker::OnEnable() { EventBus::AddListener(this, &ShipDocker::OnPerfectLanding); }
-void ShipDocker::OnDisable() { EventBus::RemoveListener(this, &ShipDocker::OnPerfectLanding); }
-
+void ShipDocker::OnEnable() { ListenWhileEnabled(this, &ShipDocker::OnPerfectLanding); }
 void ShipDocker::Initialize(CrowdController* spawner, glm::vec3 start, const Bounds& deck) {
   crowdController = spawner;
   shipBounds = deck;

@@ -53,7 +53,6 @@ class ShipDocker : public TableFSM<ShipDocker, ShipDockerStates> {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   Routine directions();

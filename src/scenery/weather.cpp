@@ -13,6 +13,7 @@
 #include "core/extension_methods.h"
 #include "core/game_events.h"
 #include "core/penner_animation.h"
+#include "core/scoped_listener.h"
 #include "core/tweening_extension_methods.h"
 #include "data/game_status_so.h"
 #include "data/timetable_so.h"
@@ -75,13 +76,7 @@ void SetEmission(ParticleSystem* ps, bool on) {
 void Weather::Awake() { InitializeBounds(); }
 
 void Weather::OnEnable() {
-  EventBus::AddListener(this, &Weather::HandleGameInitialized);
-  EventBus::AddListener(this, &Weather::HandleExpertModeShiftChange);
-}
-
-void Weather::OnDisable() {
-  EventBus::RemoveListener(this, &Weather::HandleGameInitialized);
-  EventBus::RemoveListener(this, &Weather::HandleExpertModeShiftChange);
+  ListenWhileEnabled(this, &Weather::HandleGameInitialized, &Weather::HandleExpertModeShiftChange);
 }
 
 WeatherSO* Weather::weather() const { return gameStatus ? gameStatus->weather : nullptr; }

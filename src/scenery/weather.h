@@ -64,7 +64,6 @@ class Weather : public Component {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
 
   void HandleGameInitialized(const GameEvent_GameInitialized& e);
   void HandleExpertModeShiftChange(const GameEvent_ExpertModeShiftChange& e);

@@ -12,6 +12,7 @@
 #include "core/extension_methods.h"
 #include "core/game_events.h"
 #include "core/random_picks.h"
+#include "core/scoped_listener.h"
 #include "data/game_status_so.h"
 #include "data/timetable_so.h"
 #include "data/weather_so.h"
@@ -53,15 +54,10 @@ void Wildlife::Awake() {
 }
 
 void Wildlife::OnEnable() {
-  EventBus::AddListener(this, &Wildlife::HandleGameInitialized);
-  EventBus::AddListener(this, &Wildlife::HandleExpertModeShiftChange);
+  ListenWhileEnabled(this, &Wildlife::HandleGameInitialized, &Wildlife::HandleExpertModeShiftChange);
 }
 
-void Wildlife::OnDisable() {
-  EventBus::RemoveListener(this, &Wildlife::HandleGameInitialized);
-  EventBus::RemoveListener(this, &Wildlife::HandleExpertModeShiftChange);
-  StopAllRoutines();
-}
+void Wildlife::OnDisable() { StopAllRoutines(); }
 
 bool Wildlife::AnimalsOut() const {
   const WeatherSO* weather = gameStatus ? gameStatus->weather : nullptr;

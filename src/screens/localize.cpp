@@ -13,14 +13,9 @@ void Localize::Awake() {
   rt = dynamic_cast<UiRect*>(&transform());
   if (TextLabel* text = textLabel.get()) authoredKey_ = text->text;
   LocalizeTextLabel();
-  listener_ = Localization::OnLocaleChanged.Add([ref = ObjRef<Localize>(this)] {
+  listener_ = Localization::OnLocaleChanged.Subscribe([ref = ObjRef<Localize>(this)] {
     if (ref) ref->LocalizeTextLabel();
   });
-}
-
-void Localize::OnDestroy() {
-  if (listener_) Localization::OnLocaleChanged.Remove(listener_);
-  listener_ = 0;
 }
 
 void Localize::LocalizeTextLabel() {

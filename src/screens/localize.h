@@ -10,6 +10,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/content/localization.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
 
@@ -31,11 +32,10 @@ class Localize : public Component {
   void LocalizeTextLabel();
 
   void Awake() override;
-  void OnDestroy() override;
 
  private:
   std::string authoredKey_;  // the text shown before the first translation, when label is empty
-  int listener_ = 0;
+  LocaleSubscription listener_;  // ends with the component
 };
 
 }  // namespace qs

@@ -10,14 +10,9 @@ void LocalizeImage::Start() {
   image = GetComponent<UiImage>();
   if (UiImage* target = image.get()) authored_ = target->sprite;
   LocalizeTheImage();
-  listener_ = Localization::OnLocaleChanged.Add([ref = ObjRef<LocalizeImage>(this)] {
+  listener_ = Localization::OnLocaleChanged.Subscribe([ref = ObjRef<LocalizeImage>(this)] {
     if (ref) ref->LocalizeTheImage();
   });
-}
-
-void LocalizeImage::OnDestroy() {
-  if (listener_) Localization::OnLocaleChanged.Remove(listener_);
-  listener_ = 0;
 }
 
 void LocalizeImage::LocalizeTheImage() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/localization.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
@@ -26,11 +27,10 @@ class LocalizeImage : public Component {
   void LocalizeTheImage();
 
   void Start() override;
-  void OnDestroy() override;
 
  private:
   SpriteRef authored_;  // the picture for locales without an entry
-  int listener_ = 0;
+  LocaleSubscription listener_;  // ends with the component
 };
 
 }  // namespace qs

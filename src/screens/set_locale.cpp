@@ -3,13 +3,15 @@
 #include "platform/content/localization.h"
 #include "platform/device/device.h"
 #include "platform/device/preferences.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
-std::string& RunLocale() {
-  static std::string locale;
-  return locale;
-}
+// The locale this runtime's run asked for.
+struct RunLocaleChoice {
+  std::string locale;
+};
+std::string& RunLocale() { return Runtime::Current().Service<RunLocaleChoice>().locale; }
 }  // namespace
 
 void SetLocale::SetRunLocale(std::string locale) { RunLocale() = std::move(locale); }

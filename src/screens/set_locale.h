@@ -16,7 +16,7 @@ class SetLocale : public Component {
   // Preferences key of the language the player chose: a locale id (0 en-US, 1 fr-FR, 2 es-ES).
   static constexpr const char* LANGUAGE_KEY = "LANGUAGE";
 
-  // The locale the run asked for; "" for none (the system language decides).
+  // The locale the current runtime's run asked for; "" for none (the system language decides).
   static void SetRunLocale(std::string locale);
   static const std::string& runLocale();
   // The locale of a language code ("fr", "es", "en", ...).

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/singleton.h"
 #include "effects/audio_instance.h"
 #include "platform/loop/runtime.h"
 #include "platform/render/animator.h"
@@ -28,13 +29,14 @@ void TriggerAnimators(SceneObject& root, const char* trigger) {
 }  // namespace
 
 MenuCursor* MenuCursor::instance() {
-  if (!instance_) instance_ = FindObjectOfType<MenuCursor>();
-  return instance_.get();
+  ObjRef<MenuCursor>& remembered = RememberedInstance<MenuCursor>();
+  if (!remembered) remembered = FindObjectOfType<MenuCursor>();
+  return remembered.get();
 }
 
 void MenuCursor::Awake() {
   rt = dynamic_cast<UiRect*>(&transform());
-  instance_ = this;
+  RememberedInstance<MenuCursor>() = this;
   MoveToTarget(nullptr);
 }
 

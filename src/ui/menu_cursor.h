@@ -51,7 +51,6 @@ class MenuCursor : public InputMapper::InputHandler {
   void ClickCurrentButton();
 
   ObjRef<SceneObject> selectedTarget_;
-  static inline ObjRef<MenuCursor> instance_;
 };
 
 }  // namespace qs

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/penner_animation.h"
+#include "core/singleton.h"
 #include "platform/content/localization.h"
 #include "platform/device/log.h"
 #include "platform/loop/clock.h"
@@ -68,26 +69,27 @@ OverlayPopup::OverlayPopup() = default;
 OverlayPopup::~OverlayPopup() = default;
 
 OverlayPopup* OverlayPopup::instance() {
-  if (!instance_) instance_ = FindObjectOfType<OverlayPopup>();
-  if (!instance_) {
+  ObjRef<OverlayPopup>& remembered = RememberedInstance<OverlayPopup>();
+  if (!remembered) remembered = FindObjectOfType<OverlayPopup>();
+  if (!remembered) {
     if (!Templates::Has(TEMPLATE_NAME)) {
       Log::Error("There is no OverlayPopup template; the popup has no panels");
-      instance_ = &NewObject(TEMPLATE_NAME).AddComponent<OverlayPopup>();
+      remembered = &NewObject(TEMPLATE_NAME).AddComponent<OverlayPopup>();
     } else {
       SceneObject& o = Templates::Get(TEMPLATE_NAME).Instantiate();
-      instance_ = o.GetComponent<OverlayPopup>();
-      if (!instance_) {
+      remembered = o.GetComponent<OverlayPopup>();
+      if (!remembered) {
         Log::Error("The OverlayPopup template has no OverlayPopup on its root");
-        instance_ = &o.AddComponent<OverlayPopup>();
+        remembered = &o.AddComponent<OverlayPopup>();
       }
     }
-    instance_->Init();
+    remembered->Init();
   }
-  return instance_.get();
+  return remembered.get();
 }
 
 void OverlayPopup::Awake() {
-  OverlayPopup* recorded = instance_.get();
+  OverlayPopup* recorded = RememberedInstance<OverlayPopup>().get();
   if (recorded && recorded != this) {
     Destroy(&sceneObject());  // one popup per scene
     return;

@@ -111,8 +111,6 @@ class OverlayPopup : public Component {
   // One panel's slide in, its stay while the state lasts, and its slide out.
   Routine showView(ObjRef<UiRect> holder, states state);
   void ParkPanels();
-
-  static inline ObjRef<OverlayPopup> instance_;
 };
 
 }  // namespace qs

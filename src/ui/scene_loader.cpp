@@ -1,6 +1,7 @@
 #include "ui/scene_loader.h"
 
 #include "core/penner_animation.h"
+#include "core/singleton.h"
 #include "platform/audio/audio_source.h"
 #include "platform/device/log.h"
 #include "platform/loop/clock.h"
@@ -14,18 +15,19 @@ namespace qs {
 using P = PennerAnimation;
 
 SceneLoader* SceneLoader::instance() {
-  if (!instance_) instance_ = FindObjectOfType<SceneLoader>();
-  if (instance_) return instance_.get();
+  ObjRef<SceneLoader>& remembered = RememberedInstance<SceneLoader>();
+  if (!remembered) remembered = FindObjectOfType<SceneLoader>();
+  if (remembered) return remembered.get();
   if (Templates::Has(TEMPLATE_NAME)) {
     SceneObject& o = Templates::Get(TEMPLATE_NAME).Instantiate();
     o.SetName(TEMPLATE_NAME);
-    instance_ = o.GetComponent<SceneLoader>();
-    if (!instance_) Log::Error("The SceneLoader template has no SceneLoader on its root");
+    remembered = o.GetComponent<SceneLoader>();
+    if (!remembered) Log::Error("The SceneLoader template has no SceneLoader on its root");
   } else {
     Log::Error("There is no SceneLoader template; scenes change without a fade");
   }
-  if (!instance_) instance_ = &NewObject(TEMPLATE_NAME).AddComponent<SceneLoader>();
-  return instance_.get();
+  if (!remembered) remembered = &NewObject(TEMPLATE_NAME).AddComponent<SceneLoader>();
+  return remembered.get();
 }
 
 void SceneLoader::Awake() {

@@ -52,8 +52,6 @@ class SceneLoader : public Component {
 
  private:
   void SetOpacity(float alpha);
-
-  static inline ObjRef<SceneLoader> instance_;
 };
 
 }  // namespace qs

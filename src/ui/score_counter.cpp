@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include "core/event_bus.h"
+#include "core/scoped_listener.h"
 #include "core/game_events.h"
 #include "data/game_score_so.h"
 #include "data/game_status_so.h"
@@ -46,9 +47,7 @@ void FirstShiftLabel::Awake() {
   if (label) label->SetActive(false);
 }
 
-void FirstShiftLabel::OnEnable() { EventBus::AddListener(this, &FirstShiftLabel::HandleGameInitialized); }
-
-void FirstShiftLabel::OnDisable() { EventBus::RemoveListener(this, &FirstShiftLabel::HandleGameInitialized); }
+void FirstShiftLabel::OnEnable() { ListenWhileEnabled(this, &FirstShiftLabel::HandleGameInitialized); }
 
 void FirstShiftLabel::HandleGameInitialized(const GameEvent_GameInitialized& e) {
   if (label) label->SetActive(e.playerProfile && e.playerProfile->tutorialOn);

@@ -44,7 +44,6 @@ class FirstShiftLabel : public Component {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void HandleGameInitialized(const GameEvent_GameInitialized& e);
 };
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/singleton.h"
 #include "data/input_so.h"
 #include "platform/input/cursor.h"
 #include "platform/input/input.h"
@@ -26,8 +27,9 @@ std::optional<Routine> StateViewManager::StateRoutine(state s) { return kStates.
 const char* StateViewManager::StateName(state s) const { return kStates.NameOf(s); }
 
 StateViewManager* StateViewManager::instance() {
-  if (!instance_) instance_ = FindObjectOfType<StateViewManager>();
-  return instance_.get();
+  ObjRef<StateViewManager>& remembered = RememberedInstance<StateViewManager>();
+  if (!remembered) remembered = FindObjectOfType<StateViewManager>();
+  return remembered.get();
 }
 
 void StateViewManager::Request(StateView* view) {

@@ -108,7 +108,6 @@ class StateViewManager : public FSM<StateViewManagerState> {
   void CallCallback();
 
   static const FSMTable<StateViewManager, state> kStates;
-  static inline ObjRef<StateViewManager> instance_;
   ObjRef<StateView> currentView_;
   bool isUsingMouse_ = true;
 };

@@ -14,6 +14,7 @@
 
 #include "content/ui_templates.h"
 #include "platform/content/localization.h"
+#include "platform/loop/runtime.h"
 #include "support/process.h"
 
 namespace qs {
@@ -57,6 +58,13 @@ GameRun Play(std::vector<std::string> args, std::vector<std::string> env = {}, c
   return run;
 }
 
+// The text of `key` in `locale`, as a run in that locale shows it.
+std::string TextIn(const std::string& locale, const std::string& key) {
+  Runtime rt;
+  Localization::SetLocale(locale);
+  return Localization::Text(key);
+}
+
 // The screen pixel (origin bottom-left) of a place on the 1080 x 1920 canvas in the headless
 // 540 x 960 picture.
 nlohmann::json Pixel(glm::vec2 ui) { return {{"x", 270 + ui.x * 0.5f}, {"y", 480 + ui.y * 0.5f}}; }
@@ -68,7 +76,7 @@ TEST(MenuRuns, AnAutopilotShiftEndsAtGameOverWithTheScoreViewOpenOnce) {
   EXPECT_EQ(run.summary["errors"], 0);
   const auto opened = run.Where({{"actor", "ScoreView"}, {"state", "open"}});
   ASSERT_EQ(opened.size(), 1u);
-  const auto timeIsUp = run.Where({{"radio", Localization::Text("TimeIsUp")}});
+  const auto timeIsUp = run.Where({{"radio", TextIn("en-US", "TimeIsUp")}});
   ASSERT_EQ(timeIsUp.size(), 1u);
   EXPECT_GT(opened[0]["frame"].get<int>(), timeIsUp[0]["frame"].get<int>()) << "after the last radio message";
   EXPECT_LE(run.summary["frames"].get<int>() - opened[0]["frame"].get<int>(), 2) << "the run ends as it opens";
@@ -104,12 +112,8 @@ TEST(MenuRuns, EscapePausesTheShiftUntilTheMouseResumesIt) {
 }
 
 TEST(MenuRuns, TheRadioSpeaksTheSystemsLanguageUnlessTheRunNamesALocale) {
-  const std::string before = Localization::CurrentLocaleName();
-  Localization::SetLocale("fr-FR");
-  const std::string french = Localization::Text("StartShift");
-  Localization::SetLocale("es-ES");
-  const std::string spanish = Localization::Text("StartShift");
-  Localization::SetLocale(before);
+  const std::string french = TextIn("fr-FR", "StartShift");
+  const std::string spanish = TextIn("es-ES", "StartShift");
   const std::vector<std::string> fr{"LANG=fr_FR.UTF-8", "LC_ALL=", "LC_MESSAGES="};
   const GameRun system = Play({"--scene", "Game", "--seed", "3", "--frames", "240"}, fr);
   EXPECT_EQ(system.Where({{"radio", french}}).size(), 1u) << "French under LANG=fr_FR.UTF-8";

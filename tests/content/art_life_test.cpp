@@ -12,6 +12,7 @@
 
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 #include "platform/render/sprite.h"
 
 namespace qs {
@@ -75,12 +76,8 @@ const char* const kStills[] = {
 
 class ArtLifeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Paths::SetAssetsDir("");
-    Sprites::ClearCache();
-    Sprites::SetPixelsPerUnit(kPixelsPerUnit);
-  }
-  void TearDown() override { Sprites::ClearCache(); }
+  Runtime rt;
+  void SetUp() override { Sprites::SetPixelsPerUnit(kPixelsPerUnit); }
 };
 
 TEST_F(ArtLifeTest, EveryNamedPictureLoadsDrawnWithoutPlaceholderOrWarning) {

@@ -15,6 +15,7 @@
 #include "content/ui_builders.h"
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 #include "platform/render/sprite.h"
 
 namespace qs {
@@ -61,12 +62,8 @@ float TopOfColumn(const Sprite& s, float fx) {
 
 class ArtTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Paths::SetAssetsDir("");
-    Sprites::ClearCache();
-    Sprites::SetPixelsPerUnit(kPixelsPerUnit);
-  }
-  void TearDown() override { Sprites::ClearCache(); }
+  Runtime rt;
+  void SetUp() override { Sprites::SetPixelsPerUnit(kPixelsPerUnit); }
 };
 
 TEST_F(ArtTest, EveryPictureLoadsWithASizeAPivotAndSomethingDrawn) {

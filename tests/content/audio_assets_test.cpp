@@ -17,6 +17,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/content/paths.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
@@ -48,8 +49,7 @@ std::filesystem::path AudioDir() { return std::filesystem::path(Paths::AssetsDir
 
 class AudioAssets : public ::testing::Test {
  protected:
-  void SetUp() override { AudioClips::Clear(); }
-  void TearDown() override { AudioClips::Clear(); }
+  Runtime rt;
 };
 
 TEST_F(AudioAssets, EveryNamedClipLoadsAsGeneratedMono22kHz) {

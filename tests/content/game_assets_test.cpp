@@ -57,14 +57,8 @@ std::string Errors(const LogCapture& log) {
 class GameAssetsTest : public test::RuntimeTest {
  protected:
   void SetUp() override {
-    Paths::SetAssetsDir("");
-    Resources::Clear();
     GS::DefineLayers();
     GS::RegisterTemplates();
-  }
-  void TearDown() override {
-    rt.ResetScene();
-    Resources::Clear();
   }
 };
 

@@ -79,26 +79,20 @@ class GameSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("ALSOFT_DRIVERS", "null", 0);  // no sound card: OpenAL's silent device
-    Device::SetPersistentDataPath(dataDir);
-    // The profile and the shared game state load afresh for each test.
-    Resources::Clear();
-    GameManager::ResetRunState();
-    Application::ClearQuit();
   }
 
-  void TearDown() override {
-    rt.reset();
-    Resources::Clear();
-    Device::SetPersistentDataPath("");
-  }
+  void TearDown() override { rt.reset(); }
 
   void WriteProfile(const char* json) { std::ofstream(fs::path(dataDir) / "profile.data") << json; }
 
-  // The runtime the program makes, with the Game scene loaded.
+  // The runtime the program makes, with the Game scene loaded: a fresh game, whose profile and
+  // shared game state load afresh.
   void Start(uint32_t seed, Goal goal = Goal::LoadingCargo, bool autopilot = false) {
+    rt.reset();
+    rt = std::make_unique<Runtime>();
+    Device::SetPersistentDataPath(dataDir);
     Random::Seed(seed);
     CollectionsExtensionMethods::SeedForTests(seed);
-    rt = std::make_unique<Runtime>();
     input = &rt->AddSystem<InputSystem>();
     if (autopilot) rt->AddSystem<AutopilotSystem>();
     rt->AddSystem<PhysicsSystem>();
@@ -283,9 +277,6 @@ TEST_F(GameSceneTest, TheSkyGreysUnderHeavyCoverAndMoreSoExactlyWhenItRains) {
       EXPECT_NEAR(climate->skyOvercast->color.a, Climate::OvercastAlpha(status->weather), 1e-6f);
     }
     (status->weather->raining ? rainy : dry) += 1;
-    rt.reset();
-    Resources::Clear();
-    GameManager::ResetRunState();
   }
   EXPECT_GE(rainy, 1) << "no seed rolled rain";
   EXPECT_GE(dry, 1);

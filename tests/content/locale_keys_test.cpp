@@ -22,6 +22,7 @@
 #include "content/localization_keys.h"
 #include "platform/content/localization.h"
 #include "platform/content/paths.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
@@ -228,8 +229,7 @@ TEST_F(LocaleTables, CountryNamesAreDistinctInEveryLocale) {
 }
 
 TEST_F(LocaleTables, GameLookUpsReturnTheTableTexts) {
-  const int before = Localization::CurrentLocaleId();
-  Localization::Reload();
+  Runtime rt;
   for (std::string_view locale : kLocales) {
     ASSERT_TRUE(Localization::SetLocale(locale));
     for (const auto& [key, text] : Table(locale).texts) {
@@ -237,7 +237,6 @@ TEST_F(LocaleTables, GameLookUpsReturnTheTableTexts) {
     }
   }
   EXPECT_EQ(Localization::UpperText("Spain"), "ESPAÑA");  // es-ES is current
-  Localization::SetLocale(before);
 }
 
 // Calls whose string-literal arguments are localisation keys (the radio's Say helper takes a

@@ -6,11 +6,12 @@
 
 #include "core/event_bus.h"
 #include "core/game_events.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
 
-// Events of this file only, so the bus's process-wide state cannot meet other tests' listeners.
+// Events of this file only.
 struct PingEvent : GameEvent {
   explicit PingEvent(int value = 0) : value(value) {}
   int value;
@@ -47,8 +48,8 @@ struct Probe {
 
 class EventBusTest : public ::testing::Test {
  protected:
+  Runtime rt;  // the bus is its runtime's
   void TearDown() override {
-    EventBus::SetRaiseObserver({});
     // The probes are gone, so nothing of this file may be left on the bus.
     EXPECT_FALSE(EventBus::HasEntry<PingEvent>());
     EXPECT_FALSE(EventBus::HasEntry<PongEvent>());
@@ -237,6 +238,7 @@ struct PingHandler {
 struct Component : Padding, PingHandler {};
 
 TEST(EventDelegateTest, IdentityIsObjectMethodAndEventClass) {
+  Runtime rt;
   Calls log;
   Probe a(log, "a"), b(log, "b");
   const EventDelegate<PingEvent> first(&a, &Probe::HandlePing);

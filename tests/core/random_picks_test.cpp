@@ -11,6 +11,7 @@
 
 #include "platform/device/log.h"
 #include "platform/loop/random.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
@@ -23,7 +24,10 @@ struct WheelCase {
   int expected;
 };
 
-class RouletteWheelCases : public ::testing::TestWithParam<WheelCase> {};
+class RouletteWheelCases : public ::testing::TestWithParam<WheelCase> {
+ protected:
+  Runtime rt;
+};
 
 TEST_P(RouletteWheelCases, AlwaysPicksTheOnlyPossibleIndex) {
   Random::Seed(1234);
@@ -37,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WheelCase>& info) { return info.param.name; });
 
 TEST(RouletteWheelTest, PicksInProportionToWeightAndNeverAZeroWeight) {
+  Runtime rt;
   Random::Seed(99);
   std::array<int, 3> counts{};
   const int draws = 8000;
@@ -46,6 +51,7 @@ TEST(RouletteWheelTest, PicksInProportionToWeightAndNeverAZeroWeight) {
 }
 
 TEST(RouletteWheelTest, TakesOneNumberOfTheGlobalGeneratorPerCallEvenWhenEmpty) {
+  Runtime rt;
   // A seeded run stays in step only if every call draws the same amount.
   Random::Seed(7);
   Random::NextUInt();
@@ -58,6 +64,7 @@ TEST(RouletteWheelTest, TakesOneNumberOfTheGlobalGeneratorPerCallEvenWhenEmpty) 
 }
 
 TEST(GetRandomTest, EmptyArrayLogsAndReturnsTheDefault) {
+  Runtime rt;
   LogCapture capture;
   EXPECT_EQ(cem::GetRandom(std::vector<int>{}), 0);
   EXPECT_EQ(cem::GetRandom(std::vector<std::string>{}), "");
@@ -66,6 +73,7 @@ TEST(GetRandomTest, EmptyArrayLogsAndReturnsTheDefault) {
 }
 
 TEST(GetRandomTest, ReachesEveryElementAndLeavesTheGlobalGeneratorAlone) {
+  Runtime rt;
   cem::SeedForTests(5);
   Random::Seed(11);
   const uint32_t globalNext = Random::NextUInt();
@@ -79,6 +87,7 @@ TEST(GetRandomTest, ReachesEveryElementAndLeavesTheGlobalGeneratorAlone) {
 }
 
 TEST(ShuffleTest, ListsOfZeroOrOneElementStayAndDrawNothing) {
+  Runtime rt;
   cem::SeedForTests(3);
   const std::mt19937 before = cem::rng();
   std::vector<int> none;
@@ -91,6 +100,7 @@ TEST(ShuffleTest, ListsOfZeroOrOneElementStayAndDrawNothing) {
 }
 
 TEST(ShuffleTest, IsAPermutationAndReachesEveryOrder) {
+  Runtime rt;
   cem::SeedForTests(17);
   std::vector<int> big(50);
   for (int i = 0; i < 50; ++i) big[i] = i;

@@ -143,6 +143,17 @@ TEST_F(CoreRuntimeTest, SingletonIsCreatedOnceAndDiesWithItsScene) {
   EXPECT_EQ(rt.scene().objects().size(), 1u);
 }
 
+TEST_F(CoreRuntimeTest, SingletonIsEachRuntimesOwn) {
+  Solo* mine = Solo::instance();
+  {
+    Runtime other;  // current while it lives
+    Solo* theirs = Solo::instance();
+    EXPECT_NE(theirs, mine);
+    EXPECT_EQ(theirs->sceneObject().scene(), &other.scene());
+  }
+  EXPECT_EQ(Solo::instance(), mine);
+}
+
 TEST_F(CoreRuntimeTest, SingletonFindsAnExistingInstanceWithoutInit) {
   Solo& placed = NewObject("placed").AddComponent<Solo>();
   EXPECT_EQ(Solo::instance(), &placed);

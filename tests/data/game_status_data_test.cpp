@@ -11,6 +11,7 @@
 #include "platform/content/paths.h"
 #include "platform/content/resources.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 #include "platform/render/sprite.h"
 #include "support/temp_folder.h"
 
@@ -183,16 +184,8 @@ TEST(TimetableTest, GreyLightIsComputedOnlyWhenTheProgressChanges) {
 // The four kinds of asset read from a content folder of their own.
 class StatusAssetsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Resources::Clear();
-    Sprites::ClearCache();
-    Paths::SetAssetsDir(dir);
-  }
-  void TearDown() override {
-    Resources::Clear();
-    Sprites::ClearCache();
-    Paths::SetAssetsDir("");
-  }
+  Runtime rt;
+  void SetUp() override { Paths::SetAssetsDir(dir); }
   void Write(const std::string& relative, const std::string& text) {
     const fs::path file = fs::path(dir) / relative;
     fs::create_directories(file.parent_path());

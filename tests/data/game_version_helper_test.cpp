@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
 
@@ -19,13 +20,13 @@ namespace fs = std::filesystem;
 
 class GameVersionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { NewRun(); }
+  void TearDown() override { rt.reset(); }
+  // A fresh runtime (a new run of the program) that reads the version from this test's folder.
+  void NewRun() {
+    rt.reset();
+    rt.emplace();
     GameVersionHelper::SetFolderForTests(dir);
-    GameVersionHelper::ResetForTests();
-  }
-  void TearDown() override {
-    GameVersionHelper::ResetForTests();
-    GameVersionHelper::SetFolderForTests("");
   }
   void WriteVersionFile(const std::string& text) {
     std::ofstream(fs::path(dir) / "version.json", std::ios::binary) << text;
@@ -33,6 +34,7 @@ class GameVersionTest : public ::testing::Test {
 
   test::TempFolder folder{"qs_version_"};
   const std::string dir = folder.str();
+  std::optional<Runtime> rt;
 };
 
 struct VersionCase {
@@ -58,7 +60,7 @@ TEST_F(GameVersionTest, ReadsTheVersionFileOrFallsBackToZero) {
     SCOPED_TRACE(c.what);
     fs::remove(fs::path(dir) / "version.json");
     if (c.file) WriteVersionFile(*c.file);
-    GameVersionHelper::ResetForTests();
+    NewRun();
     LogCapture log;
     const GameVersion& read = GameVersionHelper::instance().loadedData;
     EXPECT_EQ(read.version, c.expected.version);
@@ -73,7 +75,7 @@ TEST_F(GameVersionTest, TheFileIsReadOnceOnFirstUse) {
   WriteVersionFile(R"({"version":"9.9","bundle":"99"})");
   EXPECT_EQ(&GameVersionHelper::instance(), &first);
   EXPECT_EQ(GameVersionHelper::instance().loadedData, GameVersion("1.0", "1"));
-  GameVersionHelper::ResetForTests();
+  NewRun();
   EXPECT_EQ(GameVersionHelper::instance().loadedData, GameVersion("9.9", "99"));
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/device/device.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 #include "support/temp_folder.h"
 
 namespace qs {
@@ -50,8 +51,8 @@ void ExpectSameSavedFields(const PlayerProfileSO& a, const PlayerProfileSO& b) {
 // The persistent data folder is a fresh temporary folder per test.
 class ProfileFileTest : public ::testing::Test {
  protected:
+  Runtime rt;
   void SetUp() override { Device::SetPersistentDataPath(dir); }
-  void TearDown() override { Device::SetPersistentDataPath(""); }
 
   std::string File() const { return (fs::path(dir) / "profile.data").string(); }
   void WriteFile(const std::string& text) const { std::ofstream(File(), std::ios::binary) << text; }

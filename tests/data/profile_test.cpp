@@ -27,13 +27,6 @@ class ProfileTest : public test::RuntimeTest {
     fs::create_directories(fs::path(dir) / "save");
     Paths::SetAssetsDir((fs::path(dir) / "assets").string());
     Device::SetPersistentDataPath((fs::path(dir) / "save").string());
-    Resources::Clear();
-  }
-  void TearDown() override {
-    rt.ResetScene();  // profile holders go before their asset
-    Resources::Clear();
-    Paths::SetAssetsDir("");
-    Device::SetPersistentDataPath("");
   }
   PlayerProfileSO* RegisterAsset() {
     return Resources::Register(Profile::ASSET_NAME, std::make_unique<PlayerProfileSO>());

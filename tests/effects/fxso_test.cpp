@@ -217,17 +217,12 @@ struct BadClipListCase {
 class FxsoClipListTest : public FxsoTest, public ::testing::WithParamInterface<BadClipListCase> {
  protected:
   void SetUp() override {
-    Resources::Clear();
     AudioClips::Register(Clip("fxso_test_click"));
     dir = test::MakeTempDir("qs_fxso_");  // its own: test programs run side by side
     std::filesystem::create_directories(dir / "data" / "Effects");
     Paths::SetAssetsDir(dir.string());
   }
-  void TearDown() override {
-    Resources::Clear();
-    Paths::SetAssetsDir("");
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
   void WritePreset(const std::string& name, const std::string& sfxList) {
     std::ofstream(dir / "data" / "Effects" / (name + ".json"))
         << R"({"visualFX":[],"poolSize":0,"outputMixer":"Effects","sfxList":)" << sfxList

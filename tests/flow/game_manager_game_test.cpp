@@ -122,9 +122,6 @@ double RadioSeconds(const std::string& text) {
 class GameManagerTest : public test::RuntimeTest {
  protected:
   GameManagerTest() {
-    // The manager saves the profile: into a folder of this test, never the player's own.
-    Device::SetPersistentDataPath(dataDir);
-    GameManager::ResetRunState();
     status.gameTime = 120;
     status.gameScore = &score;
     status.productivityDecreaseRate = 0.02f;
@@ -139,6 +136,17 @@ class GameManagerTest : public test::RuntimeTest {
       root.AddComponent<InGameScoreParticle>().text = &text;
       return root;
     });
+    Watch();
+  }
+  ~GameManagerTest() override {
+    rt.ResetScene();  // the manager reads the assets below while it is disabled
+    Unwatch();
+  }
+
+  // The runtime's data folder, trace and observers, which record into this fixture.
+  void Watch() {
+    // The manager saves the profile: into a folder of this test, never the player's own.
+    Device::SetPersistentDataPath(dataDir);
     Trace::Open(tracePath);
     EventBus::SetRaiseObserver([this](const GameEvent& e) {
       events.push_back({Time::frameCount(), e.Name(), status.normalizedGameTime(), status.remainingGameTime(),
@@ -147,25 +155,24 @@ class GameManagerTest : public test::RuntimeTest {
     FSMTrace::SetObserver(
         [this](const char* actor, const char* state) { states.push_back({Time::frameCount(), actor, state}); });
   }
-  ~GameManagerTest() override {
-    rt.ResetScene();  // the manager reads the assets below while it is disabled
+  void Unwatch() {
     EventBus::SetRaiseObserver({});
     FSMTrace::SetObserver({});
     Trace::Close();
-    Device::SetPersistentDataPath("");
   }
 
-  // A fresh scene and records, for the next case of a table.
+  // A fresh game and records, for the next case of a table.
   void Reset() {
-    rt.ResetScene();
+    rt.ResetScene();  // the manager reads the assets below while it is disabled
+    Unwatch();
+    FreshRuntime();
     radio = nullptr;
     gm = nullptr;
     music = nullptr;
-    GameManager::ResetRunState();
-    Trace::Open(tracePath);
     events.clear();
     states.clear();
     samples.clear();
+    Watch();
   }
 
   // The scene: the radio and the manager, woken together as a scene build does.
@@ -419,7 +426,6 @@ TEST_F(GameManagerTest, AShiftLengthThatIsNotPositiveIsLoggedAndTheDefaultIsPlay
     for (bool expert : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (expert ? ", expert game" : ", normal game"));
       Reset();
-      Resources::Clear();
       GameStatusSO* asset = Resources::Register("GameStatus", std::make_unique<GameStatusSO>());
       asset->gameTime = c.gameTime;
       asset->gameScore = &score;
@@ -446,8 +452,6 @@ TEST_F(GameManagerTest, AShiftLengthThatIsNotPositiveIsLoggedAndTheDefaultIsPlay
         ASSERT_TRUE(RunUntilEvent("GameEvent_GameOver", 70));
         EXPECT_NEAR(Seconds(start, Event("GameEvent_GameOver")->frame), 120.0, 2 * kDt);
       }
-      rt.ResetScene();  // the manager goes before the asset it points at
-      Resources::Clear();
     }
   }
 }

@@ -47,7 +47,6 @@ class PauseTest : public ::testing::Test {
   ~PauseTest() override {
     rt.ResetScene();
     FSMTrace::SetObserver({});
-    GameManager::ResetRunState();
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) rt.RunFrame(1.0 / 60);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/content/localization.h"
+#include "platform/loop/runtime.h"
 #include "support/process.h"
 
 namespace qs {
@@ -34,7 +35,7 @@ bool Shows(const std::vector<std::string>& texts, const char* key) {
 }
 
 TEST(ProfileAcrossGames, EachTutorialIsPlayedInOneGameOnly) {
-  Localization::SetLocale("en-US");
+  Runtime rt;  // the locale the texts are looked up in (the game's own: en-US)
   const std::string dir = test::MakeTempDir("qs_three_games_");
   std::vector<std::vector<std::string>> games;
   for (int game = 0; game < 3; ++game) {

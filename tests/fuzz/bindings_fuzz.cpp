@@ -18,6 +18,7 @@
 #include "platform/content/resources.h"
 #include "platform/device/device.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -29,6 +30,13 @@ using namespace qs::InputMapper;
 const fs::path& WorkDir() {
   static const qs::test::TempFolder dir("qs_bindings_fuzz_");
   return dir.path();
+}
+
+// The fuzzer's one runtime, for the whole process: the shipped keyboard description and the
+// data folder are its. Never destroyed, so nothing of it runs in the exit handlers.
+void StartRuntime() {
+  static qs::Runtime* rt = new qs::Runtime();
+  (void)rt;
 }
 
 const InputSO* Keyboard() {
@@ -86,6 +94,7 @@ void CheckThroughTheFile(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  StartRuntime();
   qs::Device::SetPersistentDataPath(WorkDir().string());
   // Every bad input logs an error; printing them would drown the fuzzer's own output.
   qs::Log::SetPrintLevel(static_cast<qs::LogLevel>(3));

@@ -15,10 +15,9 @@
 #include "data/timetable_so.h"
 #include "data/weather_so.h"
 #include "effects/fxso.h"
-#include "platform/audio/audio_clips.h"
 #include "platform/content/json_fields.h"
-#include "platform/content/resources.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 #include "platform/render/sprite.h"
 
 namespace {
@@ -59,8 +58,6 @@ void Check(std::string_view text, const char* type) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Sky pictures named by a timetable rasterise at a few pixels, not at full size.
-  qs::Sprites::SetPixelsPerUnit(0.05f);
   // Every bad input logs an error; printing them would drown the fuzzer's own output.
   qs::Log::SetPrintLevel(static_cast<qs::LogLevel>(3));
   return 0;
@@ -68,14 +65,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  // A fresh runtime per input: the assets, pictures and clips the names inside load go with it.
+  qs::Runtime rt;
+  // Sky pictures named by a timetable rasterise at a few pixels, not at full size.
+  qs::Sprites::SetPixelsPerUnit(0.05f);
   Check<qs::GameStatusSO>(text, "GameStatusSO");
   Check<qs::GameScoreSO>(text, "GameScoreSO");
   Check<qs::TimetableSO>(text, "TimetableSO");
   Check<qs::WeatherSO>(text, "WeatherSO");
   Check<qs::FXSO>(text, "FXSO");
-  // Names read from this input load assets, pictures and clips into the caches: start afresh.
-  qs::Resources::Clear();
-  qs::Sprites::ClearCache();
-  qs::AudioClips::Clear();
   return 0;
 }

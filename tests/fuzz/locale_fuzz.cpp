@@ -15,6 +15,7 @@
 #include "platform/content/localization.h"
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -42,7 +43,6 @@ void CheckUpper(const std::string& text) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fs::create_directories(WorkDir() / "locales");
-  qs::Paths::SetAssetsDir(WorkDir().string());
   qs::Log::SetPrintLevel(static_cast<qs::LogLevel>(3));
   return 0;
 }
@@ -50,7 +50,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::ofstream(WorkDir() / "locales" / "en-US.json", std::ios::binary | std::ios::trunc) << text;
-  qs::Localization::Reload();
+  // A fresh runtime per input reads the table afresh.
+  qs::Runtime rt;
+  qs::Paths::SetAssetsDir(WorkDir().string());
   if (!qs::Localization::SetLocale("en-US")) Fail("en-US is not a locale");
 
   if (!qs::Localization::Text("").empty()) Fail("the empty key has a text");

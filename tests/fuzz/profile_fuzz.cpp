@@ -15,6 +15,7 @@
 #include "data/player_profile_so.h"
 #include "platform/device/device.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -78,7 +79,6 @@ void CheckThroughTheFile(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  qs::Device::SetPersistentDataPath(WorkDir().string());
   // Every bad input logs an error; printing them would drown the fuzzer's own output.
   qs::Log::SetPrintLevel(static_cast<qs::LogLevel>(3));
   return 0;
@@ -86,6 +86,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  qs::Runtime rt;
+  qs::Device::SetPersistentDataPath(WorkDir().string());
   CheckInMemory(text);
   CheckThroughTheFile(text);
   return 0;

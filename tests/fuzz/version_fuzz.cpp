@@ -13,6 +13,7 @@
 #include "data/game_version_helper.h"
 #include "platform/content/json_fields.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -33,7 +34,6 @@ void Fail(const char* what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  qs::GameVersionHelper::SetFolderForTests(WorkDir().string());
   qs::Log::SetPrintLevel(static_cast<qs::LogLevel>(3));
   return 0;
 }
@@ -49,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::ofstream(WorkDir() / qs::GameVersionHelper::fileName, std::ios::binary | std::ios::trunc)
       << text;
-  qs::GameVersionHelper::ResetForTests();
+  // A fresh runtime per input reads the file afresh.
+  qs::Runtime rt;
+  qs::GameVersionHelper::SetFolderForTests(WorkDir().string());
   const qs::GameVersion& loaded = qs::GameVersionHelper::instance().loadedData;
   if (!(loaded == parsed.value_or(qs::GameVersion("0", "0")))) {
     Fail("the helper disagrees with the parser");

@@ -14,6 +14,7 @@
 #include "platform/content/paths.h"
 #include "platform/content/resources.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 #include "support/temp_folder.h"
 
 namespace qs {
@@ -30,11 +31,7 @@ const Bind* BindOf(const InputSO& d, Actuator a) {
 
 class ShippedDescriptionsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Paths::SetAssetsDir("");
-    Resources::Clear();
-  }
-  void TearDown() override { Resources::Clear(); }
+  Runtime rt;
 };
 
 TEST_F(ShippedDescriptionsTest, TheKeyboardComesFirstAndEveryPadHasItsOwnName) {
@@ -87,12 +84,8 @@ class BadDescriptionTest : public ::testing::TestWithParam<BadDescription> {
   void SetUp() override {
     std::filesystem::create_directories(dir + "/data/Input");
     Paths::SetAssetsDir(dir);
-    Resources::Clear();
   }
-  void TearDown() override {
-    Resources::Clear();
-    Paths::SetAssetsDir("");
-  }
+  Runtime rt;
   test::TempFolder folder{"qs_input_so_"};
   const std::string dir = folder.str();
 };

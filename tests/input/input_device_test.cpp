@@ -13,6 +13,7 @@
 
 #include "core/event_bus.h"
 #include "core/game_events.h"
+#include "core/scoped_listener.h"
 #include "input/input_device_component.h"
 #include "input/input_device_system.h"
 #include "input/input_handler.h"
@@ -105,12 +106,11 @@ class Listener : public InputHandler {
 
 // Counts pause requests.
 struct PauseProbe {
-  PauseProbe() { EventBus::AddListener(this, &PauseProbe::HandleSetPause); }
-  ~PauseProbe() { EventBus::RemoveListener(this, &PauseProbe::HandleSetPause); }
   void HandleSetPause(const GameEvent_SetPause& e) {
     if (e.status) ++requests;
   }
   int requests = 0;
+  ScopedListener listening{this, &PauseProbe::HandleSetPause};
 };
 
 class InputDeviceTest : public test::RuntimeTest {
@@ -118,7 +118,6 @@ class InputDeviceTest : public test::RuntimeTest {
   InputDeviceTest() { Device::SetPersistentDataPath(dataDir); }
   ~InputDeviceTest() override {
     rt.ResetScene();
-    Device::SetPersistentDataPath("");
   }
 
   // The player object: its description list, then the system, woken once all is set.
@@ -359,8 +358,10 @@ TEST_F(InputDeviceTest, AReplayedMenuSessionFiresTheSameActuatorsWithTheSameSpac
   for (const auto& e : std::filesystem::directory_iterator(dataDir)) recording = e.path().filename().string();
   ASSERT_FALSE(recording.empty());
 
-  // Another run of the program replays it: live keys are ignored from the start.
+  // Another run of the program, in the same data folder, replays it: live keys are ignored
+  // from the start.
   Runtime replayRuntime;
+  Device::SetPersistentDataPath(dataDir);
   InputSystem& replayInput = replayRuntime.AddSystem<InputSystem>();
   {
     BuildScope scope(replayRuntime.scene());

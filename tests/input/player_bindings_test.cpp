@@ -58,7 +58,6 @@ class PlayerBindingsTest : public test::RuntimeTest {
     // Whatever happened to the bindings, the profile is as it was.
     EXPECT_EQ(ReadAll(dir + "/profile.data"), kProfile);
     rt.ResetScene();
-    Device::SetPersistentDataPath("");
   }
   float AxisWhileHeld(KeyCode key, const char* axis) {
     input.InjectKeyDown(key);

@@ -14,7 +14,7 @@ class GameOnlineTest : public OnlineServiceTest {
   void SetUp() override {
     OnlineServiceTest::SetUp();
     // The program identifies the device by this machine's own id, as a player's game does.
-    Device::SetMachineIdFiles(Device::DefaultMachineIdFiles());
+    UseMachineIdFiles(Device::DefaultMachineIdFiles());
   }
 };
 

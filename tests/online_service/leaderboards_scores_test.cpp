@@ -65,8 +65,8 @@ TEST_F(OnlineServiceTest, BestsThatCouldNotBeSentAreSentAtTheNextStart) {
   EXPECT_EQ(ServerScore("GameScore", me), -1);
   EndRun();
 
-  // The next start, online again, still logged in from the last run: both go out by themselves.
-  Network::ForceOffline(false);
+  // The next start (a fresh runtime: online again), still logged in from the last run: both go
+  // out by themselves.
   StartRun();
   ASSERT_TRUE(Settle());
   EXPECT_EQ(ServerScore("GameScore", me), 700);

@@ -11,6 +11,7 @@
 #include "platform/audio/audio_clips.h"
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 #include "support/temp_folder.h"
 
 namespace qs {
@@ -42,14 +43,10 @@ void WriteSound(const fs::path& path, int format, int channels, int rate, const 
 
 class AudioClipTest : public ::testing::Test {
  protected:
+  Runtime rt;
   void SetUp() override {
     fs::create_directories(root / "audio");
     Paths::SetAssetsDir(root.string());
-    AudioClips::Clear();
-  }
-  void TearDown() override {
-    AudioClips::Clear();
-    Paths::SetAssetsDir("");
   }
   fs::path audio() const { return root / "audio"; }
 

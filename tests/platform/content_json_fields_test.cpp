@@ -9,6 +9,7 @@
 #include "platform/content/paths.h"
 #include "platform/content/resources.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 #include "platform/render/color.h"
 
 namespace qs {
@@ -110,16 +111,12 @@ const char* const kEverythingLine =
 
 class JsonFieldsTest : public ::testing::Test {
  protected:
+  Runtime rt;
   void SetUp() override {
-    Resources::Clear();
     Paths::SetAssetsDir(
         (std::filesystem::path(__FILE__).parent_path() / "data" / "assets").string());
     calm = Resources::Load<Weather>("Weather/Calm");
     ASSERT_NE(calm, nullptr);
-  }
-  void TearDown() override {
-    Resources::Clear();
-    Paths::SetAssetsDir("");
   }
 
   Everything Sample() const {

@@ -4,29 +4,25 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 #include "support/temp_folder.h"
 
 namespace qs {
 namespace {
 
-// Test tables: en-US and fr-FR exist, es-ES does not.
+// Test tables: en-US and fr-FR exist, es-ES does not. A fresh runtime starts in en-US with no
+// table read yet.
 class LocalizationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Paths::SetAssetsDir(
-        (std::filesystem::path(__FILE__).parent_path() / "data" / "assets").string());
-    Localization::Reload();
-    Localization::SetLocale("en-US");
+    Paths::SetAssetsDir((std::filesystem::path(__FILE__).parent_path() / "data" / "assets").string());
   }
-  void TearDown() override {
-    Localization::SetLocale("en-US");
-    Paths::SetAssetsDir("");
-    Localization::Reload();
-  }
+  Runtime rt;
 };
 
 TEST_F(LocalizationTest, LocalesHaveFixedIdsAndCanBeSetByNameOrId) {
@@ -60,7 +56,6 @@ TEST_F(LocalizationTest, TextFallsBackToTheKeyAndIsEmptyForAnEmptyKey) {
 
 TEST_F(LocalizationTest, AnEntryThatIsNotATextIsSkippedWithAWarning) {
   LogCapture log;
-  Localization::Reload();
   EXPECT_EQ(Localization::Text("Count"), "Count");
   EXPECT_TRUE(log.Contains("'Count'", LogLevel::Warning));
 }
@@ -81,7 +76,6 @@ TEST_F(LocalizationTest, ATableThatIsNotARegularFileIsRefusedAndKeysStandIn) {
   ASSERT_EQ(mkfifo((dir / "locales" / "fr-FR.json").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/zero", dir / "locales" / "es-ES.json");
   Paths::SetAssetsDir(dir.string());
-  Localization::Reload();
   for (const char* locale : {"fr-FR", "es-ES"}) {
     LogCapture log;
     ASSERT_TRUE(Localization::SetLocale(locale));
@@ -130,6 +124,29 @@ TEST_F(LocalizationTest, ListenersHearRealChangesUntilRemoved) {
   Localization::OnLocaleChanged.Remove(id);
   Localization::SetLocale("en-US");
   EXPECT_EQ(calls, 1);
+}
+
+// A subscription listens while it lives; one moved on keeps listening, once; one that
+// outlives its runtime ends quietly.
+TEST_F(LocalizationTest, ASubscriptionListensUntilItGoes) {
+  int calls = 0;
+  {
+    LocaleSubscription first = Localization::OnLocaleChanged.Subscribe([&] { ++calls; });
+    LocaleSubscription moved = std::move(first);
+    EXPECT_FALSE(first.listening());
+    EXPECT_TRUE(moved.listening());
+    Localization::SetLocale("fr-FR");
+    EXPECT_EQ(calls, 1);
+  }
+  Localization::SetLocale("en-US");
+  EXPECT_EQ(calls, 1) << "heard after it went";
+
+  std::optional<Runtime> other(std::in_place);
+  LocaleSubscription outliving = Localization::OnLocaleChanged.Subscribe([&] { ++calls; });
+  other.reset();
+  EXPECT_FALSE(outliving.listening());
+  Localization::SetLocale("fr-FR");
+  EXPECT_EQ(calls, 1) << "another runtime's listener heard this one";
 }
 
 TEST_F(LocalizationTest, AListenerMayRemoveItselfWhileBeingCalled) {

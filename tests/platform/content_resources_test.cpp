@@ -13,6 +13,7 @@
 
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 #include "support/temp_folder.h"
 
 namespace qs {
@@ -64,14 +65,9 @@ struct LoopAsset {
 class ResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Resources::Clear();
-    Paths::SetAssetsDir(
-        (std::filesystem::path(__FILE__).parent_path() / "data" / "assets").string());
+    Paths::SetAssetsDir((std::filesystem::path(__FILE__).parent_path() / "data" / "assets").string());
   }
-  void TearDown() override {
-    Resources::Clear();
-    Paths::SetAssetsDir("");
-  }
+  Runtime rt;
 };
 
 TEST_F(ResourcesTest, LoadsOnceAndHandsOutTheSamePointer) {
@@ -147,14 +143,10 @@ struct HostileAsset {
 class HostileAssetTest : public ::testing::TestWithParam<HostileAsset> {
  protected:
   void SetUp() override {
-    Resources::Clear();
     std::filesystem::create_directories(dir / "data" / "Weather");
     Paths::SetAssetsDir(dir.string());
   }
-  void TearDown() override {
-    Resources::Clear();
-    Paths::SetAssetsDir("");
-  }
+  Runtime rt;
   test::TempFolder folder{"qs_assets_"};
   const std::filesystem::path dir = folder.path();
 };
@@ -250,14 +242,21 @@ TEST(PathsTest, JoinPutsExactlyOneSeparatorAndNeverLetsAnAbsolutePartReplaceTheF
 TEST(PathsTest, AssetsDirComesFromTheOverrideThenTheEnvironmentThenTheBuild) {
   const char* env = getenv("QUAYSIDE_ASSETS");
   const std::optional<std::string> saved = env ? std::optional<std::string>(env) : std::nullopt;
-  Paths::SetAssetsDir("");
   unsetenv("QUAYSIDE_ASSETS");
-  EXPECT_EQ(Paths::AssetsDir(), QS_ASSETS_DIR);
-  setenv("QUAYSIDE_ASSETS", "/from/env", 1);
+  {
+    Runtime rt;
+    EXPECT_EQ(Paths::AssetsDir(), QS_ASSETS_DIR);
+    setenv("QUAYSIDE_ASSETS", "/from/env", 1);
+    EXPECT_EQ(Paths::AssetsDir(), "/from/env");
+    Paths::SetAssetsDir("/from/test");
+    EXPECT_EQ(Paths::AssetsDir(), "/from/test");
+  }
+  // The override was that runtime's: the next one, and code outside any, see the environment.
   EXPECT_EQ(Paths::AssetsDir(), "/from/env");
-  Paths::SetAssetsDir("/from/test");
-  EXPECT_EQ(Paths::AssetsDir(), "/from/test");
-  Paths::SetAssetsDir("");
+  {
+    Runtime next;
+    EXPECT_EQ(Paths::AssetsDir(), "/from/env");
+  }
   if (saved) {
     setenv("QUAYSIDE_ASSETS", saved->c_str(), 1);
   } else {

@@ -22,6 +22,7 @@
 #include "platform/device/log.h"
 #include "platform/device/preferences.h"
 #include "platform/fsync_fault.h"
+#include "platform/loop/runtime.h"
 #include "support/temp_folder.h"
 
 namespace qs {
@@ -352,13 +353,8 @@ class PreferencesTest : public TempFolderTest {
   void SetUp() override {
     TempFolderTest::SetUp();
     Device::SetPersistentDataPath(dir);
-    Preferences::Reload();
   }
-  void TearDown() override {
-    Device::SetPersistentDataPath("");
-    Preferences::Reload();
-    TempFolderTest::TearDown();
-  }
+  Runtime rt;
 };
 
 TEST_F(PreferencesTest, ValuesSurviveASaveAndAFreshRead) {

@@ -10,6 +10,7 @@
 
 #include "platform/device/files.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 #include "support/temp_folder.h"
 
 namespace qs {
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 class DeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    rt.emplace();
     Device::SetPersistentDataPath(In("data"));
     for (const char* name : kVariables) {
       const char* value = getenv(name);
@@ -34,10 +36,7 @@ class DeviceTest : public ::testing::Test {
         unsetenv(kVariables[i]);
       }
     }
-    Device::SetMachineIdFiles(Device::DefaultMachineIdFiles());
-    Device::SetPersistentDataPath("");
-    Network::ForceOffline(false);
-    Application::ClearQuit();
+    rt.reset();
   }
 
   std::string In(const std::string& name) const { return (fs::path(dir) / name).string(); }
@@ -51,6 +50,7 @@ class DeviceTest : public ::testing::Test {
   std::vector<std::optional<std::string>> saved;
   test::TempFolder folder{"qs_device_"};
   const std::string dir = folder.str();
+  std::optional<Runtime> rt;
 };
 
 bool IsSha256Hex(const std::string& id) {
@@ -230,7 +230,9 @@ TEST_F(DeviceTest, QuitIsARequestTheLoopReads) {
   EXPECT_FALSE(Application::IsQuitRequested());
   Application::Quit();
   EXPECT_TRUE(Application::IsQuitRequested());
-  Application::ClearQuit();
+  // A new run (a fresh runtime) starts without one.
+  rt.reset();
+  rt.emplace();
   EXPECT_FALSE(Application::IsQuitRequested());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
@@ -21,6 +22,20 @@ TEST(LogOnceTest, EachOwnerSaysItsMessageOnce) {
   EXPECT_TRUE(log.Contains("no camera", LogLevel::Error));
   EXPECT_TRUE(first.said());
   EXPECT_FALSE(LogOnce().said());
+}
+
+// Kept as a function-local static, it says its message once in each runtime: a fresh game is
+// told again, whatever the one before it was told.
+TEST(LogOnceTest, AFreshRuntimeIsToldAgain) {
+  LogOnce noAudio;
+  for (int run = 0; run < 2; ++run) {
+    Runtime rt;
+    LogCapture log;
+    for (int frame = 0; frame < 3; ++frame) noAudio.Warning("no audio");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1) << "run " << run;
+    EXPECT_TRUE(noAudio.said());
+  }
+  EXPECT_FALSE(noAudio.said()) << "said in a runtime that has ended";
 }
 
 }  // namespace

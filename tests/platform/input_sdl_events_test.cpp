@@ -190,13 +190,12 @@ TEST_F(InputSdlEventsTest, WindowEventsGoToListenersAndQuitAlsoCallsTheQuitHook)
 }
 
 TEST_F(InputSdlEventsTest, QuitRequestsTheApplicationToQuitByDefault) {
-  Application::ClearQuit();
+  ASSERT_FALSE(Application::IsQuitRequested());
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   Push(quit);
   Frame();
   EXPECT_TRUE(Application::IsQuitRequested());
-  Application::ClearQuit();
 }
 
 TEST_F(InputSdlEventsTest, TypedTextIsReportedForOneFrame) {
@@ -353,7 +352,6 @@ TEST_F(InputGamepadTest, MappingsBesideTheAssetsAreAddedToSdlsOwn) {
   Paths::SetAssetsDir(dir.string());
   LogCapture log;
   Frame();
-  Paths::SetAssetsDir("");
   std::filesystem::remove_all(dir);
   EXPECT_TRUE(log.Contains("Game pad mappings: 1 from", LogLevel::Info));
   EXPECT_EQ(log.Count(LogLevel::Warning), 0);

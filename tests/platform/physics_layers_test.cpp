@@ -17,6 +17,7 @@ namespace qs {
 namespace {
 
 TEST(PhysicsLayersTest, NamesAndMasks) {
+  Runtime rt;
   ASSERT_TRUE(Layers::Define(8, "Ship"));
   ASSERT_TRUE(Layers::Define(9, "Dock"));
   ASSERT_TRUE(Layers::Define(8, "Ship"));  // the game's set-up may run again
@@ -35,6 +36,7 @@ TEST(PhysicsLayersTest, NamesAndMasks) {
 }
 
 TEST(PhysicsLayersTest, DefineRefusesWhatWouldMakeNamesAmbiguous) {
+  Runtime rt;
   ASSERT_TRUE(Layers::Define(8, "Ship"));
   LogCapture log;
   EXPECT_FALSE(Layers::Define(12, "Ship"));

@@ -116,7 +116,6 @@ TEST_F(ScreenshotTest, CaptureScreenshotEnlargesAndResolvesAgainstTheDataFolder)
   Device::SetPersistentDataPath(dir_.string());
   ScreenCapture::CaptureScreenshot("Screenshots/Screenshot_540x960_1.png", 2);
   RunFrames(1);
-  Device::SetPersistentDataPath("");
   std::optional<Png> png = ReadPng(dir_ / "Screenshots" / "Screenshot_540x960_1.png");
   ASSERT_TRUE(png);
   EXPECT_EQ(png->width, 1080);

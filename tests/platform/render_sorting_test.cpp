@@ -111,6 +111,7 @@ TEST_F(RenderSortingTest, DestroyedRendererLeavesTheDrawing) {
 }
 
 TEST(SortingLayersTest, OrderFollowsDefineAndIdsStayStable) {
+  Runtime rt;
   SortingLayers::Define({"Sky", "Sea", "Ships"});
   const int sea = SortingLayers::IdOf("Sea");
   EXPECT_LT(SortingLayers::OrderOf(SortingLayers::IdOf("Sky")), SortingLayers::OrderOf(sea));
@@ -122,16 +123,15 @@ TEST(SortingLayersTest, OrderFollowsDefineAndIdsStayStable) {
   EXPECT_EQ(SortingLayers::IdOf("Sea"), sea);
   EXPECT_EQ(SortingLayers::NameOf(sea), "Sea");
   EXPECT_GT(SortingLayers::OrderOf(sea), SortingLayers::OrderOf(SortingLayers::IdOf("Ships")));
-  SortingLayers::Define({"Default"});
 }
 
 TEST(SortingLayersTest, UnknownNameFallsBackToDefaultWithAnError) {
+  Runtime rt;
   SortingLayers::Define({"Default", "Sky"});
   LogCapture log;
   EXPECT_EQ(SortingLayers::IdOf("Nowhere"), SortingLayers::IdOf("Default"));
   EXPECT_TRUE(log.Contains("Nowhere", LogLevel::Error));
   EXPECT_EQ(SortingLayers::NameOf(12345), "Default");
-  SortingLayers::Define({"Default"});
 }
 
 TEST(RenderSystemRegistration, RendererWithoutRenderSystemDoesNotCrash) {

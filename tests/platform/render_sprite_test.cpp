@@ -9,6 +9,7 @@
 #include "platform/content/json_fields.h"
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 #include "platform/render/sprite.h"
 #include "support/temp_folder.h"
 
@@ -30,17 +31,13 @@ constexpr const char* kGlass = R"SVG(<svg xmlns="http://www.w3.org/2000/svg" vie
 
 class SpriteLoadTest : public ::testing::Test {
  protected:
+  Runtime rt;
   void SetUp() override {
     fs::create_directories(dir_ / "art" / "containers");
     Paths::SetAssetsDir(dir_.string());
-    Sprites::ClearCache();
     Sprites::SetPixelsPerUnit(4);
     Write("containers/crate", kCrate);
     Write("glass", kGlass);
-  }
-  void TearDown() override {
-    Sprites::ClearCache();
-    Paths::SetAssetsDir("");
   }
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / "art" / (name + ".svg")) << text;

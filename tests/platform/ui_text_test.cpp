@@ -22,6 +22,7 @@ namespace qs {
 namespace {
 
 TEST(Fonts, FontconfigFindsBothDejaVuFaces) {
+  Runtime rt;
   std::string regular = FontLibrary::FindFontFile(FontLibrary::kRegular);
   std::string bold = FontLibrary::FindFontFile(FontLibrary::kBold);
   EXPECT_NE(regular.find("DejaVuSans"), std::string::npos) << regular;
@@ -32,6 +33,7 @@ TEST(Fonts, FontconfigFindsBothDejaVuFaces) {
 }
 
 TEST(TextMeasure, GrowsWithLengthAndSize) {
+  Runtime rt;
   glm::vec2 shortText = TextLabel::MeasureText("Crane", 20, false);
   glm::vec2 longText = TextLabel::MeasureText("Crane spreader", 20, false);
   glm::vec2 bigger = TextLabel::MeasureText("Crane", 40, false);
@@ -47,6 +49,7 @@ TEST(TextMeasure, GrowsWithLengthAndSize) {
 }
 
 TEST(TextMeasure, WrappingBreaksIntoMoreLinesWithinTheWidth) {
+  Runtime rt;
   const std::string text = "Lift the container from the trailer and set it down in the bay";
   TextStyle style{20, false};
   TextLayout one = TextLayout::Build(text, style, 0);
@@ -69,6 +72,7 @@ TEST(TextMeasure, WrappingBreaksIntoMoreLinesWithinTheWidth) {
 }
 
 TEST(TextMeasure, AccentedLocaleTextsHaveEveryGlyph) {
+  Runtime rt;
   const std::vector<std::string> texts = {"é è à ç ñ ü ¿ ¡", "Élévation du conteneur à quai",
                                           "¿Añadir contenedor? ¡Sí, señor!", "Über die Brücke", "œ Ç É À Ñ"};
   for (bool bold : {false, true}) {
@@ -230,6 +234,7 @@ TEST_F(TextLabelTest, EmptyTextDrawsNothing) {
 }
 
 TEST(TextMeasure, EveryTextOfTheThreeLocalesAndItsUpperCaseHasEveryGlyph) {
+  Runtime rt;
   for (const char* locale : {"en-US", "fr-FR", "es-ES"}) {
     std::ifstream in(Localization::TablePath(locale));
     ASSERT_TRUE(in) << locale;

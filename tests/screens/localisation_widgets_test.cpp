@@ -42,6 +42,7 @@
 #include "screens/set_locale.h"
 #include "support/process.h"
 #include "support/runtime_fixture.h"
+#include "support/temp_folder.h"
 
 namespace qs {
 namespace {
@@ -75,11 +76,7 @@ class ScopedEnv {
 class WidgetTest : public test::RuntimeTest {
  protected:
   WidgetTest() { Localization::SetLocale("en-US"); }
-  ~WidgetTest() override {
-    rt.ResetScene();
-    Localization::SetLocale("en-US");
-    SetLocale::SetRunLocale("");
-  }
+  ~WidgetTest() override { rt.ResetScene(); }
   TextLabel& Label(const std::string& text) {
     SceneObject& o = rt.scene().CreateObject<UiRect>("Label");
     auto& label = o.AddComponent<TextLabel>();
@@ -208,9 +205,8 @@ TEST_F(WidgetTest, APictureFollowsTheLocaleTheLastMatchWinning) {
 // Widgets
 
 TEST_F(WidgetTest, TheMusicToggleFlipsTheFlagShowsItAndSavesEachTime) {
-  const fs::path dir = test::MakeTempDir("qs_mute_");
-  Device::SetPersistentDataPath(dir.string());
-  Resources::Clear();
+  const test::TempFolder dir("qs_mute_");
+  Device::SetPersistentDataPath(dir.str());
   SceneObject& o = rt.scene().CreateObject<UiRect>("Music");
   auto& image = o.AddComponent<UiImage>();
   auto& mute = o.AddComponent<MuteMusicButton>();
@@ -234,10 +230,6 @@ TEST_F(WidgetTest, TheMusicToggleFlipsTheFlagShowsItAndSavesEachTime) {
   mute.ToggleMuteMusic();
   EXPECT_EQ(mute.playerProfile->muteMusic, before);
   EXPECT_EQ(saved(), before) << "saved again";
-  rt.ResetScene();
-  Resources::Clear();
-  Device::SetPersistentDataPath("");
-  fs::remove_all(dir);
 }
 
 TEST_F(WidgetTest, TheClickSoundRaisesItsPresetAndNothingWithoutOne) {

@@ -100,7 +100,6 @@ TEST_F(MainMenuTest, EscapeHeldAsksTheExitQuestionOnceAndNoLetsItBeAskedAgain) {
   input->InjectKeyUp(KeyCode::Escape);
   FindObjectOfType<OverlayPopup>()->YesButton();
   EXPECT_TRUE(Application::IsQuitRequested());
-  Application::ClearQuit();
 }
 
 TEST_F(MainMenuTest, TheMusicButtonMutesTheThemeAtOnceAndKeepsTheChoice) {

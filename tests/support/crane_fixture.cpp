@@ -78,17 +78,10 @@ struct RadioWatch : Component {
 }  // namespace
 
 CraneEvents::CraneEvents() {
-  EventBus::AddListener(this, &CraneEvents::OnScore);
-  EventBus::AddListener(this, &CraneEvents::OnPerfect);
-  EventBus::AddListener(this, &CraneEvents::OnBad);
-  EventBus::AddListener(this, &CraneEvents::OnShip);
-}
-
-CraneEvents::~CraneEvents() {
-  EventBus::RemoveListener(this, &CraneEvents::OnScore);
-  EventBus::RemoveListener(this, &CraneEvents::OnPerfect);
-  EventBus::RemoveListener(this, &CraneEvents::OnBad);
-  EventBus::RemoveListener(this, &CraneEvents::OnShip);
+  listeners_.emplace_back(this, &CraneEvents::OnScore);
+  listeners_.emplace_back(this, &CraneEvents::OnPerfect);
+  listeners_.emplace_back(this, &CraneEvents::OnBad);
+  listeners_.emplace_back(this, &CraneEvents::OnShip);
 }
 
 void CraneEvents::Clear() {
@@ -119,7 +112,6 @@ CraneTest::CraneTest() : inputSystem(rt.AddSystem<InputSystem>()), physics(rt.Ad
 
 CraneTest::~CraneTest() {
   rt.ResetScene();
-  Device::SetPersistentDataPath("");
   std::error_code ignored;
   std::filesystem::remove_all(dataDir, ignored);
 }

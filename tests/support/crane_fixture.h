@@ -14,6 +14,7 @@
 
 #include "content/game_layout.h"
 #include "core/game_events.h"
+#include "core/scoped_listener.h"
 #include "crane/container.h"
 #include "crane/spreader.h"
 #include "crane/spreader_feedback.h"
@@ -39,7 +40,6 @@ namespace qs::test {
 class CraneEvents {
  public:
   CraneEvents();
-  ~CraneEvents();
   CraneEvents(const CraneEvents&) = delete;
   CraneEvents& operator=(const CraneEvents&) = delete;
 
@@ -53,6 +53,9 @@ class CraneEvents {
   int perfectLandings = 0;
   int badLandings = 0;
   int actionsOnShip = 0;
+
+ private:
+  std::vector<ScopedListener> listeners_;
 };
 
 // What the harbour holds when it is built.

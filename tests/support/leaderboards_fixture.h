@@ -2,7 +2,8 @@
 // folder, so a fresh data folder is a reinstall on the same device), a data folder with the
 // player's profile file and, when given, online.json; runs of the game as fresh headless
 // Runtimes on that folder; frames run while the service works, each one timed; and the popups the
-// service showed, read from the log by their keys.
+// service showed, read from the log by their keys. Between runs an idle Runtime stands for the
+// device (its data folder and machine id), so the files can be read and written as a run sees them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ class LeaderboardsTest : public ::testing::Test {
     ASSERT_FALSE(dataDir.empty());
     ASSERT_FALSE(deviceDir.empty());
     Files::WriteAllText(deviceDir + "/machine-id", RandomHex(32) + "\n");
+    machineIdFiles = {deviceDir + "/machine-id"};
     UseDataFolder(dataDir);
   }
 
@@ -52,9 +54,7 @@ class LeaderboardsTest : public ::testing::Test {
     EXPECT_LT(slowestFrame, kFrameBudget) << "a frame took " << slowestFrame.count() << " us";
     RecordProperty("slowest_frame_us", static_cast<int>(slowestFrame.count()));
     RecordProperty("frames", static_cast<int>(frames));
-    Device::SetMachineIdFiles(Device::DefaultMachineIdFiles());
-    Device::SetPersistentDataPath("");
-    Network::ForceOffline(false);
+    between.reset();
     std::error_code ec;
     for (const std::string& dir : {dataDir, deviceDir}) std::filesystem::remove_all(dir, ec);
     for (const std::string& dir : otherDirs) std::filesystem::remove_all(dir, ec);
@@ -62,8 +62,13 @@ class LeaderboardsTest : public ::testing::Test {
 
   // The data folder runs use from now on (a reinstall: another folder, the same device).
   void UseDataFolder(const std::string& dir) {
-    Device::SetPersistentDataPath(dir);
-    Device::SetMachineIdFiles({deviceDir + "/machine-id"});
+    dataFolder = dir;
+    ThisDevice();
+  }
+  // The files the machine id is read from, from now on.
+  void UseMachineIdFiles(std::vector<std::string> files) {
+    machineIdFiles = std::move(files);
+    ThisDevice();
   }
   std::string NewDataFolder() {
     otherDirs.push_back(MakeTempDir("qs_leaderboards_other_"));
@@ -113,8 +118,9 @@ class LeaderboardsTest : public ::testing::Test {
   // The same with a client of these time-outs (for the data folder's online.json).
   void StartRunWith(std::optional<BackendClientOptions> options, bool spawn = true) {
     EndRun();
-    Resources::Clear();
+    between.reset();
     runtime = std::make_unique<Runtime>();
+    ThisDevice();
     if (options) {
       std::optional<BackendSettings> settings = BackendSettings::LoadFromDataFolder(Device::PersistentDataPath());
       ASSERT_TRUE(settings.has_value()) << "no online.json in " << Device::PersistentDataPath();
@@ -128,7 +134,7 @@ class LeaderboardsTest : public ::testing::Test {
     if (!runtime) return;
     EXPECT_TRUE(Settle()) << "the service was still busy at the end of the run";
     runtime.reset();
-    Resources::Clear();
+    ThisDevice();
   }
 
   Leaderboards& Service() { return *Leaderboards::instance(); }
@@ -183,8 +189,19 @@ class LeaderboardsTest : public ::testing::Test {
     return out;
   }
 
+  // The current runtime (the idle one between runs, made when there is none) reads and writes
+  // this device's files.
+  void ThisDevice() {
+    if (!Runtime::HasCurrent()) between = std::make_unique<Runtime>();
+    Device::SetPersistentDataPath(dataFolder);
+    Device::SetMachineIdFiles(machineIdFiles);
+  }
+
   LogCapture log;
   size_t popupsSeen = 0;
+  std::string dataFolder;
+  std::vector<std::string> machineIdFiles;
+  std::unique_ptr<Runtime> between;  // the device between runs
   std::string dataDir;
   std::string deviceDir;
   std::vector<std::string> otherDirs;

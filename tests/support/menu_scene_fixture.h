@@ -29,18 +29,11 @@ class MenuSceneTest : public ::testing::Test {
   static constexpr double kFrame = 1.0 / 60.0;
 
   MenuSceneTest() : data("qs_menu_scene_") {
-    Device::SetPersistentDataPath(data.str());
-    Preferences::Reload();
-    Resources::Clear();  // the profile asset is read again, from this folder
+    Device::SetPersistentDataPath(data.str());  // a fresh runtime: the profile is read from here
     input = &rt.AddSystem<InputSystem>();
     rt.AddSystem<RenderSystem>(RenderOutput::Offscreen);
   }
-  ~MenuSceneTest() override {
-    rt.ResetScene();
-    Resources::Clear();
-    Device::SetPersistentDataPath("");
-    Preferences::Reload();
-  }
+  ~MenuSceneTest() override { rt.ResetScene(); }
 
   // A returning player's file, written before the scene loads.
   void WriteProfile(const PlayerProfileSO& p) {

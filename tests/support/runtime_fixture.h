@@ -1,8 +1,10 @@
-// A headless runtime for tests: fixed frame times, nothing drawn, no devices.
+// A headless runtime for tests: fixed frame times, nothing drawn, no devices. Each test gets a
+// fresh one, which is a fresh game: nothing of another test's runtime is left anywhere.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,12 @@ class RuntimeTest : public ::testing::Test {
  protected:
   void RunFrames(int n, double dt = 1.0 / 60.0) {
     for (int i = 0; i < n; ++i) rt.RunFrame(dt);
+  }
+  // Ends this test's runtime and makes a fresh one in its place, for the next case of a table:
+  // a fresh game. Systems and settings made on the old one are gone with it.
+  void FreshRuntime() {
+    rt.~Runtime();
+    new (&rt) Runtime();
   }
   // Declared before the runtime so it outlives the teardown's OnDisable/OnDestroy calls.
   std::vector<std::string> log;

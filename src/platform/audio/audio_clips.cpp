@@ -6,20 +6,19 @@
 
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
 
+// The runtime's clips.
 struct ClipCache {
   std::mutex mutex;
   std::map<std::string, std::shared_ptr<AudioClip>> registered;  // by clip name
   std::map<std::string, std::shared_ptr<AudioClip>> files;        // by folder + name
 };
 
-ClipCache& Cache() {
-  static ClipCache cache;
-  return cache;
-}
+ClipCache& Cache() { return Runtime::Current().Service<ClipCache>(); }
 
 // Names come from data assets; keep them inside the audio folder.
 bool IsAssetName(const std::string& name) {

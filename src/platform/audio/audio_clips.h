@@ -1,4 +1,5 @@
-// The clips of the game by name: <assets>/audio/<name>.wav (or .ogg), read once and shared.
+// The clips of the game by name: <assets>/audio/<name>.wav (or .ogg), read once per runtime
+// and shared.
 #pragma once
 
 #include <memory>
@@ -15,7 +16,8 @@ class AudioClips {
   static std::shared_ptr<AudioClip> Load(const std::string& name);
   // A clip made in code, found by Load under its name from now on (ahead of any file).
   static void Register(std::shared_ptr<AudioClip> clip);
-  // Forgets every cached and registered clip (tests). Clips already handed out stay valid.
+  // Forgets every clip the current runtime cached or registered. Clips already handed out stay
+  // valid.
   static void Clear();
 };
 

@@ -17,18 +17,17 @@ namespace {
 
 constexpr const char* kNullDeviceName = "No Output";
 
-// OpenAL Soft picks its backend once, at the first ALC call of the process.
+// OpenAL Soft picks its backend once, at the first ALC call of the process: process-wide.
 std::atomic<bool> g_alStarted{false};
 
 void PreferNullDriver() {
   if (!g_alStarted.load()) setenv("ALSOFT_DRIVERS", "null", 1);
 }
 
-// Marks the runtime we last warned about; its frame hook dies with that runtime, so a new
-// runtime (even at the same address) gets its own warning.
-struct WarnedMark {};
-std::weak_ptr<WarnedMark> g_warnedMark;
-const Runtime* g_warnedRuntime = nullptr;
+// The runtime was told once that it has no audio system.
+struct NoAudioWarned {
+  bool warned = false;
+};
 
 }  // namespace
 
@@ -111,11 +110,8 @@ AudioSystem* AudioSystem::Current() {
   if (!Runtime::HasCurrent()) return nullptr;
   Runtime& rt = Runtime::Current();
   if (AudioSystem* system = rt.GetSystem<AudioSystem>()) return system;
-  if (g_warnedMark.expired() || g_warnedRuntime != &rt) {
-    auto mark = std::make_shared<WarnedMark>();
-    rt.AddFrameHook([mark] {});
-    g_warnedMark = mark;
-    g_warnedRuntime = &rt;
+  if (NoAudioWarned& w = rt.Service<NoAudioWarned>(); !w.warned) {
+    w.warned = true;
     Log::Warning("No AudioSystem in this runtime: sounds are ignored");
   }
   return nullptr;

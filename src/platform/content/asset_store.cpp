@@ -11,6 +11,7 @@
 #include "platform/content/paths.h"
 #include "platform/device/files.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
@@ -22,6 +23,7 @@ struct Entry {
   AssetStore::Deleter destroy = nullptr;
 };
 
+// The runtime's data assets.
 struct Store {
   // Recursive: reading one asset loads the assets it points at.
   std::recursive_mutex mutex;
@@ -41,10 +43,7 @@ struct Store {
   ~Store() { DestroyAll(); }
 };
 
-Store& TheStore() {
-  static Store store;
-  return store;
-}
+Store& TheStore() { return Runtime::Current().Service<Store>(); }
 
 }  // namespace
 

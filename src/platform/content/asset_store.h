@@ -1,5 +1,5 @@
 // The type-erased store behind Resources: data assets keyed by type and resource name, read
-// once from <assets>/data/<name>.json and owned until Clear. The JSON serializer reaches it
+// once per runtime from <assets>/data/<name>.json and owned by that runtime (or until Clear). The JSON serializer reaches it
 // directly (asset pointers are saved as names), so it must not depend on the serializer.
 #pragma once
 
@@ -34,7 +34,7 @@ class AssetStore {
   static std::string FilePath(const std::string& name);
   // Names are relative paths inside the data folder: no leading '/', no ".." step, no '\\'.
   static bool IsValidName(std::string_view name);
-  // Destroys every asset (tests; pointers handed out before become invalid).
+  // Destroys every asset of the current runtime (pointers handed out before become invalid).
   static void Clear();
 };
 

@@ -10,6 +10,7 @@
 #include "platform/content/paths.h"
 #include "platform/device/files.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
@@ -19,16 +20,16 @@ using Table = std::map<std::string, std::string, std::less<>>;
 // Capped like the data assets: a table is content of the same kind.
 constexpr size_t kMaxTableBytes = 16u << 20;
 
+// The runtime's locale.
 struct State {
   std::mutex mutex;
   int current = 0;
   std::map<int, Table> tables;  // loaded ones; a missing file is an empty table, logged once
+  // Shared so that a subscription can tell whether its runtime is still there.
+  std::shared_ptr<LocaleListeners> listeners = std::make_shared<LocaleListeners>();
 };
 
-State& TheState() {
-  static State state;
-  return state;
-}
+State& TheState() { return Runtime::Current().Service<State>(); }
 
 Table LoadTable(const std::string& locale) {
   const std::string path = Localization::TablePath(locale);
@@ -84,7 +85,15 @@ void LocaleListeners::Invoke() const {
   for (const auto& entry : snapshot) entry.second();
 }
 
-LocaleListeners Localization::OnLocaleChanged;
+int CurrentLocaleListeners::Add(std::function<void()> listener) const {
+  return TheState().listeners->Add(std::move(listener));
+}
+void CurrentLocaleListeners::Remove(int id) const { TheState().listeners->Remove(id); }
+LocaleSubscription CurrentLocaleListeners::Subscribe(std::function<void()> listener) const {
+  const std::shared_ptr<LocaleListeners>& listeners = TheState().listeners;
+  return LocaleSubscription(listeners, listeners->Add(std::move(listener)));
+}
+void CurrentLocaleListeners::Invoke() const { TheState().listeners->Invoke(); }
 
 const std::vector<std::string>& Localization::LocaleNames() {
   static const std::vector<std::string> names = {"en-US", "fr-FR", "es-ES"};

@@ -1,8 +1,10 @@
 // Localisation: one string table per locale, <assets>/locales/<locale>.json (resource name
-// "Locales/" + locale), a flat JSON object of key -> text. Keys double as fallback texts.
+// "Locales/" + locale), a flat JSON object of key -> text. Keys double as fallback texts. The
+// current locale, its loaded tables and the listeners belong to the current runtime.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +23,50 @@ class LocaleListeners {
  private:
   std::vector<std::pair<int, std::function<void()>>> listeners_;
   int nextId_ = 1;
+};
+
+// One locale listener as an object: it listens from the moment it is made until it is destroyed
+// (or Reset), so it ends with whatever owns it. It belongs to the runtime current when it was
+// made; one that outlives that runtime removes nothing.
+class LocaleSubscription {
+ public:
+  LocaleSubscription() = default;
+  LocaleSubscription(std::weak_ptr<LocaleListeners> listeners, int id) : listeners_(std::move(listeners)), id_(id) {}
+  LocaleSubscription(LocaleSubscription&& other) noexcept { *this = std::move(other); }
+  LocaleSubscription& operator=(LocaleSubscription&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      listeners_ = std::move(other.listeners_);
+      id_ = other.id_;
+      other.id_ = 0;
+    }
+    return *this;
+  }
+  LocaleSubscription(const LocaleSubscription&) = delete;
+  LocaleSubscription& operator=(const LocaleSubscription&) = delete;
+  ~LocaleSubscription() { Reset(); }
+
+  void Reset() {
+    if (std::shared_ptr<LocaleListeners> l = listeners_.lock(); l && id_ != 0) l->Remove(id_);
+    listeners_.reset();
+    id_ = 0;
+  }
+  bool listening() const { return id_ != 0 && !listeners_.expired(); }
+
+ private:
+  std::weak_ptr<LocaleListeners> listeners_;
+  int id_ = 0;
+};
+
+// Localization::OnLocaleChanged: reads like a field and reaches the current runtime's
+// listeners.
+class CurrentLocaleListeners {
+ public:
+  int Add(std::function<void()> listener) const;
+  void Remove(int id) const;
+  // The same as Add, ending when the subscription goes.
+  LocaleSubscription Subscribe(std::function<void()> listener) const;
+  void Invoke() const;
 };
 
 class Localization {
@@ -46,7 +92,7 @@ class Localization {
   // Forgets the loaded tables (tests point the assets folder elsewhere); they load again on use.
   static void Reload();
 
-  static LocaleListeners OnLocaleChanged;
+  static constexpr CurrentLocaleListeners OnLocaleChanged{};
 };
 
 }  // namespace qs

@@ -4,26 +4,24 @@
 #include <mutex>
 
 #include "platform/content/install_layout.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
 
-std::mutex& OverrideMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::string& Override() {
-  static std::string dir;
-  return dir;
-}
+// The runtime's choice of assets folder.
+struct AssetsOverride {
+  std::mutex mutex;
+  std::string dir;
+};
 
 }  // namespace
 
 std::string Paths::AssetsDir() {
-  {
-    std::lock_guard<std::mutex> lock(OverrideMutex());
-    if (!Override().empty()) return Override();
+  if (Runtime* rt = Runtime::CurrentOrNull()) {
+    AssetsOverride& o = rt->Service<AssetsOverride>();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    if (!o.dir.empty()) return o.dir;
   }
   if (const char* env = std::getenv("QUAYSIDE_ASSETS"); env != nullptr && *env != '\0') return env;
   if (const std::string& installed = InstallLayout::InstalledDataDir(); !installed.empty()) return installed;
@@ -31,8 +29,9 @@ std::string Paths::AssetsDir() {
 }
 
 void Paths::SetAssetsDir(std::string dir) {
-  std::lock_guard<std::mutex> lock(OverrideMutex());
-  Override() = std::move(dir);
+  AssetsOverride& o = Runtime::Current().Service<AssetsOverride>();
+  std::lock_guard<std::mutex> lock(o.mutex);
+  o.dir = std::move(dir);
 }
 
 std::string Paths::Join(std::string_view a, std::string_view b) {

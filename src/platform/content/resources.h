@@ -1,5 +1,6 @@
 // Content by resource name: data assets (plain structs with VisitFields, read once from
-// <assets>/data/<name>.json and shared by pointer for the whole run).
+// <assets>/data/<name>.json and shared by pointer for the whole run). They belong to the
+// current Runtime: a fresh runtime reads them afresh.
 #pragma once
 
 #include <memory>
@@ -44,7 +45,7 @@ class Resources {
   // The resource name an asset was loaded or registered under; empty when it has none.
   static std::string NameOf(const void* asset) { return AssetStore::NameOf(asset); }
 
-  // Drops every asset (tests). Pointers handed out earlier become invalid.
+  // Drops every asset of the current runtime. Pointers handed out earlier become invalid.
   static void Clear() { AssetStore::Clear(); }
 
   // ---- Template objects --------------------------------------------------------------------

@@ -2,15 +2,19 @@
 
 #include <atomic>
 
+#include "platform/loop/runtime.h"
+
 namespace qs {
 namespace {
 
-std::atomic<bool> quitRequested{false};
+// The runtime's quit request (any thread may ask).
+struct QuitRequest {
+  std::atomic<bool> requested{false};
+};
 
 }  // namespace
 
-void Application::Quit() { quitRequested = true; }
-bool Application::IsQuitRequested() { return quitRequested; }
-void Application::ClearQuit() { quitRequested = false; }
+void Application::Quit() { Runtime::Current().Service<QuitRequest>().requested = true; }
+bool Application::IsQuitRequested() { return Runtime::Current().Service<QuitRequest>().requested; }
 
 }  // namespace qs

@@ -1,5 +1,5 @@
 // The application's quit request: anything may ask to quit; the frame loop reads the flag and
-// ends the run at the end of the frame.
+// ends the run at the end of the frame. Each runtime (a run) starts without one.
 #pragma once
 
 namespace qs {
@@ -8,8 +8,6 @@ class Application {
  public:
   static void Quit();
   static bool IsQuitRequested();
-  // A new run in the same process (tests) starts without a pending request.
-  static void ClearQuit();
 };
 
 }  // namespace qs

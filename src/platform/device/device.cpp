@@ -4,20 +4,17 @@
 
 #include "platform/device/device_os.h"
 #include "platform/device/files.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
 
+// The runtime's data folder (--data-dir).
 struct DataFolder {
   std::mutex mutex;
   std::string override;
   std::string created;  // the folder already made, so it is not checked on every call
 };
-
-DataFolder& Folder() {
-  static DataFolder folder;
-  return folder;
-}
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -32,7 +29,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 std::string Device::PersistentDataPath() {
-  DataFolder& f = Folder();
+  DataFolder& f = Runtime::Current().Service<DataFolder>();
   std::lock_guard<std::mutex> lock(f.mutex);
   std::string dir = f.override.empty() ? device_os::DefaultDataFolder() : f.override;
   if (f.created != dir && Files::CreateDirectories(dir)) f.created = dir;
@@ -40,13 +37,13 @@ std::string Device::PersistentDataPath() {
 }
 
 std::string Device::PersistentDataFolder() {
-  DataFolder& f = Folder();
+  DataFolder& f = Runtime::Current().Service<DataFolder>();
   std::lock_guard<std::mutex> lock(f.mutex);
   return f.override.empty() ? device_os::DefaultDataFolder() : f.override;
 }
 
 void Device::SetPersistentDataPath(std::string dir) {
-  DataFolder& f = Folder();
+  DataFolder& f = Runtime::Current().Service<DataFolder>();
   std::lock_guard<std::mutex> lock(f.mutex);
   f.override = std::move(dir);
 }

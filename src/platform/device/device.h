@@ -12,9 +12,9 @@ namespace qs {
 class Device {
  public:
   // $XDG_DATA_HOME/quayside, else ~/.local/share/quayside, or the folder set with
-  // SetPersistentDataPath (--data-dir); created on first use.
+  // SetPersistentDataPath (--data-dir) in the current runtime; created on first use.
   static std::string PersistentDataPath();
-  // An empty dir goes back to the default.
+  // For the current runtime; an empty dir goes back to the default.
   static void SetPersistentDataPath(std::string dir);
   // The folder PersistentDataPath names, without making it.
   static std::string PersistentDataFolder();
@@ -30,7 +30,8 @@ class Device {
   // of its own. Knowing the user name (UniqueId) gives no way to it; the same device makes it
   // again after a reinstall. Empty when the device has no identifier.
   static std::string AccountSecret();
-  // Files tried for the machine id, in order (tests point them elsewhere).
+  // Files tried for the machine id, in order, in the current runtime (tests point them
+  // elsewhere).
   static void SetMachineIdFiles(std::vector<std::string> files);
   static std::vector<std::string> DefaultMachineIdFiles();
 

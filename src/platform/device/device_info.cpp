@@ -7,6 +7,7 @@
 #include "platform/device/device.h"
 #include "platform/device/files.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
@@ -18,16 +19,14 @@ constexpr std::string_view kIdPrefix = "quayside.device-id.v1:";
 // player out of their account.
 constexpr std::string_view kAccountSecretLabel = "quayside.account-secret.v1";
 
+// Where the runtime reads its device id from.
 struct IdSources {
   std::mutex mutex;
   std::vector<std::string> files = Device::DefaultMachineIdFiles();
   std::string madeThisRun;  // kept in case the persistent folder cannot be written
 };
 
-IdSources& Sources() {
-  static IdSources sources;
-  return sources;
-}
+IdSources& Sources() { return Runtime::Current().Service<IdSources>(); }
 
 std::string Hex(const unsigned char* bytes, size_t count) {
   static const char digits[] = "0123456789abcdef";

@@ -5,14 +5,18 @@
 #include <cstring>
 
 #include "platform/device/network_link.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
 
-std::atomic<bool> forcedOffline{false};
+// The runtime was told to stay offline.
+struct OfflineSwitch {
+  std::atomic<bool> forced{false};
+};
 
 bool IsForcedOffline() {
-  if (forcedOffline) return true;
+  if (Runtime* rt = Runtime::CurrentOrNull(); rt && rt->Service<OfflineSwitch>().forced) return true;
   const char* env = std::getenv("QUAYSIDE_OFFLINE");
   return env != nullptr && std::strcmp(env, "1") == 0;
 }
@@ -53,7 +57,7 @@ bool IsLoopbackHost(std::string_view host) {
 
 }  // namespace
 
-void Network::ForceOffline(bool offline) { forcedOffline = offline; }
+void Network::ForceOffline(bool offline) { Runtime::Current().Service<OfflineSwitch>().forced = offline; }
 
 bool Network::CanReach(std::string_view url) {
   if (IsForcedOffline()) return false;

@@ -14,7 +14,7 @@ class Network {
   // 127.0.0.0/8, [::1]) always can, as loopback needs no network; any other as IsReachable
   // says. False while forced offline, for any server.
   static bool CanReach(std::string_view url);
-  // Tests and offline runs.
+  // Tests and offline runs: for the current runtime.
   static void ForceOffline(bool offline);
 };
 

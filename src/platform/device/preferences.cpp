@@ -11,12 +11,14 @@
 #include "platform/device/device.h"
 #include "platform/device/files.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
+// The runtime's preferences, as read from its data folder.
 struct Store {
   std::mutex mutex;
   bool loaded = false;
@@ -24,10 +26,7 @@ struct Store {
   std::map<std::string, int> values;
 };
 
-Store& TheStore() {
-  static Store store;
-  return store;
-}
+Store& TheStore() { return Runtime::Current().Service<Store>(); }
 
 std::optional<int> AsInt(const Json& value) {
   if (value.is_number_unsigned()) {

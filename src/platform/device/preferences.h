@@ -1,5 +1,5 @@
 // Persistent integer preferences, kept as a JSON object in "preferences.json" in the persistent
-// data folder. Read on first use; changes reach the file with Save.
+// data folder. Read on first use in each runtime; changes reach the file with Save.
 #pragma once
 
 #include <string>

@@ -4,12 +4,15 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/loop/runtime.h"
+
 namespace qs {
 namespace {
-std::mt19937& Engine() {
-  static std::mt19937 engine(0x51a7u);
-  return engine;
-}
+// The runtime's generator: every runtime starts from the same seed.
+struct GlobalGenerator {
+  std::mt19937 engine{0x51a7u};
+};
+std::mt19937& Engine() { return Runtime::Current().Service<GlobalGenerator>().engine; }
 }  // namespace
 
 void Random::Seed(uint32_t seed) { Engine().seed(seed); }

@@ -1,6 +1,7 @@
-// The one global generator of the game. Seeded from the command line so that a seeded
-// headless run is the same frame for frame; the conversions below are our own so the
-// sequence does not depend on the standard library's distributions.
+// The one global generator of the game, one per runtime. Seeded from the command line so that
+// a seeded headless run is the same frame for frame (and a fresh runtime starts from the same
+// seed); the conversions below are our own so the sequence does not depend on the standard
+// library's distributions.
 #pragma once
 
 #include <cstdint>

@@ -2,22 +2,77 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/device/log.h"
 #include "platform/tasks/main_thread_queue.h"
 
 namespace qs {
 namespace {
-Runtime* g_current = nullptr;
+
+// Which runtime is current is the process's to say (one at a time): the live ones, the last
+// made on top. Read from any thread (worker threads log); changed on the main thread.
+std::atomic<Runtime*> g_current{nullptr};
+std::vector<Runtime*>& LiveRuntimes() {
+  static auto* live = new std::vector<Runtime*>();
+  return *live;
 }
 
-Runtime::Runtime() : scheduler_(std::make_unique<Scheduler>()), scene_(std::make_unique<Scene>("Empty")) {
-  previous_ = g_current;
-  g_current = this;
+void MakeCurrent(Runtime* rt) {
+  g_current.store(rt, std::memory_order_release);
+  LogBook::MakeCurrent(rt ? rt->log() : nullptr);
+}
+
+}  // namespace
+
+size_t Runtime::NewServiceId() {
+  // Numbers of service types, not state of a game: the same for every runtime of the process.
+  static std::atomic<size_t> next{0};
+  const size_t id = next++;
+  if (id >= kMaxServices) {
+    std::fprintf(stderr, "quayside: more than %zu kinds of runtime service\n", kMaxServices);
+    std::abort();
+  }
+  return id;
+}
+
+void* Runtime::MakeService(size_t id, ServiceMaker make) {
+  std::lock_guard<std::recursive_mutex> lock(servicesMutex_);
+  if (void* p = services_[id].load(std::memory_order_acquire)) return p;
+  auto [held, value] = make();
+  serviceOrder_.emplace_back(id, std::move(held));
+  services_[id].store(value, std::memory_order_release);
+  return value;
+}
+
+void Runtime::DestroyServices() {
+  for (;;) {
+    std::unique_ptr<HeldBase> last;
+    {
+      std::lock_guard<std::recursive_mutex> lock(servicesMutex_);
+      if (serviceOrder_.empty()) break;
+      auto& [id, held] = serviceOrder_.back();
+      services_[id].store(nullptr, std::memory_order_release);
+      last = std::move(held);
+      serviceOrder_.pop_back();
+    }
+    last.reset();  // outside the lock: a service's destructor may reach the others
+  }
+}
+
+Runtime::Runtime()
+    : scheduler_(std::make_unique<Scheduler>()),
+      scene_(std::make_unique<Scene>("Empty")),
+      log_(std::make_shared<LogBook>(LogBook::Current())) {
+  LiveRuntimes().push_back(this);
+  MakeCurrent(this);
   MainThreadQueue::SetMainThread();  // the thread that runs frames is the main thread
 }
 
 Runtime::~Runtime() {
+  // Torn down as the current one, so its components and services reach their own world.
+  MakeCurrent(this);
   for (auto& s : systems_) s->SceneUnloading();
   scene_->DestroyAll();
   scene_.reset();
@@ -30,11 +85,21 @@ Runtime::~Runtime() {
     foundSystems_.clear();
     s.reset();
   }
-  g_current = previous_;
+  DestroyServices();
+  std::erase(LiveRuntimes(), this);
+  MakeCurrent(LiveRuntimes().empty() ? nullptr : LiveRuntimes().back());
 }
 
-Runtime& Runtime::Current() { return *g_current; }
-bool Runtime::HasCurrent() { return g_current != nullptr; }
+Runtime& Runtime::Current() {
+  Runtime* rt = g_current.load(std::memory_order_acquire);
+  if (!rt) {
+    std::fprintf(stderr, "quayside: no Runtime is current (make one first)\n");
+    std::abort();
+  }
+  return *rt;
+}
+bool Runtime::HasCurrent() { return g_current.load(std::memory_order_acquire) != nullptr; }
+Runtime* Runtime::CurrentOrNull() { return g_current.load(std::memory_order_acquire); }
 
 bool Runtime::LoadScene(const std::string& name) {
   if (!SceneRegistry::Find(name)) {

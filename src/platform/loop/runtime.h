@@ -1,5 +1,11 @@
-// The runtime: clocks, routine scheduler, the loaded scene, and the facilities (systems)
-// the frame loop drives. One is current at a time; tests make their own headless one.
+// The runtime: clocks, routine scheduler, the loaded scene, the facilities (systems) the
+// frame loop drives, and the services that hold the rest of a game's world (the event bus,
+// assets and caches, paths, the log, the random generators, the run summary...). One is
+// current at a time; a fresh Runtime is a fresh game, so tests make their own and throw it
+// away, and nothing of a game outlives its Runtime in a static.
+//
+//   struct Cameras { std::vector<Camera*> enabled; };       // any default-constructible type
+//   Runtime::Current().Service<Cameras>().enabled.push_back(this);
 //
 // Frame order: poll input -> fixed steps (fixed updates, physics step, trigger calls,
 // routines waiting for the fixed step) -> starts -> updates -> routines waiting for a frame,
@@ -7,12 +13,17 @@
 // -> destruction and scene loads -> render -> present.
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <typeindex>
 #include <vector>
 
+#include "platform/device/log.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/routine.h"
 #include "platform/scene/scene.h"
@@ -39,8 +50,33 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
+  // The current runtime; calling it with none is a programming error (it aborts, saying so).
   static Runtime& Current();
   static bool HasCurrent();
+  // The current runtime, or null outside any (command-line checks, plain unit tests).
+  static Runtime* CurrentOrNull();
+
+  // This runtime's one T, made on first use (T is default-constructible; its constructor may
+  // use other services). Services die with the runtime, after its scene and systems, the
+  // last made first. Safe to call from any thread while the runtime lives.
+  template <class T>
+  T& Service() {
+    const size_t id = ServiceId<T>();
+    if (void* p = services_[id].load(std::memory_order_acquire)) return *static_cast<T*>(p);
+    return *static_cast<T*>(MakeService(id, [] {
+      auto held = std::make_unique<Held<T>>();
+      void* value = &held->value;
+      return std::pair<std::unique_ptr<HeldBase>, void*>(std::move(held), value);
+    }));
+  }
+  // This runtime's T if it was made already; null otherwise (nothing is made).
+  template <class T>
+  T* FindService() const {
+    return static_cast<T*>(services_[ServiceId<T>()].load(std::memory_order_acquire));
+  }
+
+  // The log this runtime keeps (Log writes to the current runtime's).
+  const std::shared_ptr<LogBook>& log() const { return log_; }
 
   FrameClock& clock() { return clock_; }
   Scheduler& scheduler() { return *scheduler_; }
@@ -86,6 +122,25 @@ class Runtime {
   void SetHeadless(bool h) { headless_ = h; }
 
  private:
+  struct HeldBase {
+    virtual ~HeldBase() = default;
+  };
+  template <class T>
+  struct Held final : HeldBase {
+    T value{};
+  };
+  using ServiceMaker = std::pair<std::unique_ptr<HeldBase>, void*> (*)();
+  // Service types are numbered once per process, in the order they are first used.
+  static constexpr size_t kMaxServices = 128;
+  static size_t NewServiceId();
+  template <class T>
+  static size_t ServiceId() {
+    static const size_t id = NewServiceId();
+    return id;
+  }
+  void* MakeService(size_t id, ServiceMaker make);
+  void DestroyServices();
+
   void FixedPhase();
   void ProcessSceneLoad();
 
@@ -101,7 +156,10 @@ class Runtime {
   std::vector<std::function<void()>> frameHooks_;
   std::string pendingScene_;
   bool headless_ = true;
-  Runtime* previous_ = nullptr;
+  std::shared_ptr<LogBook> log_;
+  std::array<std::atomic<void*>, kMaxServices> services_{};
+  std::recursive_mutex servicesMutex_;  // a service's constructor may make others
+  std::vector<std::pair<size_t, std::unique_ptr<HeldBase>>> serviceOrder_;
 };
 
 // Conveniences over the current runtime's scene.

@@ -9,17 +9,16 @@
 
 namespace qs {
 namespace {
+// The runtime's trace file and summary providers.
 struct TraceState {
   std::optional<OutputFile> file;
 };
-TraceState& TheTrace() {
-  static TraceState trace;
-  return trace;
-}
-std::map<int, RunSummary::Provider>& Providers() {
-  static std::map<int, RunSummary::Provider> p;
-  return p;
-}
+TraceState& TheTrace() { return Runtime::Current().Service<TraceState>(); }
+struct SummaryProviders {
+  std::map<int, RunSummary::Provider> providers;
+  int next = 1;
+};
+SummaryProviders& Providers() { return Runtime::Current().Service<SummaryProviders>(); }
 }  // namespace
 
 bool Trace::Open(const std::string& path) {
@@ -39,34 +38,36 @@ bool Trace::Close() {
   return ok;
 }
 
-bool Trace::enabled() { return TheTrace().file.has_value(); }
+bool Trace::enabled() {
+  Runtime* rt = Runtime::CurrentOrNull();
+  TraceState* t = rt ? rt->FindService<TraceState>() : nullptr;
+  return t && t->file.has_value();
+}
 
 double Trace::RoundedTime(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
 
 void Trace::Write(const nlohmann::ordered_json& record) {
+  if (!enabled()) return;
   TraceState& t = TheTrace();
-  if (!t.file) return;
   nlohmann::ordered_json line;
-  if (Runtime::HasCurrent()) {
-    line["frame"] = Runtime::Current().clock().frameCount;
-    line["t"] = RoundedTime(Runtime::Current().clock().time);
-  }
+  line["frame"] = Runtime::Current().clock().frameCount;
+  line["t"] = RoundedTime(Runtime::Current().clock().time);
   for (auto& [k, v] : record.items()) line[k] = v;
   // Line by line, each write checked: a full disk fails the trace (and the run) at once.
   t.file->Write(line.dump() + "\n");
 }
 
 int RunSummary::AddProvider(Provider p) {
-  static int next = 1;
-  int id = next++;
-  Providers()[id] = std::move(p);
+  SummaryProviders& s = Providers();
+  int id = s.next++;
+  s.providers[id] = std::move(p);
   return id;
 }
 
-void RunSummary::RemoveProvider(int id) { Providers().erase(id); }
+void RunSummary::RemoveProvider(int id) { Providers().providers.erase(id); }
 
 void RunSummary::Fill(nlohmann::ordered_json& out) {
-  for (auto& [id, p] : Providers()) p(out);
+  for (auto& [id, p] : Providers().providers) p(out);
 }
 
 }  // namespace qs

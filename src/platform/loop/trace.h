@@ -1,5 +1,6 @@
 // The run trace (--trace FILE): one JSON object per line, each starting with the frame and
-// the game time, for events raised, radio texts shown, actor state changes and rolls.
+// the game time, for events raised, radio texts shown, actor state changes and rolls. The
+// trace and the summary's providers belong to the current runtime.
 #pragma once
 
 #include <functional>

@@ -3,18 +3,21 @@
 #include <array>
 
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
 
-std::array<std::string, Layers::kCount>& Table() {
-  static std::array<std::string, Layers::kCount> table = [] {
+// The runtime's layer names.
+struct LayerNames {
+  std::array<std::string, Layers::kCount> names = [] {
     std::array<std::string, Layers::kCount> t;
     t[Layers::kDefault] = "Default";
     return t;
   }();
-  return table;
-}
+};
+
+std::array<std::string, Layers::kCount>& Table() { return Runtime::Current().Service<LayerNames>().names; }
 
 }  // namespace
 

@@ -11,15 +11,17 @@
 namespace qs {
 namespace {
 
-// Enabled cameras in the order they were enabled.
-std::vector<Camera*>& EnabledCameras() {
-  static std::vector<Camera*> cameras;
-  return cameras;
-}
+// The runtime's enabled cameras in the order they were enabled.
+struct EnabledList {
+  std::vector<Camera*> cameras;
+};
+
+std::vector<Camera*>& EnabledCameras() { return Runtime::Current().Service<EnabledList>().cameras; }
 
 void Forget(Camera* c) {
-  auto& v = EnabledCameras();
-  v.erase(std::remove(v.begin(), v.end(), c), v.end());
+  Runtime* rt = Runtime::CurrentOrNull();
+  EnabledList* list = rt ? rt->FindService<EnabledList>() : nullptr;
+  if (list) std::erase(list->cameras, c);
 }
 
 }  // namespace
@@ -51,9 +53,10 @@ glm::mat4 OrthoProjection::WorldToPixels(int pixelWidth, int pixelHeight) const 
 }
 
 Camera* Camera::main() {
-  Scene* scene = Runtime::HasCurrent() ? &Runtime::Current().scene() : nullptr;
+  if (!Runtime::HasCurrent()) return nullptr;
+  Scene* scene = &Runtime::Current().scene();
   for (Camera* c : EnabledCameras()) {
-    if (!scene || c->sceneObject().scene() == scene) return c;
+    if (c->sceneObject().scene() == scene) return c;
   }
   return nullptr;
 }

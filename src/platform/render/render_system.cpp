@@ -16,15 +16,20 @@
 namespace qs {
 namespace {
 
-int g_targetFrameRate = 0;
+// The runtime's display settings, which may be set before its RenderSystem is made.
+struct DisplaySettings {
+  int targetFrameRate = 0;
+  bool vsync = true;
+};
+
+DisplaySettings& Settings() { return Runtime::Current().Service<DisplaySettings>(); }
 constexpr uint64_t kMakeAheadEvery = 30;
-bool g_vsync = true;
 
 }  // namespace
 
 RenderSystem::RenderSystem(RenderOutput mode, int width, int height) {
   if (mode == RenderOutput::Window) {
-    auto window = std::make_unique<WindowBackend>("Quayside", width, height, g_vsync);
+    auto window = std::make_unique<WindowBackend>("Quayside", width, height, Settings().vsync);
     if (window->ok()) {
       backend_ = std::move(window);
     } else {
@@ -32,7 +37,7 @@ RenderSystem::RenderSystem(RenderOutput mode, int width, int height) {
     }
   }
   if (!backend_) backend_ = std::make_unique<OffscreenBackend>(width, height);
-  vsyncApplied_ = g_vsync;
+  vsyncApplied_ = Settings().vsync;
   // An input system added before this one polls first in every frame: listen from now on, or
   // the window's first events (shown, framed, focused) would never reach the window.
   if (Runtime::HasCurrent()) {
@@ -130,10 +135,10 @@ Color RenderSystem::LayerTint(const std::string& sortingLayer) const {
   return it == layerTints_.end() ? Color::white : it->second;
 }
 
-void RenderSystem::SetTargetFrameRate(int fps) { g_targetFrameRate = std::max(0, fps); }
-int RenderSystem::targetFrameRate() { return g_targetFrameRate; }
-void RenderSystem::SetVSync(bool on) { g_vsync = on; }
-bool RenderSystem::vSync() { return g_vsync; }
+void RenderSystem::SetTargetFrameRate(int fps) { Settings().targetFrameRate = std::max(0, fps); }
+int RenderSystem::targetFrameRate() { return Settings().targetFrameRate; }
+void RenderSystem::SetVSync(bool on) { Settings().vsync = on; }
+bool RenderSystem::vSync() { return Settings().vsync; }
 
 void RenderSystem::BeginFrame() {
   InputSystem* input = Runtime::Current().GetSystem<InputSystem>();
@@ -262,9 +267,9 @@ void RenderSystem::Render() {
 
   if (backend_->isWindow()) {
     HandleWindowKeys();
-    if (vsyncApplied_ != g_vsync) {
-      vsyncApplied_ = g_vsync;
-      backend_->SetVSync(g_vsync);
+    if (const bool vsync = Settings().vsync; vsyncApplied_ != vsync) {
+      vsyncApplied_ = vsync;
+      backend_->SetVSync(vsync);
     }
   }
   const PixelRect area = backend_->gameArea();
@@ -280,9 +285,10 @@ void RenderSystem::Render() {
 }
 
 void RenderSystem::Pace() {
-  if (g_targetFrameRate <= 0) return;
+  const int targetFrameRate = Settings().targetFrameRate;
+  if (targetFrameRate <= 0) return;
   using Clock = std::chrono::steady_clock;
-  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / g_targetFrameRate));
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / targetFrameRate));
   const auto now = Clock::now();
   if (nextFrameAt_ == Clock::time_point{} || now > nextFrameAt_ + period) {
     nextFrameAt_ = now + period;  // first frame, or far behind: start counting afresh

@@ -12,8 +12,8 @@
 namespace qs {
 namespace {
 
-// Ids stay stable for a name once seen (renderers keep their id across a re-Define); the
-// drawing order is the order of the last Define.
+// The runtime's sorting layers. Ids stay stable for a name once seen (renderers keep their id
+// across a re-Define); the drawing order is the order of the last Define.
 struct LayerTable {
   std::vector<std::string> byId{"Default"};
   std::vector<int> order{0};  // ids in drawing order
@@ -21,10 +21,7 @@ struct LayerTable {
   std::unordered_set<std::string> reportedUnknown;
 };
 
-LayerTable& Table() {
-  static LayerTable table;
-  return table;
-}
+LayerTable& Table() { return Runtime::Current().Service<LayerTable>(); }
 
 int FindId(const LayerTable& t, const std::string& name) {
   auto it = std::find(t.byId.begin(), t.byId.end(), name);

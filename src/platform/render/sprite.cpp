@@ -9,6 +9,7 @@
 #include "platform/content/asset_store.h"
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 #include "platform/render/svg_rasterizer.h"
 #include "platform/tasks/worker_pool.h"
 
@@ -25,6 +26,7 @@ struct Entry {
   float rasterPpu = 0.0f;  // pixels per unit the texture was made for
 };
 
+// The runtime's sprites.
 struct Cache {
   std::unordered_map<std::string, Entry> byName;
   std::vector<Entry> unnamedSvg;  // FromSvg without a name: still re-rasterised on scale changes
@@ -32,10 +34,7 @@ struct Cache {
   SpriteRef white;
 };
 
-Cache& TheCache() {
-  static Cache cache;
-  return cache;
-}
+Cache& TheCache() { return Runtime::Current().Service<Cache>(); }
 
 uint32_t Argb(const Color& c) {
   auto ch = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };

@@ -1,6 +1,7 @@
 // Sprites: a picture (texture and the part of it used) with a pivot and a size in world units,
 // shared by pointer. Sprites::Load reads SVG art by name from <assets>/art; data assets name
-// sprites in JSON by that name. Main thread only, like the rest of the scene.
+// sprites in JSON by that name. The cache belongs to the current runtime. Main thread only,
+// like the rest of the scene.
 #pragma once
 
 #include <memory>
@@ -52,7 +53,7 @@ class Sprites {
   static void MakeAhead();
 
   static std::string PathOf(const std::string& name);
-  // Forgets every cached sprite (tests); sprites handed out stay valid.
+  // Forgets every sprite the current runtime cached; sprites handed out stay valid.
   static void ClearCache();
 };
 

@@ -35,14 +35,23 @@ void Component::RefreshLive() {
     OnEnable();
   } else if (!should && live_) {
     live_ = false;
+    EndHeldWhileEnabled();
     OnDisable();
   }
+}
+
+void Component::EndHeldWhileEnabled() {
+  // Moved out first: ending one may enable or disable something else.
+  auto held = std::move(heldWhileEnabled_);
+  heldWhileEnabled_.clear();
+  while (!held.empty()) held.pop_back();
 }
 
 void Component::MarkDestroyed() {
   if (destroyed_) return;
   if (live_) {
     live_ = false;
+    EndHeldWhileEnabled();
     OnDisable();
   }
   StopAllRoutines();

@@ -48,6 +48,10 @@ class Component : public Object {
   // Calls fn after `delay` seconds of scaled game time, unless this component is destroyed.
   void Invoke(std::function<void()> fn, float delay);
 
+  // Keeps `subscription` until this component is next disabled (it ends just before OnDisable)
+  // or destroyed: what a subscription made in OnEnable uses to last exactly while enabled.
+  void HoldWhileEnabled(std::shared_ptr<void> subscription) { heldWhileEnabled_.push_back(std::move(subscription)); }
+
   // Lifecycle hooks.
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -81,6 +85,9 @@ class Component : public Object {
   bool started_ = false;
   bool destroyed_ = false;
   std::vector<std::weak_ptr<RoutineState>> routines_;
+  std::vector<std::shared_ptr<void>> heldWhileEnabled_;
+
+  void EndHeldWhileEnabled();
 };
 
 }  // namespace qs

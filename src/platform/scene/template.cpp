@@ -36,10 +36,19 @@ SceneObject& Template::Instantiate(Transform* parent, const glm::vec3& position,
 }
 
 namespace {
-std::map<std::string, Template>& TemplateMap() {
+// Process-wide: the program's code (builders of the screens every scene may open), registered
+// once at start-up, and the same for every runtime.
+std::map<std::string, Template>& ProgramTemplates() {
   static std::map<std::string, Template> m;
   return m;
 }
+// The runtime's templates by name.
+struct TemplateTable {
+  std::map<std::string, Template> byName = ProgramTemplates();
+};
+std::map<std::string, Template>& TemplateMap() { return Runtime::Current().Service<TemplateTable>().byName; }
+// Process-wide: the program's code, registered once before any runtime (the command line
+// checks --scene against it), and the same for every runtime.
 std::map<std::string, SceneRegistry::Builder>& SceneMap() {
   static std::map<std::string, SceneRegistry::Builder> m;
   return m;
@@ -47,6 +56,11 @@ std::map<std::string, SceneRegistry::Builder>& SceneMap() {
 }  // namespace
 
 void Templates::Register(const Template& t) { TemplateMap()[t.name()] = t; }
+
+void Templates::RegisterForEveryRuntime(const Template& t) {
+  ProgramTemplates()[t.name()] = t;
+  if (Runtime::HasCurrent()) TemplateMap().try_emplace(t.name(), t);
+}
 
 Template Templates::Get(const std::string& name) {
   auto it = TemplateMap().find(name);

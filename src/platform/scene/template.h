@@ -1,5 +1,6 @@
 // Template objects: named builder functions that make a fresh object tree each time they
-// are instantiated (the game's prefabs). Registered by name so content and pools share them.
+// are instantiated (the game's prefabs). Registered by name in the current runtime so content
+// and pools share them; the scenes, by name for the whole program.
 #pragma once
 
 #include <functional>
@@ -43,10 +44,15 @@ class Template {
   std::shared_ptr<const Data> data_;
 };
 
-// The registry of named templates.
+// The registry of named templates: the current runtime's, which starts with the program's own.
 class Templates {
  public:
+  // For the current runtime only (a name registered again is replaced).
   static void Register(const Template& t);
+  // The program's own, which every runtime made from now on starts with: registered at
+  // start-up, before any runtime, as the scenes are. The current runtime, if any, gets it too
+  // unless it has one of that name already.
+  static void RegisterForEveryRuntime(const Template& t);
   static Template Get(const std::string& name);  // invalid (and an error logged) if unknown
   static bool Has(const std::string& name);
 };

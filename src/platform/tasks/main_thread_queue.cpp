@@ -19,8 +19,9 @@ struct Queue {
   std::vector<std::function<void()>> posted;
 };
 
-// Constant-initialised, so it outlives the worker threads (function-local statics, built
-// later) that may still post while they are being shut down at exit.
+// Process-wide like the worker threads that post to it. Constant-initialised, so it outlives
+// those threads (function-local statics, built later) that may still post while they are
+// being shut down at exit.
 QS_CONSTINIT_CONTAINER Queue queue;
 std::atomic<std::thread::id> mainThread;
 

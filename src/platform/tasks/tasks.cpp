@@ -7,8 +7,9 @@
 namespace qs {
 namespace {
 
-// The shared pool and timer live and die together: at exit the timer stops first (it posts
-// to the pool), then the pool drops its queue and joins its threads.
+// The shared pool and timer live and die together, process-wide (threads are the process's,
+// and backend work may finish after the runtime that started it): at exit the timer stops
+// first (it posts to the pool), then the pool drops its queue and joins its threads.
 struct SharedThreads {
   WorkerPool pool{WorkerPool::DefaultThreadCount()};
   DelayTimer timer{pool};

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/device/log.h"
+#include "platform/loop/runtime.h"
 
 namespace qs {
 namespace {
@@ -14,6 +15,7 @@ namespace {
 // A window resize walks through many sizes; past this many faces the cache starts over.
 constexpr size_t kMaxCachedFaces = 48;
 
+// The runtime's open faces. SDL_ttf counts its starts, so each runtime starts and quits it.
 struct FaceCache {
   bool ttfReady = false;
   bool ttfFailed = false;
@@ -29,10 +31,7 @@ struct FaceCache {
   }
 };
 
-FaceCache& Cache() {
-  static FaceCache cache;
-  return cache;
-}
+FaceCache& Cache() { return Runtime::Current().Service<FaceCache>(); }
 
 bool EnsureTtf(FaceCache& c) {
   if (c.ttfReady) return true;

@@ -1,6 +1,6 @@
 // The UI's fonts: DejaVu Sans (regular and bold) found through fontconfig (in the browser, the
-// files bundled with the page) and opened with SDL_ttf once per pixel size. Needs no window;
-// main thread only, like all UI drawing.
+// files bundled with the page) and opened with SDL_ttf once per pixel size in each runtime.
+// Needs no window; main thread only, like all UI drawing.
 #pragma once
 
 #include <string>
@@ -19,7 +19,7 @@ class FontLibrary {
   static std::string FindFontFile(const std::string& pattern);
   // The face at this pixel size, cached; null when it can't be found or opened (logged once).
   static _TTF_Font* Get(bool bold, int pixelSize);
-  // Closes every cached face (tests; labels open what they need again).
+  // Closes every face the current runtime cached (labels open what they need again).
   static void Clear();
 };
 

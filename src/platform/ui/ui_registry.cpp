@@ -3,6 +3,7 @@
 namespace qs {
 namespace {
 
+// The runtime's live UI parts.
 struct Lists {
   UiRegistry::List<EventSystem> eventSystems;
   UiRegistry::List<GraphicRaycaster> raycasters;
@@ -10,10 +11,7 @@ struct Lists {
   uint64_t sequence = 0;
 };
 
-Lists& Get() {
-  static Lists lists;
-  return lists;
-}
+Lists& Get() { return Runtime::Current().Service<Lists>(); }
 
 }  // namespace
 

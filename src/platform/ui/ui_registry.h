@@ -1,8 +1,7 @@
 // The live UI parts the event system works with: event systems, ray casters and selectable
 // controls, in the order they were enabled. They enter on enable and leave on disable, so the
 // lists never hold a dead one, and the UI finds them without searching the scene each frame.
-// Only those of the current runtime's scene are handed out. Kept in one place so that it can
-// move into the Runtime with the other process-wide services.
+// The lists belong to the current runtime; only those of its scene are handed out.
 #pragma once
 
 #include <algorithm>
