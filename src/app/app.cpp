@@ -274,7 +274,7 @@ int AppRun::End() {
     failure_ = "The frame statistics " + o_.frameStats + " could not be written";
   }
   if (recording_ && !FinishRecording(*recording_, o_.record, rt, *recorder_) && failure_.empty()) {
-    failure_ = "The recording_ " + o_.record + " could not be written";
+    failure_ = "The recording " + o_.record + " could not be written";
   }
   if (hooks_ && hooks_->finished) hooks_->finished(rt, failure_);
 
