@@ -132,6 +132,22 @@ TEST_F(FailedRun, AScreenshotOnAFullDiskFailsTheRunAndLeavesNoFile) {
   EXPECT_EQ(Listing(dir), before) << "no temporary left beside the screenshot";
 }
 
+TEST_F(FailedRun, ARecordingOnAFullDiskFailsTheRunAndIsRemoved) {
+  test::RunOptions options;
+  options.fileSizeLimit = 4096;  // a minute of recorded input is more than this
+  const fs::path recording = dir / "shift.rec";
+  test::ProcessResult r =
+      test::RunQuayside({"--headless", "--scene", "Game", "--autopilot", "--seed", "3", "--seconds", "60", "--data-dir",
+                         (dir / "data").string(), "--record", recording.string(), "--summary"},
+                        options);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(Summary(r)["status"], "error");
+  EXPECT_EQ(Summary(r)["error"], "The recording " + recording.string() + " could not be written");
+  EXPECT_FALSE(fs::exists(recording)) << "a truncated recording is not left as if it were whole";
+  fs::remove_all(dir / "data");
+  EXPECT_EQ(Listing(dir), before);
+}
+
 TEST_F(FailedRun, ATraceOnAFullDiskFailsTheRunAndIsRemoved) {
   test::RunOptions options;
   options.fileSizeLimit = 4096;  // a minute of play traces more than this
