@@ -88,6 +88,5 @@ void BM_HeaviestWeatherFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeaviestWeatherFrame)->Unit(benchmark::kMillisecond)->Iterations(200)->UseManualTime();
 
-
 }  // namespace
 }  // namespace qs

@@ -50,5 +50,3 @@ BENCHMARK(BM_RaiseWithListeners)->Arg(8);
 
 }  // namespace
 }  // namespace qs
-
-

@@ -52,7 +52,9 @@ void BM_RecordedShift(benchmark::State& state) {
   if (failures > 0) state.SkipWithError("a run failed");
   state.counters["wall_s_per_shift"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.SetLabel(way == Way::Live ? "live, autopilot" : way == Way::LiveRecording ? "live, autopilot, --record" : "--verify");
+  state.SetLabel(way == Way::Live            ? "live, autopilot"
+                 : way == Way::LiveRecording ? "live, autopilot, --record"
+                                             : "--verify");
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
 }

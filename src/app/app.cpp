@@ -11,10 +11,6 @@
 
 #include "content/game_scene.h"
 #include "core/dev_keys.h"
-#include "input/input_run_options.h"
-#include "input/persisted_input.h"
-#include "input/player_bindings.h"
-#include "input/shift_recorder.h"
 #include "core/event_bus.h"
 #include "core/fsm.h"
 #include "core/random_picks.h"
@@ -23,6 +19,10 @@
 #include "data/game_status_so.h"
 #include "data/player_profile_so.h"
 #include "flow/game_manager.h"
+#include "input/input_run_options.h"
+#include "input/persisted_input.h"
+#include "input/player_bindings.h"
+#include "input/shift_recorder.h"
 #include "online/leaderboards.h"
 #include "platform/audio/audio_system.h"
 #include "platform/backend/backend_settings.h"
@@ -189,8 +189,8 @@ int AppRun::Begin() {
     if (GameStatusSO* status = Resources::Load<GameStatusSO>("GameStatus")) {
       if (o_.expert) status->expertMode = true;
       if (!o_.goal.empty()) {
-        status->gameGoal = o_.goal == "unloading" ? GameStatusSO::GameGoal::UnloadingCargo
-                                                 : GameStatusSO::GameGoal::LoadingCargo;
+        status->gameGoal =
+            o_.goal == "unloading" ? GameStatusSO::GameGoal::UnloadingCargo : GameStatusSO::GameGoal::LoadingCargo;
       }
     }
   }
@@ -225,7 +225,8 @@ bool AppRun::Frame() {
   if (Application::IsQuitRequested()) return false;
   // A headless game without a limit ends with the game: its manager has stopped after outgame.
   // One driven by the menus' autopilot ends back in the menu after its games.
-  if (menuPilot_ ? menuPilot_->done() : o_.headless && !limited_ && o_.screenshot.empty() && GameManager::IsGameOver()) {
+  if (menuPilot_ ? menuPilot_->done()
+                 : o_.headless && !limited_ && o_.screenshot.empty() && GameManager::IsGameOver()) {
     return false;
   }
   if (o_.headless && (!limited_ || replayed_) && rt.clock().time >= kSafetyLimitSeconds) {

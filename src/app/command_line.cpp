@@ -31,7 +31,8 @@ std::string UsageText() {
   return R"(Usage: quayside [options]
 
   (no options)            open the window and start at the first scene
-  --scene NAME            start in one of )" + SceneList() + R"(
+  --scene NAME            start in one of )" +
+         SceneList() + R"(
   --expert                set expert mode before the first scene
   --headless              no window, no audio device; frames run as fast as possible
                           on a fixed 1/60 s frame time
@@ -203,7 +204,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                         !o.record.empty() || !o.screenshot.empty() || !o.goal.empty() || o.timetable ||
                         !o.weather.empty() || o.devKeys || !o.frameStats.empty();
     if (others) {
-      r.error = "--verify takes the run's choices from the recording; it goes with --trace, --summary and --headless only";
+      r.error =
+          "--verify takes the run's choices from the recording; it goes with --trace, --summary and --headless only";
       return r;
     }
   }

@@ -19,10 +19,10 @@ struct Options {
   bool autopilot = false;
   std::optional<int> loops;  // games the autopilot plays from the menu (with --autopilot)
   std::string inputScript;
-  std::string replay;          // an actuator recording to replay (a name in the data folder, or a path)
+  std::string replay;            // an actuator recording to replay (a name in the data folder, or a path)
   bool recordActuators = false;  // write the actuator recording when the scene ends
-  std::string record;          // write the run's shift recording here
-  std::string verify;          // re-simulate this shift recording and report its score
+  std::string record;            // write the run's shift recording here
+  std::string verify;            // re-simulate this shift recording and report its score
   std::string trace;
   std::string frameStats;  // write each frame's main-thread work time (p50, p90, p99, max) here
   std::string screenshot;
@@ -31,7 +31,7 @@ struct Options {
   std::string goal;  // "loading" or "unloading"
   std::optional<int> timetable;
   std::string weather;
-  std::string locale;  // "en-US", "fr-FR" or "es-ES"; empty: the system language decides
+  std::string locale;    // "en-US", "fr-FR" or "es-ES"; empty: the system language decides
   bool devKeys = false;  // the development shortcuts S, B and L
   bool help = false;
   bool version = false;

@@ -24,12 +24,15 @@ namespace {
 AppRun* g_run = nullptr;
 
 // The page may want to know (web/page/quayside_page.js): a run with --frames ends.
+// clang-format off
 EM_JS(void, qs_run_ended, (int status), {
   if (Module.qsRunEnded) Module.qsRunEnded(status);
 });
+// clang-format on
 
 // What the page measures (web/page/quayside_page.js): when the first frame was drawn and how
 // long the game's own work takes per frame.
+// clang-format off
 EM_JS(void, qs_frame_done, (double started, double finished), {
   const page = window.qsPage;
   if (!page) return;
@@ -37,13 +40,16 @@ EM_JS(void, qs_frame_done, (double started, double finished), {
   page.frames = (page.frames || 0) + 1;
   page.workMs = (page.workMs || 0) + (finished - started);
 });
+// clang-format on
 
 // The page may ask to hold the picture of one frame (index.html?hold=N): no frame runs after
 // it, so the canvas keeps showing it (a browser test compares it with the native render).
+// clang-format off
 EM_JS(int, qs_hold_at_frame, (), { return (Module.qsHoldAtFrame | 0); });
 EM_JS(void, qs_held, (double frame), {
   if (window.qsPage) window.qsPage.held = frame;
 });
+// clang-format on
 
 void OneFrame() {
   const double started = emscripten_get_now();

@@ -79,15 +79,11 @@ bool MenuAutopilot::Act() {
   // A message first: close it; the exit question: no.
   if (OverlayPopup* popup = FindObjectOfType<OverlayPopup>()) {
     switch (popup->currentState()) {
-      case OverlayPopupState::showMessage:
-        return Click("CloseButton");
-      case OverlayPopupState::showChoose:
-        return Click("NoButton");
+      case OverlayPopupState::showMessage: return Click("CloseButton");
+      case OverlayPopupState::showChoose: return Click("NoButton");
       case OverlayPopupState::loading:
-      case OverlayPopupState::showPause:
-        return false;
-      case OverlayPopupState::closed:
-        break;
+      case OverlayPopupState::showPause: return false;
+      case OverlayPopupState::closed: break;
     }
   }
   const std::string& scene = Runtime::Current().scene().name();

@@ -10,10 +10,10 @@
 #include "app/app.h"
 #include "content/game_scene.h"
 #include "data/game_version_helper.h"
+#include "data/input_so.h"
 #include "data/player_profile_so.h"
 #include "data/profile.h"
 #include "input/input_bindings.h"
-#include "data/input_so.h"
 #include "input/player_bindings.h"
 #include "input/shift_recorder.h"
 #include "platform/content/localization.h"
@@ -60,7 +60,7 @@ std::string MakeScratchFolder() {
 struct Verdict {
   std::string refused;  // why the recording was not played; "" when it was
   bool consistent = false;
-  std::string reason;   // why it is not consistent
+  std::string reason;  // why it is not consistent
   OrderedJson score = OrderedJson::object();
   uint64_t frames = 0;
   double gameTime = 0;
@@ -102,11 +102,14 @@ std::string FirstDifference(const std::vector<InputScriptStep>& expected, const 
   for (size_t i = 0; i < n; ++i) {
     const OrderedJson a = InputScript::StepToJson(expected[i]);
     const OrderedJson b = InputScript::StepToJson(got[i]);
-    if (a != b) return "at frame " + std::to_string(std::min(expected[i].frame, got[i].frame)) +
-                       " the game read " + b.dump() + " where the recording has " + a.dump();
+    if (a != b)
+      return "at frame " + std::to_string(std::min(expected[i].frame, got[i].frame)) + " the game read " + b.dump() +
+             " where the recording has " + a.dump();
   }
-  if (expected.size() > n) return "the recording's input from frame " + std::to_string(expected[n].frame) + " never reached the game";
-  if (got.size() > n) return "at frame " + std::to_string(got[n].frame) + " the game read input the recording does not have";
+  if (expected.size() > n)
+    return "the recording's input from frame " + std::to_string(expected[n].frame) + " never reached the game";
+  if (got.size() > n)
+    return "at frame " + std::to_string(got[n].frame) + " the game read input the recording does not have";
   return "";
 }
 
@@ -153,7 +156,8 @@ ShiftRecording StartRecording(const Options& o, uint32_t seed) {
   return r;
 }
 
-bool FinishRecording(ShiftRecording& r, const std::string& path, Runtime& rt, const InputMapper::ShiftRecorder& recorder) {
+bool FinishRecording(ShiftRecording& r, const std::string& path, Runtime& rt,
+                     const InputMapper::ShiftRecorder& recorder) {
   r.frameTimes = recorder.frameTimes();
   r.timeline = recorder.timeline();
   r.gameTime = rt.clock().time;

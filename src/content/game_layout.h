@@ -21,7 +21,7 @@ inline constexpr float kCameraHalfHeight = 180.0f;
 // Ship (its object sits at the berth (0, -8); everything below is local to it).
 inline constexpr int kBayCount = 7;
 inline constexpr float kBaySpacing = 18.0f;
-inline constexpr float kFirstBayX = -54.0f;  // bays at -54, -36, ..., 54; bay 4 is the rest x 18
+inline constexpr float kFirstBayX = -54.0f;                   // bays at -54, -36, ..., 54; bay 4 is the rest x 18
 inline constexpr glm::vec2 kShipContainerSize{16.0f, 14.0f};  // the small look, over the ship
 // Containers of bay stacks: centre y of level j is cargoHolder.y + (j + 2) * 14 + 8, so the
 // deck's top surface is at cargoHolder.y + 1.5 * 14 + 8 = 29 above the holder.
@@ -32,7 +32,7 @@ inline constexpr float kHullHalfWidth = 72.0f;
 // Quay and trailer (the foreground depth).
 inline constexpr float kQuayTopY = -40.0f;
 inline constexpr glm::vec2 kMuffiContainerSize{30.0f, 24.0f};  // the big look, over the trailer
-inline constexpr float kTrailerBedTopY = -12.0f;  // a resting container's centre is at 0 (< 25)
+inline constexpr float kTrailerBedTopY = -12.0f;               // a resting container's centre is at 0 (< 25)
 inline constexpr glm::vec3 kMuffiEnter{-170.0f, kQuayTopY, 0.0f};
 inline constexpr glm::vec3 kMuffiStop{0.0f, kQuayTopY, 0.0f};
 inline constexpr glm::vec3 kMuffiLeave{170.0f, kQuayTopY, 0.0f};
@@ -69,7 +69,7 @@ inline constexpr glm::vec2 kWhaleBandMin{-70.0f, -38.0f};
 inline constexpr glm::vec2 kWhaleBandMax{-44.0f, -22.0f};
 
 // --- The ship (local to the ship object, like the numbers above) -----------------------------
-inline constexpr float kHullY = kDeckTopY - 37.0f;  // the hull's picture hangs 37 below the deck edge
+inline constexpr float kHullY = kDeckTopY - 37.0f;         // the hull's picture hangs 37 below the deck edge
 inline constexpr glm::vec2 kBalanceScreen{-46.0f, 14.0f};  // on the stern plate, clear of the trailer
 inline constexpr float kBalanceNeedleHubY = -4.8f;         // below the screen's centre
 inline constexpr glm::vec2 kBalanceAlarm{-30.0f, 19.0f};
@@ -81,8 +81,8 @@ inline constexpr glm::vec2 kDeckWalkMin{-kDeckDoorX, kDeckTopY - 1.0f};
 inline constexpr glm::vec2 kDeckWalkMax{kDeckDoorX, kDeckTopY + 1.0f};
 
 // --- The crane --------------------------------------------------------------------------------
-inline constexpr float kCraneRailY = kQuayTopY - 34.0f;  // the legs stand on the rail in the quay
-inline constexpr float kCraneLegX = 88.0f;               // legs at -88 and 88, clear of the bays
+inline constexpr float kCraneRailY = kQuayTopY - 34.0f;    // the legs stand on the rail in the quay
+inline constexpr float kCraneLegX = 88.0f;                 // legs at -88 and 88, clear of the bays
 inline constexpr float kBoomRailY = kCraneRailY + 336.0f;  // the legs' tops carry the boom
 inline constexpr float kTrolleyBottomY = kBoomRailY - 12.0f;
 // The landing lamp beside the spreader (its picture is 8 units across).

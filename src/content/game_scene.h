@@ -62,14 +62,14 @@ struct DataAssets {
 struct GameSceneRefs {
   DataAssets data;
   PlayerProfileSO* profile = nullptr;
-  SpriteRenderer* ocean = nullptr;       // the sea: the whales' depth guide
-  Transform* bayReferences = nullptr;    // the ship's bays, shared with the spreader
-  Transform* deckArea = nullptr;         // the deck's walking area, for the crowd
-  RadioMessages* radio = nullptr;        // for the game manager
-  GameManager* gameManager = nullptr;    // for the menus: the score view and the music
+  SpriteRenderer* ocean = nullptr;     // the sea: the whales' depth guide
+  Transform* bayReferences = nullptr;  // the ship's bays, shared with the spreader
+  Transform* deckArea = nullptr;       // the deck's walking area, for the crowd
+  RadioMessages* radio = nullptr;      // for the game manager
+  GameManager* gameManager = nullptr;  // for the menus: the score view and the music
   AudioSource* music = nullptr;
-  HarbourLights* lights = nullptr;       // the quay's and the crane's lamps join it
-  Transform* balanceScreen = nullptr;    // the ship's balance screen, for its legend
+  HarbourLights* lights = nullptr;     // the quay's and the crane's lamps join it
+  Transform* balanceScreen = nullptr;  // the ship's balance screen, for its legend
 };
 
 // Resource names of the data assets the scene uses.
@@ -91,11 +91,11 @@ DataAssets LoadDataAssets();
 void DefineLayers();
 void BuildBackdrop(GameSceneRefs& refs);  // sky, sun and moon, sea, city, weather, animals
 void BuildShip(GameSceneRefs& refs);
-void BuildQuay(GameSceneRefs& refs);      // quay, trailer lane, trailer, crowd
-void BuildCrane(GameSceneRefs& refs);     // legs, boom, trolley, spreader, input, load gauge
-void BuildHud(GameSceneRefs& refs);       // clock, productivity bar, radio, game manager
-void BuildInput();                        // the player's actuators: pause request, replay
-void BuildMenus(GameSceneRefs& refs);     // locale, event system, score view, cursor, scene loader
+void BuildQuay(GameSceneRefs& refs);   // quay, trailer lane, trailer, crowd
+void BuildCrane(GameSceneRefs& refs);  // legs, boom, trolley, spreader, input, load gauge
+void BuildHud(GameSceneRefs& refs);    // clock, productivity bar, radio, game manager
+void BuildInput();                     // the player's actuators: pause request, replay
+void BuildMenus(GameSceneRefs& refs);  // locale, event system, score view, cursor, scene loader
 
 }  // namespace game_scene
 

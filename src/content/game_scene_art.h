@@ -22,7 +22,7 @@ std::vector<SpriteRef> Frames(const std::string& stem, std::string_view letters)
 // Every art name the scene and its templates use.
 const std::vector<std::string>& ArtNames();
 // A new object under `parent` at local position `at`, showing the art on a sorting layer.
-SpriteRenderer& Picture(const char* name, const std::string& art, Transform* parent, glm::vec3 at,
-                        const char* layer, int order);
+SpriteRenderer& Picture(const char* name, const std::string& art, Transform* parent, glm::vec3 at, const char* layer,
+                        int order);
 
 }  // namespace qs::game_scene

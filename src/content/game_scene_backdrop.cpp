@@ -57,9 +57,9 @@ ParticleSystem& Particles(const char* name, Transform* parent, glm::vec3 at, con
 // The dome's turn by the hour, as degrees of the sun from the bottom of its circle (clockwise:
 // it rises on the left), straight between the keys.
 AnimationCurve DomeTurn() {
-  const std::pair<float, float> hoursAndDegrees[] = {{0, 0},     {3, 30},    {5, 69},    {8, 125},
-                                                     {11, 160},  {12.5, 180}, {14, 200},  {17, 258},
-                                                     {19, 290},  {20.5, 325}, {21.5, 340}, {24, 360}};
+  const std::pair<float, float> hoursAndDegrees[] = {{0, 0},    {3, 30},     {5, 69},     {8, 125},
+                                                     {11, 160}, {12.5, 180}, {14, 200},   {17, 258},
+                                                     {19, 290}, {20.5, 325}, {21.5, 340}, {24, 360}};
   AnimationCurve curve;
   for (const auto& [hour, degrees] : hoursAndDegrees) {
     Keyframe key;

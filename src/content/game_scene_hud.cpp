@@ -110,8 +110,8 @@ void BuildProductivityBar(GameSceneRefs& refs) {
 
 // A speech bubble whose tail's tip (the picture's pivot) points right at the speaker, with
 // its text box padded inside the outline.
-Transform& Bubble(const char* name, Transform& radio, const std::string& art, glm::vec2 textCorner,
-                  glm::vec2 textSize, float fontSize) {
+Transform& Bubble(const char* name, Transform& radio, const std::string& art, glm::vec2 textCorner, glm::vec2 textSize,
+                  float fontSize) {
   const SpriteRef picture = Art(art);
   const glm::vec2 size = picture ? picture->size : glm::vec2(100.0f, 20.0f);
   const glm::vec2 pivot = picture ? picture->pivot : glm::vec2(1.0f, 0.5f);
@@ -141,8 +141,7 @@ void BuildRadio(GameSceneRefs& refs) {
   // Text boxes of the pictures (palette.md).
   radio.radiobubbleSmall =
       &Bubble("BubbleSmall", o.transform(), "radio/bubble_short", {5.5f, 3.5f}, {83.0f, 13.0f}, 6.0f);
-  radio.radiobubbleBig =
-      &Bubble("BubbleBig", o.transform(), "radio/bubble_long", {6.0f, 4.5f}, {145.0f, 23.0f}, 5.6f);
+  radio.radiobubbleBig = &Bubble("BubbleBig", o.transform(), "radio/bubble_long", {6.0f, 4.5f}, {145.0f, 23.0f}, 5.6f);
   radio.radioMessage = refs.data.radioMessage;
   refs.radio = &radio;
 }

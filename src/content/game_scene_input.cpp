@@ -17,7 +17,7 @@
 namespace qs::game_scene {
 
 const std::vector<std::string>& InputDescriptionNames() {
-  static const std::vector<std::string> names = {"Input/Keyboard", "Input/GenericPad", "Input/Xbox360",
+  static const std::vector<std::string> names = {"Input/Keyboard", "Input/GenericPad",  "Input/Xbox360",
                                                  "Input/XboxOne",  "Input/XboxSeriesX", "Input/PS4",
                                                  "Input/PS5",      "Input/SwitchPro"};
   return names;

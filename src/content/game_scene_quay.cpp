@@ -51,8 +51,8 @@ void BuildLamps(GameSceneRefs& refs) {
     const glm::vec3 head = foot + glm::vec3(-side * 2.7f, 29.6f, 0.0f);
     SpriteRenderer& halo = Picture("LampHalo", "lights/glow", &lamps.transform(), head, "Lights", 0);
     halo.transform().SetLocalScale(glm::vec3(0.5f));
-    SpriteRenderer& pool = Picture("LampPool", "lights/glow", &lamps.transform(),
-                                   {head.x, L::kQuayLampFootY + 14.0f, 0.0f}, "Lights", 0);
+    SpriteRenderer& pool =
+        Picture("LampPool", "lights/glow", &lamps.transform(), {head.x, L::kQuayLampFootY + 14.0f, 0.0f}, "Lights", 0);
     pool.transform().SetLocalScale({1.7f, 0.45f, 1.0f});
     for (SpriteRenderer* glow : {&halo, &pool}) glow->color.a = 0;
     refs.lights->glows.push_back({&halo, 1.0f, false});
@@ -129,8 +129,8 @@ void BuildTrailer(GameSceneRefs& refs) {
 void BuildCrowd(GameSceneRefs& refs) {
   SceneObject& walkers = NewObject("QuayFigures");
   SceneObject& area = NewObject("QuayArea", &walkers.transform());
-  area.transform().SetPosition({(L::kQuayWalkMin.x + L::kQuayWalkMax.x) * 0.5f,
-                                (L::kQuayWalkMin.y + L::kQuayWalkMax.y) * 0.5f, 0.0f});
+  area.transform().SetPosition(
+      {(L::kQuayWalkMin.x + L::kQuayWalkMax.x) * 0.5f, (L::kQuayWalkMin.y + L::kQuayWalkMax.y) * 0.5f, 0.0f});
   area.transform().SetLocalScale({L::kQuayWalkMax.x - L::kQuayWalkMin.x, L::kQuayWalkMax.y - L::kQuayWalkMin.y, 1.0f});
   auto& guide = area.AddComponent<SpriteRenderer>();
   guide.sprite = Sprites::White();

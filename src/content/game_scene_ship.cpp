@@ -66,7 +66,7 @@ void BuildShip(GameSceneRefs& refs) {
   SpriteRenderer& screen = ShipPicture("BalanceScreen", "ship/balance_screen", &root, L::kBalanceScreen, "Cargo", 1);
   screen.color = kAlarmColors[0];
   SpriteRenderer& needle = ShipPicture("BalanceNeedle", "ship/balance_needle", &root,
-                                   L::kBalanceScreen + glm::vec2(0.0f, L::kBalanceNeedleHubY), "Cargo", 2);
+                                       L::kBalanceScreen + glm::vec2(0.0f, L::kBalanceNeedleHubY), "Cargo", 2);
   SpriteRenderer& alarm = ShipPicture("BalanceAlarm", "ship/balance_alarm", &root, L::kBalanceAlarm, "Cargo", 3);
   alarm.transform().SetLocalScale(glm::vec3(0.0f));
 
@@ -90,8 +90,8 @@ void BuildShip(GameSceneRefs& refs) {
   SceneObject& deckFigures = NewObject("DeckFigures");
   deckFigures.transform().SetPosition(Ship::PIVOT_POSITION);
   SceneObject& area = NewObject("DeckArea", &deckFigures.transform());
-  area.transform().SetLocalPosition({(L::kDeckWalkMin.x + L::kDeckWalkMax.x) * 0.5f,
-                                     (L::kDeckWalkMin.y + L::kDeckWalkMax.y) * 0.5f, 0.0f});
+  area.transform().SetLocalPosition(
+      {(L::kDeckWalkMin.x + L::kDeckWalkMax.x) * 0.5f, (L::kDeckWalkMin.y + L::kDeckWalkMax.y) * 0.5f, 0.0f});
   area.transform().SetLocalScale({L::kDeckWalkMax.x - L::kDeckWalkMin.x, L::kDeckWalkMax.y - L::kDeckWalkMin.y, 1.0f});
   auto& guide = area.AddComponent<SpriteRenderer>();
   guide.sprite = Sprites::White();

@@ -74,9 +74,9 @@ struct ContainerLook {
   const char* name;
   const char* art;
   glm::vec2 size;
-  const char* layer;         // collision layer
+  const char* layer;  // collision layer
   const char* sortingLayer;
-  glm::vec3 logoAt;          // the campaign logo (first child) and the weight bars
+  glm::vec3 logoAt;  // the campaign logo (first child) and the weight bars
   float logoScale;
   glm::vec3 markAt;
   float markScale;
@@ -108,11 +108,24 @@ SceneObject& BuildContainer(const ContainerLook& look, Transform* parent) {
   return o;
 }
 
-const ContainerLook kShipLook{kShipContainerTemplate, "containers/ship_container", L::kShipContainerSize, kShipLayer,
-                              "Cargo", {-3.0f, 1.5f, -0.01f}, 0.7f, {4.0f, -3.0f, -0.01f}, 0.8f};
-const ContainerLook kMuffiLook{kMuffiContainerTemplate, "containers/muffi_container", L::kMuffiContainerSize,
+const ContainerLook kShipLook{kShipContainerTemplate,
+                              "containers/ship_container",
+                              L::kShipContainerSize,
+                              kShipLayer,
+                              "Cargo",
+                              {-3.0f, 1.5f, -0.01f},
+                              0.7f,
+                              {4.0f, -3.0f, -0.01f},
+                              0.8f};
+const ContainerLook kMuffiLook{kMuffiContainerTemplate,
+                               "containers/muffi_container",
+                               L::kMuffiContainerSize,
                                kDockLayer,
-                               "Quay", {-6.0f, 1.0f, -0.01f}, 1.2f, {8.5f, -4.5f, -0.01f}, 1.3f};
+                               "Quay",
+                               {-6.0f, 1.0f, -0.01f},
+                               1.2f,
+                               {8.5f, -4.5f, -0.01f},
+                               1.3f};
 
 // --- Effect visuals ----------------------------------------------------------------------------
 
@@ -162,17 +175,52 @@ SceneObject& BuildBurst(const Burst& b, Transform* parent) {
 }
 
 const Burst kBursts[] = {
-    {"LandingPerfectFX", "fx/landing_perfect", 14, MinMax(25, 45), MinMax(3, 5), MinMax(0.5f, 0.9f), MinMax(0, 0),
-     {0, 0, 0}, Color::white},
-    {"LandingGoodFX", "fx/landing_good", 9, MinMax(18, 30), MinMax(2.5f, 4), MinMax(0.4f, 0.7f), MinMax(0, 0),
-     {0, 0, 0}, Color::white},
-    {"LandingDustFX", "fx/dust", 6, MinMax(6, 12), MinMax(3, 5), MinMax(0.4f, 0.7f), MinMax(0, 0), {0, 0, 0},
+    {"LandingPerfectFX",
+     "fx/landing_perfect",
+     14,
+     MinMax(25, 45),
+     MinMax(3, 5),
+     MinMax(0.5f, 0.9f),
+     MinMax(0, 0),
+     {0, 0, 0},
      Color::white},
-    {"HitSparkFX", "fx/hit", 10, MinMax(30, 50), MinMax(2.5f, 4), MinMax(0.3f, 0.5f), MinMax(4, 6), {0, 0, 0},
+    {"LandingGoodFX",
+     "fx/landing_good",
+     9,
+     MinMax(18, 30),
+     MinMax(2.5f, 4),
+     MinMax(0.4f, 0.7f),
+     MinMax(0, 0),
+     {0, 0, 0},
+     Color::white},
+    {"LandingDustFX",
+     "fx/dust",
+     6,
+     MinMax(6, 12),
+     MinMax(3, 5),
+     MinMax(0.4f, 0.7f),
+     MinMax(0, 0),
+     {0, 0, 0},
+     Color::white},
+    {"HitSparkFX",
+     "fx/hit",
+     10,
+     MinMax(30, 50),
+     MinMax(2.5f, 4),
+     MinMax(0.3f, 0.5f),
+     MinMax(4, 6),
+     {0, 0, 0},
      Color::white},
     // The trailer's presets are raised at its cargo holder; the exhaust is on the truck's cab.
-    {"MuffiExhaustFX", "fx/dust", 7, MinMax(4, 9), MinMax(3, 6), MinMax(0.8f, 1.3f), MinMax(-0.6f, -0.3f),
-     {25, -6, 0}, Color(0.62f, 0.64f, 0.68f, 0.9f)},
+    {"MuffiExhaustFX",
+     "fx/dust",
+     7,
+     MinMax(4, 9),
+     MinMax(3, 6),
+     MinMax(0.8f, 1.3f),
+     MinMax(-0.6f, -0.3f),
+     {25, -6, 0},
+     Color(0.62f, 0.64f, 0.68f, 0.9f)},
 };
 
 // The lightning: a bolt hanging from the flashing cloud (the effect is raised there) and a
@@ -495,7 +543,8 @@ std::vector<Named> AllTemplates() {
   for (int i = 1; i <= 3; ++i) {
     const std::string name = "Wave" + std::to_string(i), wave = "weather/wave_" + std::to_string(i);
     const float scale = waveScales[i - 1];
-    all.push_back({name, [name, wave, scale](Transform* p) -> SceneObject& { return BuildWave(name, wave, scale, p); }});
+    all.push_back(
+        {name, [name, wave, scale](Transform* p) -> SceneObject& { return BuildWave(name, wave, scale, p); }});
   }
   for (int i = 1; i <= 3; ++i) {
     const std::string name = "Fog" + std::to_string(i), art = "weather/fog_" + std::to_string(i);

@@ -24,19 +24,19 @@ class LocalizationKeys {
   // Game manager, shift intro; each waits for the radio. The first hint comes in two texts,
   // one per vertical setting, so that it names the direction that lowers the spreader.
   static constexpr std::array<std::string_view, 7> kShiftIntro = {
-      "StartShift",      "TutorialVertical", "TutorialVerticalInverted", "ONGCampaign",
-      "TutorialExpert1", "TutorialExpert2",  "YouAreLate"};
+      "StartShift",      "TutorialVertical", "TutorialVerticalInverted", "ONGCampaign", "TutorialExpert1",
+      "TutorialExpert2", "YouAreLate"};
   // Game manager, during play and at the end of the shift.
   static constexpr std::array<std::string_view, 2> kShiftEvents = {"UglyTime", "TimeIsUp"};
   // Game manager, union chatter: "union" + a digit drawn from [0, 8), so index n is "union<n>".
   static constexpr std::array<std::string_view, 8> kUnion = {"union0", "union1", "union2", "union3",
                                                              "union4", "union5", "union6", "union7"};
   // Spreader, tutorial hints over the ship and the balance warning.
-  static constexpr std::array<std::string_view, 4> kSpreaderTutorial = {
-      "TutorialHorizontal", "TutorialBalance1", "TutorialBalance2", "TutorialBalance3"};
+  static constexpr std::array<std::string_view, 4> kSpreaderTutorial = {"TutorialHorizontal", "TutorialBalance1",
+                                                                        "TutorialBalance2", "TutorialBalance3"};
   // Spreader, after a hit: "CargoHit" + a digit drawn from [0, 5), so index n is "CargoHit<n>".
-  static constexpr std::array<std::string_view, 5> kCargoHit = {"CargoHit0", "CargoHit1", "CargoHit2",
-                                                                "CargoHit3", "CargoHit4"};
+  static constexpr std::array<std::string_view, 5> kCargoHit = {"CargoHit0", "CargoHit1", "CargoHit2", "CargoHit3",
+                                                                "CargoHit4"};
   // Overlay popup: the loading panel's title and the error panel's title.
   static constexpr std::array<std::string_view, 2> kPopup = {"Please wait...", "Oops!"};
   // Main menu: the welcome of a new player and the exit question.
@@ -44,27 +44,66 @@ class LocalizationKeys {
   // Profile screen: an incomplete profile on save or back.
   static constexpr std::array<std::string_view, 1> kProfileScreen = {"FillProfile"};
   // Online service (and the ranking screen's privacy warning and sync error).
-  static constexpr std::array<std::string_view, 6> kOnline = {"NoInternetError", "AcceptPrivacyWarning",
-                                                              "DefaultSyncError", "Great!", "AccountCreated",
-                                                              "AccountRecovered"};
+  static constexpr std::array<std::string_view, 6> kOnline = {
+      "NoInternetError", "AcceptPrivacyWarning", "DefaultSyncError", "Great!", "AccountCreated", "AccountRecovered"};
   // Profile screen's country list, in this order; the keys are what profiles store ("Spain"
   // is the default of a new account; "Mauritaria" is spelt as stored).
-  static constexpr std::array<std::string_view, 35> kCountries = {
-      "Belgium", "Cyprus", "Denmark", "France", "Greece", "Italy", "Malta", "Norway", "Portugal",
-      "Slovenia", "Spain", "Sweden", "United Kingdom", "Brazil", "Chile", "Colombia", "Ecuador",
-      "El Salvador", "Guatemala", "Nicaragua", "Paraguay", "Dominican Republic", "Uruguay", "Venezuela",
-      "United States of America", "Canada", "Benin", "Ivory Coast", "Gambia", "Ghana", "La Réunion",
-      "Mauritaria", "Senegal", "Togo", "Australia"};
+  static constexpr std::array<std::string_view, 35> kCountries = {"Belgium",
+                                                                  "Cyprus",
+                                                                  "Denmark",
+                                                                  "France",
+                                                                  "Greece",
+                                                                  "Italy",
+                                                                  "Malta",
+                                                                  "Norway",
+                                                                  "Portugal",
+                                                                  "Slovenia",
+                                                                  "Spain",
+                                                                  "Sweden",
+                                                                  "United Kingdom",
+                                                                  "Brazil",
+                                                                  "Chile",
+                                                                  "Colombia",
+                                                                  "Ecuador",
+                                                                  "El Salvador",
+                                                                  "Guatemala",
+                                                                  "Nicaragua",
+                                                                  "Paraguay",
+                                                                  "Dominican Republic",
+                                                                  "Uruguay",
+                                                                  "Venezuela",
+                                                                  "United States of America",
+                                                                  "Canada",
+                                                                  "Benin",
+                                                                  "Ivory Coast",
+                                                                  "Gambia",
+                                                                  "Ghana",
+                                                                  "La Réunion",
+                                                                  "Mauritaria",
+                                                                  "Senegal",
+                                                                  "Togo",
+                                                                  "Australia"};
   // Labels the screens' scenes put on their texts (Localize labels).
-  static constexpr std::array<std::string_view, 39> kScreenLabels = {
-      "MenuPlay", "MenuExpertMode", "MenuNewMode", "MenuRanking", "MenuProfile",
-      "ProfileTitle", "ProfileNickname", "ProfileDockName", "ProfileCountry", "ProfileCharacter",
-      "ProfileBoy", "ProfileGirl", "ProfilePlayOnline", "ProfileTutorial", "ProfileInvertYAxis",
-      "ProfileBestScore", "ButtonSave", "ButtonBack", "ButtonYes", "ButtonNo",
-      "ButtonOk", "ChooseTitle", "PauseTitle", "PauseResume", "PauseLeave",
-      "RankingWorld", "RankingCountry", "RankingClassic", "RankingExpert", "ScoreTitle",
-      "ScoreHits", "ScoreNormalLandings", "ScoreGoodLandings", "ScorePerfectLandings", "ScoreTotal",
-      "ScoreAgain", "ScoreMenu", "GaugeLoad", "GaugeBalance"};
+  static constexpr std::array<std::string_view, 39> kScreenLabels = {"MenuPlay",           "MenuExpertMode",
+                                                                     "MenuNewMode",        "MenuRanking",
+                                                                     "MenuProfile",        "ProfileTitle",
+                                                                     "ProfileNickname",    "ProfileDockName",
+                                                                     "ProfileCountry",     "ProfileCharacter",
+                                                                     "ProfileBoy",         "ProfileGirl",
+                                                                     "ProfilePlayOnline",  "ProfileTutorial",
+                                                                     "ProfileInvertYAxis", "ProfileBestScore",
+                                                                     "ButtonSave",         "ButtonBack",
+                                                                     "ButtonYes",          "ButtonNo",
+                                                                     "ButtonOk",           "ChooseTitle",
+                                                                     "PauseTitle",         "PauseResume",
+                                                                     "PauseLeave",         "RankingWorld",
+                                                                     "RankingCountry",     "RankingClassic",
+                                                                     "RankingExpert",      "ScoreTitle",
+                                                                     "ScoreHits",          "ScoreNormalLandings",
+                                                                     "ScoreGoodLandings",  "ScorePerfectLandings",
+                                                                     "ScoreTotal",         "ScoreAgain",
+                                                                     "ScoreMenu",          "GaugeLoad",
+                                                                     "GaugeBalance"};
 
   // Profile screen: the options beyond the profile's own and the crane's keys.
   static constexpr std::array<std::string_view, 8> kProfileOptions = {

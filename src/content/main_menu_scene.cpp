@@ -5,6 +5,7 @@
 // are the overlay popup's. The screenshot key and the frame-rate limit live here too.
 #include <string>
 
+#include "content/game_scene.h"
 #include "content/main_menu_layout.h"
 #include "content/scenes.h"
 #include "content/ui_builders.h"
@@ -12,7 +13,6 @@
 #include "data/game_status_so.h"
 #include "data/player_profile_so.h"
 #include "data/profile.h"
-#include "content/game_scene.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_source.h"
 #include "platform/content/localization.h"
@@ -110,7 +110,8 @@ MainMenuStateView& BuildMenu(Transform* canvas, GameStatusSO* status, FXSO* clic
   AnimatedButton& play = MenuButton("PlayButton", v, "MenuPlay", M::kPlayAt, M::kWideButton, ButtonLook::Bubble, click);
   AnimatedButton& expert =
       MenuButton("ExpertButton", v, "MenuExpertMode", M::kExpertAt, M::kWideButton, ButtonLook::Bubble, click);
-  UiImage& badge = Picture("NewModeLabel", &expert.transform(), "", {250, 62}, {220, 64}, Color(0.910f, 0.255f, 0.184f, 1));
+  UiImage& badge =
+      Picture("NewModeLabel", &expert.transform(), "", {250, 62}, {220, 64}, Color(0.910f, 0.255f, 0.184f, 1));
   badge.transform().SetLocalRotation(glm::angleAxis(glm::radians(-8.0f), glm::vec3(0, 0, 1)));
   TextLabel& badgeText = KeyLabel("NewModeText", &badge.transform(), "MenuNewMode", {0, 0}, {210, 60}, 30, true);
   badgeText.bold = true;
@@ -187,11 +188,13 @@ PlayerProfileStateView& BuildProfile(Transform* canvas, FXSO* click) {
   view.girlCharacter = Sprites::Load("ui/character_girl");
   view.isGirlToggle = &girl;
 
-  view.playOnlineToggle = &LabeledToggle("PlayOnlineToggle", p, "ProfilePlayOnline", {-210, 30}, false, {400, 84}, 30, true);
+  view.playOnlineToggle =
+      &LabeledToggle("PlayOnlineToggle", p, "ProfilePlayOnline", {-210, 30}, false, {400, 84}, 30, true);
   view.tutorialToggle = &LabeledToggle("TutorialToggle", p, "ProfileTutorial", {210, 30}, true, {400, 84}, 30, true);
   view.invertYAxisToggle =
       &LabeledToggle("InvertYAxisToggle", p, "ProfileInvertYAxis", {-210, -60}, true, {400, 84}, 30, true);
-  view.muteMusicToggle = &LabeledToggle("MuteMusicToggle", p, "ProfileMuteMusic", {210, -60}, false, {400, 84}, 30, true);
+  view.muteMusicToggle =
+      &LabeledToggle("MuteMusicToggle", p, "ProfileMuteMusic", {210, -60}, false, {400, 84}, 30, true);
   TextLabel& privacy = KeyLabel("PrivacyNote", p, "ProfilePrivacyNote", {0, -150}, {820, 90}, 24);
   privacy.color = kHarbourDeep;
 
@@ -216,8 +219,10 @@ PlayerProfileStateView& BuildProfile(Transform* canvas, FXSO* click) {
     OnClick(key, [&binding] { binding.Listen(); });
   }
 
-  AnimatedButton& save = MenuButton("SaveButton", p, "ButtonSave", {-235, -620}, M::kPanelButton, ButtonLook::Bubble, click);
-  AnimatedButton& back = MenuButton("BackButton", p, "ButtonBack", {235, -620}, M::kPanelButton, ButtonLook::Bubble, click);
+  AnimatedButton& save =
+      MenuButton("SaveButton", p, "ButtonSave", {-235, -620}, M::kPanelButton, ButtonLook::Bubble, click);
+  AnimatedButton& back =
+      MenuButton("BackButton", p, "ButtonBack", {235, -620}, M::kPanelButton, ButtonLook::Bubble, click);
 
   ObjRef<PlayerProfileStateView> ref(&view);
   view.nicknameInput->onValueChanged.AddListener([ref](const std::string&) {
@@ -250,7 +255,8 @@ SceneObject& BuildRankingRow(Transform* parent, bool first) {
   auto& back = row.sceneObject().AddComponent<UiImage>();
   back.color = first ? kWhite : kMist;
   back.raycastTarget = false;
-  UiImage& own = Picture(RankingView::OWN_ROW_MARK, &row, "", {-M::kRowSize.x / 2 + 8, 0}, {16, M::kRowSize.y}, kCraneYellow);
+  UiImage& own =
+      Picture(RankingView::OWN_ROW_MARK, &row, "", {-M::kRowSize.x / 2 + 8, 0}, {16, M::kRowSize.y}, kCraneYellow);
   own.sceneObject().SetActive(false);
   UiRect& panel = PlacedRect("Panel", &row, {-110, 0}, {620, M::kRowSize.y});
   TextLabel& name = PlainLabel("Name", &panel, "", {0, 24}, {600, 50}, 36);
@@ -296,7 +302,8 @@ RankingView& BuildRanking(Transform* canvas, FXSO* click) {
   scroll.horizontal = false;
 
   UiImage& wheel = Picture("LoadingWheel", p, "ui/loading_wheel", {0, -30}, {180, 180}, kWhite);
-  AnimatedButton& back = MenuButton("BackButton", p, "ButtonBack", {0, -700}, M::kPanelButton, ButtonLook::Bubble, click);
+  AnimatedButton& back =
+      MenuButton("BackButton", p, "ButtonBack", {0, -700}, M::kPanelButton, ButtonLook::Bubble, click);
 
   view.countryButton = &country;
   view.worldButton = &world;
@@ -338,12 +345,10 @@ AnimatedButton* ButtonNamed(StateView& view, const char* path) {
 }  // namespace
 
 void RegisterMainMenuTemplates() {
-  Templates::RegisterForEveryRuntime(Template(M::kRowTemplateA, [](Transform* parent) -> SceneObject& {
-    return BuildRankingRow(parent, true);
-  }));
-  Templates::RegisterForEveryRuntime(Template(M::kRowTemplateB, [](Transform* parent) -> SceneObject& {
-    return BuildRankingRow(parent, false);
-  }));
+  Templates::RegisterForEveryRuntime(
+      Template(M::kRowTemplateA, [](Transform* parent) -> SceneObject& { return BuildRankingRow(parent, true); }));
+  Templates::RegisterForEveryRuntime(
+      Template(M::kRowTemplateB, [](Transform* parent) -> SceneObject& { return BuildRankingRow(parent, false); }));
 }
 
 void BuildMainMenuScene() {

@@ -105,9 +105,10 @@ void BuildSandbox() {
   flag.transform().SetPosition({2.5f, 3.5f, 0.0f});
   flag.AddComponent<SpriteRenderer>();
   auto controller = std::make_shared<AnimatorController>();
-  controller->AddState("wave", AnimationClip::FromFrames("wave", {Sprites::FromSvg(kFlagA, "sandbox/flag_a"),
-                                                                   Sprites::FromSvg(kFlagB, "sandbox/flag_b")},
-                                                         0.5f, true));
+  controller->AddState(
+      "wave", AnimationClip::FromFrames(
+                  "wave", {Sprites::FromSvg(kFlagA, "sandbox/flag_a"), Sprites::FromSvg(kFlagB, "sandbox/flag_b")},
+                  0.5f, true));
   flag.AddComponent<Animator>().SetController(controller);
 
   SceneObject& sparks = NewObject("sparks");

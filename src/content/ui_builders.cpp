@@ -8,16 +8,16 @@
 #include "platform/loop/runtime.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/dropdown.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic_raycaster.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/standard_input_module.h"
 #include "platform/ui/text_label.h"
+#include "platform/ui/toggle.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
-#include "platform/ui/dropdown.h"
-#include "platform/ui/input_field.h"
-#include "platform/ui/toggle.h"
 #include "screens/click_sound.h"
 #include "screens/fit_label.h"
 #include "screens/localize.h"
@@ -32,10 +32,11 @@ namespace qs::ui_content {
 
 const std::vector<std::string>& UiArtNames() {
   static const std::vector<std::string> names = {
-      "ui/button",     "ui/button_released", "ui/button_pressed", "ui/panel",      "ui/panel_tall", "ui/panel_square",
-      "ui/cursor",     "ui/loading_wheel",   "ui/wheel_pointer",  "ui/wheel_ring", "ui/music_on",   "ui/music_off",
-      "ui/logo_crane", "ui/logo_ship",       "ui/flag_en",        "ui/flag_fr",    "ui/flag_es",    "ui/link",
-      "ui/character_boy", "ui/character_girl", "ui/score_rays", "ui/score_stars",
+      "ui/button",       "ui/button_released", "ui/button_pressed", "ui/panel",         "ui/panel_tall",
+      "ui/panel_square", "ui/cursor",          "ui/loading_wheel",  "ui/wheel_pointer", "ui/wheel_ring",
+      "ui/music_on",     "ui/music_off",       "ui/logo_crane",     "ui/logo_ship",     "ui/flag_en",
+      "ui/flag_fr",      "ui/flag_es",         "ui/link",           "ui/character_boy", "ui/character_girl",
+      "ui/score_rays",   "ui/score_stars",
   };
   return names;
 }
@@ -148,12 +149,12 @@ Toggle& LabeledToggle(const std::string& name, Transform* parent, const std::str
                       glm::vec2 size, float fontSize, bool onLight) {
   UiRect& r = PlacedRect(name, parent, centre, size);
   const float box = std::min(64.0f, size.y - 16);
-  auto& frame = Picture(name + "Box", &r, "", {-size.x / 2 + box / 2 + 8, 0}, {box, box}, onLight ? kSteelLight : kWhite);
+  auto& frame =
+      Picture(name + "Box", &r, "", {-size.x / 2 + box / 2 + 8, 0}, {box, box}, onLight ? kSteelLight : kWhite);
   frame.raycastTarget = true;
   UiImage& mark = Picture(name + "Mark", &frame.transform(), "", {0, 0}, {box * 0.62f, box * 0.62f}, kHarbourDeep);
   const float textLeft = box + 24;
-  TextLabel& caption =
-      KeyLabel(name + "Label", &r, key, {textLeft / 2, 0}, {size.x - textLeft, size.y}, fontSize);
+  TextLabel& caption = KeyLabel(name + "Label", &r, key, {textLeft / 2, 0}, {size.x - textLeft, size.y}, fontSize);
   caption.alignment = TextAnchor::MiddleLeft;
   caption.color = onLight ? kInk : kWhite;
   auto& toggle = r.sceneObject().AddComponent<Toggle>();
@@ -199,8 +200,7 @@ Dropdown& DropdownBox(const std::string& name, Transform* parent, glm::vec2 cent
 }
 
 namespace {
-TextLabel& CardText(const std::string& name, Transform* card, glm::vec2 centre, glm::vec2 size, float font,
-                    bool bold) {
+TextLabel& CardText(const std::string& name, Transform* card, glm::vec2 centre, glm::vec2 size, float font, bool bold) {
   TextLabel& l = PlainLabel(name, card, "", centre, size, font);
   l.sceneObject().AddComponent<FitLabel>().authoredSize = font;
   l.alignment = TextAnchor::MiddleLeft;

@@ -48,8 +48,7 @@ class EventDelegate {
 
  public:
   template <class Obj, class Owner>
-    requires std::derived_from<Obj, Owner>
-  EventDelegate(Obj* object, void (Owner::*method)(const T&))
+  requires std::derived_from<Obj, Owner> EventDelegate(Obj* object, void (Owner::*method)(const T&))
       : key_(MakeKey(static_cast<Owner*>(object), method)) {
     Owner* target = object;
     call_ = [target, method](const T& e) { (target->*method)(e); };
@@ -98,12 +97,12 @@ class EventBus {
 
   // Shorthands: EventBus::AddListener(this, &GameManager::HandleScore).
   template <class Obj, class Owner, class T>
-    requires std::derived_from<Obj, Owner>
+  requires std::derived_from<Obj, Owner>
   static void AddListener(Obj* object, void (Owner::*method)(const T&)) {
     AddListener(::qs::EventDelegate<T>(object, method));
   }
   template <class Obj, class Owner, class T>
-    requires std::derived_from<Obj, Owner>
+  requires std::derived_from<Obj, Owner>
   static void RemoveListener(Obj* object, void (Owner::*method)(const T&)) {
     RemoveListener(::qs::EventDelegate<T>(object, method));
   }

@@ -98,13 +98,9 @@ float PennerAnimation::QuadEaseOutIn(float t, float b, float c, float d) {
 }
 
 // Sine.
-float PennerAnimation::SineEaseOut(float t, float b, float c, float d) {
-  return c * Sin(t / d * (kPi / 2)) + b;
-}
+float PennerAnimation::SineEaseOut(float t, float b, float c, float d) { return c * Sin(t / d * (kPi / 2)) + b; }
 
-float PennerAnimation::SineEaseIn(float t, float b, float c, float d) {
-  return -c * Cos(t / d * (kPi / 2)) + c + b;
-}
+float PennerAnimation::SineEaseIn(float t, float b, float c, float d) { return -c * Cos(t / d * (kPi / 2)) + c + b; }
 
 float PennerAnimation::SineEaseInOut(float t, float b, float c, float d) {
   t /= d / 2;

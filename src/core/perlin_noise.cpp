@@ -15,7 +15,14 @@ struct Gradient {
 
 // The four diagonals and the four axes: with these the raw noise stays within [-1, 1].
 constexpr std::array<Gradient, 8> kGradients{{
-    {1, 1}, {-1, 1}, {1, -1}, {-1, -1}, {1, 0}, {-1, 0}, {0, 1}, {0, -1},
+    {1, 1},
+    {-1, 1},
+    {1, -1},
+    {-1, -1},
+    {1, 0},
+    {-1, 0},
+    {0, 1},
+    {0, -1},
 }};
 
 // A lattice corner's gradient from an integer hash, so any coordinate works (negative ones

@@ -26,8 +26,8 @@ class ScopedListener {
   ScopedListener() = default;
   // Listens on the current runtime's bus with `method` of `object`.
   template <class Obj, class Owner, class T>
-    requires std::derived_from<Obj, Owner>
-  ScopedListener(Obj* object, void (Owner::*method)(const T&)) : ScopedListener(EventDelegate<T>(object, method)) {}
+  requires std::derived_from<Obj, Owner> ScopedListener(Obj* object, void (Owner::*method)(const T&))
+      : ScopedListener(EventDelegate<T>(object, method)) {}
   template <class T>
   explicit ScopedListener(const EventDelegate<T>& del) {
     EventBus& bus = EventBus::instance();
@@ -56,7 +56,7 @@ class ScopedListener {
 // disabled (its subscriptions end just before OnDisable) or destroyed. Handlers register in
 // the order given.
 template <class C, class... Handlers>
-  requires std::derived_from<C, Component>
+requires std::derived_from<C, Component>
 void ListenWhileEnabled(C* component, Handlers... handlers) {
   (component->HoldWhileEnabled(std::make_shared<ScopedListener>(component, handlers)), ...);
 }

@@ -13,8 +13,7 @@ struct CatmullWeights {
 CatmullWeights Weights(float u) {
   const float u2 = u * u;
   const float u3 = u2 * u;
-  return {u2 - 0.5f * u3 - 0.5f * u, 1.5f * u3 - 2.5f * u2 + 1, 0.5f * u + 2 * u2 - 1.5f * u3,
-          0.5f * u3 - 0.5f * u2};
+  return {u2 - 0.5f * u3 - 0.5f * u, 1.5f * u3 - 2.5f * u2 + 1, 0.5f * u + 2 * u2 - 1.5f * u3, 0.5f * u3 - 0.5f * u2};
 }
 
 // Index of the entry at `i`, limited to [0, last].
@@ -24,8 +23,8 @@ int Clamped(int i, int last) { return std::clamp(i, 0, last); }
 template <class V>
 V Segment(const std::vector<V>& v, int i, float u) {
   const int last = static_cast<int>(v.size()) - 1;
-  return CatmullRom(v[Clamped(i - 1, last)], v[Clamped(i, last)], v[Clamped(i + 1, last)],
-                    v[Clamped(i + 2, last)], u, 1);
+  return CatmullRom(v[Clamped(i - 1, last)], v[Clamped(i, last)], v[Clamped(i + 1, last)], v[Clamped(i + 2, last)], u,
+                    1);
 }
 
 // Converts a segment position to an int without overflow. Beyond [-3, last + 1] all four
@@ -48,8 +47,8 @@ float CatmullRom(float previous, float start, float end, float next, float elaps
   return start * w.start + previous * w.previous + end * w.end + next * w.next;
 }
 
-glm::vec3 CatmullRom(const glm::vec3& previous, const glm::vec3& start, const glm::vec3& end,
-                     const glm::vec3& next, float elapsedTime, float duration, float /*tension*/) {
+glm::vec3 CatmullRom(const glm::vec3& previous, const glm::vec3& start, const glm::vec3& end, const glm::vec3& next,
+                     float elapsedTime, float duration, float /*tension*/) {
   const CatmullWeights w = Weights(elapsedTime / duration);
   return start * w.start + previous * w.previous + end * w.end + next * w.next;
 }

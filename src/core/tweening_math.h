@@ -16,8 +16,8 @@ float Map(float value, float from1, float to1, float from2, float to2);
 // the standard tension 0.5.
 float CatmullRom(float previous, float start, float end, float next, float elapsedTime, float duration,
                  float tension = 0.5f);
-glm::vec3 CatmullRom(const glm::vec3& previous, const glm::vec3& start, const glm::vec3& end,
-                     const glm::vec3& next, float elapsedTime, float duration, float tension = 0.5f);
+glm::vec3 CatmullRom(const glm::vec3& previous, const glm::vec3& start, const glm::vec3& end, const glm::vec3& next,
+                     float elapsedTime, float duration, float tension = 0.5f);
 
 // A smooth path through every entry as t runs from 0 (first) to 1 (last); neighbours beyond
 // the ends repeat the end entries. The float form does not limit t; the vector form limits

@@ -162,8 +162,8 @@ void AutopilotSystem::LookBelow(View& v) {
   if (v.lookedBelow) return;
   v.lookedBelow = true;
   const int mask = LayerMask::GetMask({v.overShip ? "Ship" : "Dock"});
-  RaycastHit2D below = Physics2D::Raycast({v.position.x, v.bottom - 0.5f}, {0.0f, -1.0f},
-                                          std::numeric_limits<float>::infinity(), mask);
+  RaycastHit2D below =
+      Physics2D::Raycast({v.position.x, v.bottom - 0.5f}, {0.0f, -1.0f}, std::numeric_limits<float>::infinity(), mask);
   if (below) v.gap = v.bottom - below.point.y;
 }
 

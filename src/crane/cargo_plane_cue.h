@@ -18,11 +18,11 @@ class CargoPlaneCue : public Component {
   ObjRef<Spreader> spreader;
   ObjRef<SpriteRenderer> shadow;   // on the trailer's bed, under the container
   ObjRef<SpriteRenderer> outline;  // around the container
-  float minWideWidth = 24;  // a hanging container this wide (world units) is the wide look
-  float surfaceY = 0;     // where the shadow falls (the trailer's bed top)
-  float shadowDepth = 2;  // its middle this far under the surface's edge, on the bed
-  float rimFromY = 0;     // the container's bottom above this: it is in front of the ship
-  float fadeHeight = 200;  // over this rise the shadow shrinks to half and fades out
+  float minWideWidth = 24;         // a hanging container this wide (world units) is the wide look
+  float surfaceY = 0;              // where the shadow falls (the trailer's bed top)
+  float shadowDepth = 2;           // its middle this far under the surface's edge, on the bed
+  float rimFromY = 0;              // the container's bottom above this: it is in front of the ship
+  float fadeHeight = 200;          // over this rise the shadow shrinks to half and fades out
   float shadowAlpha = 1.0f;
 
   void LateUpdate() override;

@@ -16,9 +16,7 @@ void Container::Awake() {
   SetRandomWeight();
 }
 
-void Container::SetRandomWeight() {
-  SetWeight(static_cast<Weight>(Random::Range(1, 4)));
-}
+void Container::SetRandomWeight() { SetWeight(static_cast<Weight>(Random::Range(1, 4))); }
 
 void Container::SetWeight(Weight w) {
   weight = w;

@@ -11,11 +11,11 @@ class Transform;
 class CraneRig : public Component {
  public:
   ObjRef<Transform> spreader;
-  ObjRef<Transform> shipLook;   // the look whose top the ropes leave from, by depth
+  ObjRef<Transform> shipLook;  // the look whose top the ropes leave from, by depth
   ObjRef<Transform> muffiLook;
-  ObjRef<Transform> trolley;    // hangs from the boom's rail
-  ObjRef<Transform> cable;      // a picture of kCableLength units, stretched in y
-  float shipLookHeight = 6;     // the looks' heights above the spreader's position
+  ObjRef<Transform> trolley;  // hangs from the boom's rail
+  ObjRef<Transform> cable;    // a picture of kCableLength units, stretched in y
+  float shipLookHeight = 6;   // the looks' heights above the spreader's position
   float muffiLookHeight = 10;
   float trolleyBottomY = 0;
 

@@ -45,9 +45,7 @@ void MuffiDriver::OnTriggerEnter2D(Collider2D& other) {
   }
 }
 
-bool MuffiDriver::loading() const {
-  return gameStatus && gameStatus->gameGoal == GameStatusSO::GameGoal::LoadingCargo;
-}
+bool MuffiDriver::loading() const { return gameStatus && gameStatus->gameGoal == GameStatusSO::GameGoal::LoadingCargo; }
 
 glm::vec3 MuffiDriver::Reference(size_t i) const {
   if (i < referencePositions.size() && referencePositions[i]) return referencePositions[i]->position();

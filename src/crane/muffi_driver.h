@@ -37,12 +37,12 @@ class MuffiDriver : public TableFSM<MuffiDriver, MuffiStates> {
   static constexpr float DRIVE_SPEED = 100;  // world units per second
 
   // Scene wiring.
-  ObjRef<Transform> muffi;                          // the trailer that is moved
+  ObjRef<Transform> muffi;                            // the trailer that is moved
   std::vector<ObjRef<Transform>> referencePositions;  // [0] enter, [1] stop under the crane, [2] leave
-  ObjRef<Transform> cargoHolder;                    // parent of the trailer's container
-  Template cargoTemplate;                           // a container (carries a Container)
-  ObjRef<ParticleSystem> wheelDustParticles;        // played while driving
-  FXSO* muffiIn = nullptr;                          // raised when the trailer starts in / out
+  ObjRef<Transform> cargoHolder;                      // parent of the trailer's container
+  Template cargoTemplate;                             // a container (carries a Container)
+  ObjRef<ParticleSystem> wheelDustParticles;          // played while driving
+  FXSO* muffiIn = nullptr;                            // raised when the trailer starts in / out
   FXSO* muffiOut = nullptr;
 
   // Run time.

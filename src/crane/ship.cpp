@@ -160,7 +160,8 @@ void Ship::AddCargo() {
       t.SetParent(cargoHolder);
 
       Container* container = o->GetComponent<Container>();
-      const SpriteRenderer* sprite = container && container->spr ? container->spr.get() : o->GetComponent<SpriteRenderer>();
+      const SpriteRenderer* sprite =
+          container && container->spr ? container->spr.get() : o->GetComponent<SpriteRenderer>();
       const float height = sprite ? sprite->bounds().size().y : 0.0f;
       t.SetLocalPosition({bayX, cargoHolder->localPosition().y + static_cast<float>(j + 2) * height + 8.0f, 0.0f});
 
@@ -251,8 +252,7 @@ Routine Ship::SailOut() {
   // The load leaves with the ship: it is part of the ship's tree.
   Routine tween = TweeningExtensionMethods::Tween01(
       &sceneObject(),
-      [this, from, to](float p) { SailStep(from, to, PennerAnimation::QuadEaseIn(p, 0.0f, 1.0f, 1.0f)); },
-      kSailTime);
+      [this, from, to](float p) { SailStep(from, to, PennerAnimation::QuadEaseIn(p, 0.0f, 1.0f, 1.0f)); }, kSailTime);
   co_await tween;
   EventBus::Raise(GameEvent_ShipLeft{});
   ChangeState(ShipStates::SailIn);

@@ -37,15 +37,15 @@ class Ship : public TableFSM<Ship, ShipStates> {
 
   Ship() : TableFSM(kStates, "Ship") {}
 
-  static constexpr float MAX_WAVE_AMPLITUDE = 20;                  // bobbing, before the wave factor
+  static constexpr float MAX_WAVE_AMPLITUDE = 20;                // bobbing, before the wave factor
   static constexpr glm::vec3 PIVOT_POSITION{0.0f, -8.0f, 0.0f};  // world position at the berth
 
   // Scene wiring.
-  ObjRef<Transform> ship;              // the hull; its renderer is switched on at initialisation
-  ObjRef<Transform> cargoHolder;       // its direct children are the load
-  ObjRef<Transform> bayReferences;     // one child per bay, left to right
-  Template cargoTemplate;              // a container (carries a Container)
-  std::vector<Color> alarmColors;      // balance screen colour per alarm level 0..3
+  ObjRef<Transform> ship;           // the hull; its renderer is switched on at initialisation
+  ObjRef<Transform> cargoHolder;    // its direct children are the load
+  ObjRef<Transform> bayReferences;  // one child per bay, left to right
+  Template cargoTemplate;           // a container (carries a Container)
+  std::vector<Color> alarmColors;   // balance screen colour per alarm level 0..3
   ObjRef<SpriteRenderer> balanceScreen;
   ObjRef<Transform> balanceIndicator;  // the needle
   ObjRef<Transform> balanceAlarm;      // the blinking alarm light

@@ -268,8 +268,7 @@ void Spreader::VerticalMovement(glm::vec3& v, glm::vec2& a, glm::vec3 p, float d
 }
 
 bool Spreader::isHeavilyUnbalanced() const {
-  return gameStatus &&
-         gameStatus->cargoBalanceAlarmLevel == GameStatusSO::CargoBalanceAlarmLevel::HeavyUnbalance;
+  return gameStatus && gameStatus->cargoBalanceAlarmLevel == GameStatusSO::CargoBalanceAlarmLevel::HeavyUnbalance;
 }
 
 bool Spreader::isLoading() const { return !gameStatus || gameStatus->gameGoal == GameStatusSO::GameGoal::LoadingCargo; }
@@ -284,14 +283,13 @@ bool Spreader::MustStopAtRestPosition() const {
 }
 
 glm::vec3 Spreader::GetRestPosition() const {
-  const glm::vec3 r =
-      spreaderDepth == SpreaderDepth::SpreaderOnShip ? REST_POSITION_ON_SHIP : REST_POSITION_ON_MUFFI;
+  const glm::vec3 r = spreaderDepth == SpreaderDepth::SpreaderOnShip ? REST_POSITION_ON_SHIP : REST_POSITION_ON_MUFFI;
   return {r.x, r.y, transform().position().z};
 }
 
 Routine Spreader::DepthTransition() {
-  const SpreaderDepth target = spreaderDepth == SpreaderDepth::SpreaderOnShip ? SpreaderDepth::SpreaderOnMuffi
-                                                                              : SpreaderDepth::SpreaderOnShip;
+  const SpreaderDepth target =
+      spreaderDepth == SpreaderDepth::SpreaderOnShip ? SpreaderDepth::SpreaderOnMuffi : SpreaderDepth::SpreaderOnShip;
   Log::Info("Depth transition!");
   spreaderStatus = SpreaderStatus::Unavailable;
   lastUserInputVector = glm::vec3(0.0f);
@@ -331,7 +329,8 @@ Routine Spreader::LowerSpreader(SpreaderDepth depth) {
   const glm::vec2 to(rest.x, rest.y);
   SetSpreaderPosition(from);
   Routine tween = T::Tween01(
-      this, [this, from, to](float t) { SetSpreaderPosition(glm::mix(from, to, PennerAnimation::CubicEaseOut(t, 0, 1, 1))); },
+      this,
+      [this, from, to](float t) { SetSpreaderPosition(glm::mix(from, to, PennerAnimation::CubicEaseOut(t, 0, 1, 1))); },
       kLowerTime);
   co_await tween;
 

@@ -53,12 +53,9 @@ Bounds CargoContactBounds(const Transform& c) {
 WeightLevel::Levels LevelFor(const Container* c) {
   if (!c) return WeightLevel::Levels::LEVEL_0;
   switch (c->weight) {
-    case Container::Weight::Light:
-      return WeightLevel::Levels::LEVEL_1;
-    case Container::Weight::Medium:
-      return WeightLevel::Levels::LEVEL_2;
-    case Container::Weight::Heavy:
-      return WeightLevel::Levels::LEVEL_3;
+    case Container::Weight::Light: return WeightLevel::Levels::LEVEL_1;
+    case Container::Weight::Medium: return WeightLevel::Levels::LEVEL_2;
+    case Container::Weight::Heavy: return WeightLevel::Levels::LEVEL_3;
   }
   return WeightLevel::Levels::LEVEL_0;
 }
@@ -163,8 +160,8 @@ void Spreader::ReleaseCargoOn(Transform& surface, LandingGrade grade) {
   Collider2D* collider = c.sceneObject().GetComponent<Collider2D>();
   if (collider) collider->SetEnabled(false);
   const glm::vec3 cp = c.position();
-  const RaycastHit2D hit = Physics2D::Raycast({cp.x, cp.y}, {0.0f, -1.0f}, std::numeric_limits<float>::infinity(),
-                                              GetCurrentLayerMask());
+  const RaycastHit2D hit =
+      Physics2D::Raycast({cp.x, cp.y}, {0.0f, -1.0f}, std::numeric_limits<float>::infinity(), GetCurrentLayerMask());
   if (!hit) {
     Log::Error("There MUST be something down there!");
     // Abandoned: the container stays attached and solid, and the spreader drives again.

@@ -25,7 +25,7 @@ class TouchdownCue : public Component {
   ObjRef<SpriteRenderer> lamp;  // on its own object, moved beside the spreader
   SpriteRef slowEnough;
   SpriteRef tooFast;
-  glm::vec2 offsetOverShip{12.0f, 3.0f};      // from the spreader's position, by its look
+  glm::vec2 offsetOverShip{12.0f, 3.0f};  // from the spreader's position, by its look
   glm::vec2 offsetOverTrailer{21.0f, 5.0f};
 
   Cue cue = Cue::Hidden;

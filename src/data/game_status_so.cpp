@@ -20,9 +20,7 @@ float GameStatusSO::dayTimeHour() const {
   return hour < 0 ? hour + 24.0f : hour;
 }
 
-float GameStatusSO::dayTimeMinutes() const {
-  return std::fmod(_normalizedGameTime * 6.0f * 60.0f, 60.0f);
-}
+float GameStatusSO::dayTimeMinutes() const { return std::fmod(_normalizedGameTime * 6.0f * 60.0f, 60.0f); }
 
 float GameStatusSO::normalizedDayTime() const { return dayTimeHour() / 24.0f; }
 

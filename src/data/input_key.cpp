@@ -8,10 +8,9 @@ namespace qs::InputMapper {
 namespace {
 
 constexpr std::string_view kActuatorNames[kActuatorCount] = {
-    "ForwardAxis", "HorizontalAxis", "WeaponSelector", "Jaw",       "Roll",
-    "Pitch",       "Channel1",       "Channel2",       "HorizontalDash", "Boost",
-    "Use",         "UTurn",          "ClosestTarget",  "CicleNextTarget", "CiclePreviousTarget",
-    "Start"};
+    "ForwardAxis",   "HorizontalAxis",  "WeaponSelector",      "Jaw",   "Roll", "Pitch",
+    "Channel1",      "Channel2",        "HorizontalDash",      "Boost", "Use",  "UTurn",
+    "ClosestTarget", "CicleNextTarget", "CiclePreviousTarget", "Start"};
 
 }  // namespace
 
@@ -64,16 +63,13 @@ bool InputKey::isConsecutiveDown() {
 
 std::string Describe(const InputKey& key) {
   switch (key.type) {
-    case InputType::None:
-      return "nothing";
+    case InputType::None: return "nothing";
     case InputType::KeyCode: {
       const std::string_view name = KeyName(key.keyCode);
       return name.empty() ? "key code " + std::to_string(static_cast<int>(key.keyCode)) : std::string(name);
     }
-    case InputType::Axis:
-      return "axis " + key.axisOrButton;
-    case InputType::Button:
-      return "button " + key.axisOrButton;
+    case InputType::Axis: return "axis " + key.axisOrButton;
+    case InputType::Button: return "button " + key.axisOrButton;
   }
   return "input type " + std::to_string(static_cast<int>(key.type));
 }

@@ -8,7 +8,9 @@ namespace qs::InputMapper {
 namespace {
 
 // A name from a file, quoted for a one-line message (control characters escaped).
-std::string Quoted(const std::string& text) { return OrderedJson(text).dump(-1, ' ', false, OrderedJson::error_handler_t::replace); }
+std::string Quoted(const std::string& text) {
+  return OrderedJson(text).dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+}
 
 bool IsNamedKey(KeyCode key) { return !KeyName(key).empty(); }
 
@@ -35,8 +37,7 @@ std::string CheckKey(const InputKey& key, InputDevice device) {
     return "there is no modifier " + std::to_string(modifier);
   }
   switch (key.type) {
-    case InputType::None:
-      return "";
+    case InputType::None: return "";
     case InputType::KeyCode:
       if (!IsNamedKey(key.keyCode)) return "there is no key code " + std::to_string(static_cast<int>(key.keyCode));
       return "";

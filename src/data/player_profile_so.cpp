@@ -47,8 +47,7 @@ void PlayerProfileSO::Load() {
   // A file that exists but cannot be read is kept aside like a corrupt one: a Save over it
   // would lose it for good.
   std::optional<std::string> text = Files::ReadAllText(file, kMaxFileBytes);
-  JsonReadResult result =
-      text ? FromFileText(*text) : JsonReadResult{false, "the file cannot be read"};
+  JsonReadResult result = text ? FromFileText(*text) : JsonReadResult{false, "the file cannot be read"};
   if (result) {
     loaded = true;
     return;
@@ -58,8 +57,8 @@ void PlayerProfileSO::Load() {
     Log::Error("The profile " + file + " does not read (" + result.error +
                ") and could not be moved aside; setting default values.");
   } else {
-    Log::Error("The profile " + file + " does not read (" + result.error + "); it is kept as " +
-               kept + " and default values are set.");
+    Log::Error("The profile " + file + " does not read (" + result.error + "); it is kept as " + kept +
+               " and default values are set.");
   }
   ApplyNoFileDefaults();
 }
@@ -98,9 +97,8 @@ bool WriteInOrder(const std::string& file, const std::string& text, uint64_t num
 bool PlayerProfileSO::Save() const { return WriteInOrder(path(), ToFileText(), ++Order().taken); }
 
 Task<bool> PlayerProfileSO::SaveAsync() const {
-  return Tasks::Run([file = path(), text = ToFileText(), number = ++Order().taken] {
-    return WriteInOrder(file, text, number);
-  });
+  return Tasks::Run(
+      [file = path(), text = ToFileText(), number = ++Order().taken] { return WriteInOrder(file, text, number); });
 }
 
 void PlayerProfileSO::ApplyNoFileDefaults() {

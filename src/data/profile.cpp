@@ -12,8 +12,7 @@ void Profile::Init() {
   if (initialized) return;
   profile = Resources::Load<PlayerProfileSO>(ASSET_NAME);
   if (profile == nullptr) {
-    Log::Warning(std::string("No \"") + ASSET_NAME +
-                 "\" asset in the content; using a default profile asset.");
+    Log::Warning(std::string("No \"") + ASSET_NAME + "\" asset in the content; using a default profile asset.");
     profile = Resources::Register(ASSET_NAME, std::make_unique<PlayerProfileSO>());
   }
   profile->Load();
@@ -21,8 +20,7 @@ void Profile::Init() {
 }
 
 bool Profile::IsValidProfile() const {
-  return profile != nullptr && !profile->nickname.empty() && !profile->dockname.empty() &&
-         !profile->country.empty();
+  return profile != nullptr && !profile->nickname.empty() && !profile->dockname.empty() && !profile->country.empty();
 }
 
 void Profile::Awake() {

@@ -23,8 +23,7 @@ SceneObject* InstanceFromPool(const Template& tmpl, int poolSize, Transform* par
   return copy;
 }
 
-SceneObject* InstanceFromPool(const std::vector<Template>& templates, int maxIndex, int poolSize,
-                              Transform* parent) {
+SceneObject* InstanceFromPool(const std::vector<Template>& templates, int maxIndex, int poolSize, Transform* parent) {
   if (templates.empty()) {
     Log::Error("InstanceFromPool: no templates to choose from");
     return nullptr;

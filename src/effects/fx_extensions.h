@@ -25,8 +25,7 @@ float RaiseFX(FXSO* fx, const glm::vec3& position, const glm::quat& rotation, Tr
 SceneObject* InstanceFromPool(const Template& tmpl, int poolSize, Transform* parent);
 // The same with a template drawn uniformly from the first k of `templates`, k being
 // `maxIndex` limited to [0, size]; k = 0 takes the first. Null (logged) for an empty array.
-SceneObject* InstanceFromPool(const std::vector<Template>& templates, int maxIndex, int poolSize,
-                              Transform* parent);
+SceneObject* InstanceFromPool(const std::vector<Template>& templates, int maxIndex, int poolSize, Transform* parent);
 
 }  // namespace ExtensionMethods
 }  // namespace qs

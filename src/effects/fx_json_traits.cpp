@@ -27,7 +27,7 @@ bool JsonTraits<std::shared_ptr<AudioClip>>::Read(const OrderedJson& j, std::sha
 }
 
 void JsonTraits<std::vector<std::shared_ptr<AudioClip>>>::Write(OrderedJson& j,
-                                                              const std::vector<std::shared_ptr<AudioClip>>& v) {
+                                                                const std::vector<std::shared_ptr<AudioClip>>& v) {
   j = OrderedJson::array();
   for (const auto& clip : v) {
     OrderedJson item;
@@ -37,8 +37,8 @@ void JsonTraits<std::vector<std::shared_ptr<AudioClip>>>::Write(OrderedJson& j,
 }
 
 bool JsonTraits<std::vector<std::shared_ptr<AudioClip>>>::Read(const OrderedJson& j,
-                                                             std::vector<std::shared_ptr<AudioClip>>& v,
-                                                             std::string& error) {
+                                                               std::vector<std::shared_ptr<AudioClip>>& v,
+                                                               std::string& error) {
   if (!j.is_array()) {
     error = json_detail::Expected("an array of clip names", j);
     return false;

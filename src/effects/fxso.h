@@ -22,7 +22,7 @@ struct FXSO {
   int poolSize = 0;                // copies made ahead when a template's pool is first made
   std::string outputMixer;         // mixer group name; empty = the default output
   std::vector<std::shared_ptr<AudioClip>> sfxList;
-  float pitchRange = 0;            // pitch drawn from [1 - pitchRange, 1 + pitchRange]
+  float pitchRange = 0;  // pitch drawn from [1 - pitchRange, 1 + pitchRange]
   // Index of the clip drawn last. Lives in the shared asset so no clip repeats back to back
   // across every user of the preset; not saved.
   int lastSfxIndex = -1;

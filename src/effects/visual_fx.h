@@ -18,9 +18,9 @@ class VisualFX : public Component {
   enum class FXType { Particles = 0, Shader = 1, Sprite = 2, Static = 3 };
   enum class Animation { None = 0, ElasticGrowOut = 1 };
 
-  ObjRef<ParticleSystem> ps;         // played by a Particles effect; may be unset
-  ObjRef<SpriteRenderer> sprite;     // held for the template only
-  ObjRef<Renderer> shaderRenderer;   // held for the template only
+  ObjRef<ParticleSystem> ps;        // played by a Particles effect; may be unset
+  ObjRef<SpriteRenderer> sprite;    // held for the template only
+  ObjRef<Renderer> shaderRenderer;  // held for the template only
   FXType fxType = FXType::Static;
   float displayTime = 0;  // seconds from Play to the out animation; <= 0 never times out
   bool playWhenCreated = false;

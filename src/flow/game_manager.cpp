@@ -360,8 +360,8 @@ Routine GameManager::ingameExpertMode() {
     gameStatus->gameSpeed = std::clamp(gameStatus->gameSpeed + dt * kSpeedGainPerSecond, kMinSpeed, kMaxSpeed);
     // A ship sailing out and the next one sailing in cost the player no productivity.
     if (currentState() == state::ingameExpertMode) {
-      const float rate =
-          gameStatus->productivityDecreaseRate + static_cast<float>(gameStatus->completedShips) * kDrainPerCompletedShip;
+      const float rate = gameStatus->productivityDecreaseRate +
+                         static_cast<float>(gameStatus->completedShips) * kDrainPerCompletedShip;
       // The gauge never reads below empty; the game ends at the next check.
       gameStatus->productivityLevel = std::max(0.0f, gameStatus->productivityLevel - dt * rate);
     }

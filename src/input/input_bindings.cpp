@@ -52,9 +52,9 @@ InputKey InputBindings::KeyOf(KeyCode key) {
 InputBindings InputBindings::Defaults() {
   InputBindings b;
   const KeyCode keys[kCraneActionCount][2] = {{KeyCode::LeftArrow, KeyCode::A},
-                                               {KeyCode::RightArrow, KeyCode::D},
-                                               {KeyCode::DownArrow, KeyCode::S},
-                                               {KeyCode::UpArrow, KeyCode::W}};
+                                              {KeyCode::RightArrow, KeyCode::D},
+                                              {KeyCode::DownArrow, KeyCode::S},
+                                              {KeyCode::UpArrow, KeyCode::W}};
   for (int i = 0; i < kCraneActionCount; ++i) {
     CraneBind c;
     c.action = static_cast<CraneAction>(i);
@@ -138,14 +138,17 @@ std::optional<InputBindings> InputBindings::FromJson(const OrderedJson& j, const
   std::string inner;
   if (auto it = j.find("crane"); it != j.end()) {
     std::vector<CraneBind> listed;
-    if (!JsonTraits<std::vector<CraneBind>>::Read(*it, listed, inner)) return fail(json_detail::InMember("crane", inner));
+    if (!JsonTraits<std::vector<CraneBind>>::Read(*it, listed, inner))
+      return fail(json_detail::InMember("crane", inner));
     InputBindings check;
     check.crane = listed;
     if (std::string why = check.CheckCraneKeys(); !why.empty()) return fail(why);
     bool seen[kCraneActionCount] = {};
     for (size_t i = 0; i < listed.size(); ++i) {
       const int a = static_cast<int>(listed[i].action);
-      if (seen[a]) return fail("crane[" + std::to_string(i) + "]: " + std::string(CraneActionName(listed[i].action)) + " is listed twice");
+      if (seen[a])
+        return fail("crane[" + std::to_string(i) + "]: " + std::string(CraneActionName(listed[i].action)) +
+                    " is listed twice");
       seen[a] = true;
       out.crane[static_cast<size_t>(a)] = listed[i];
     }
@@ -194,7 +197,8 @@ OrderedJson InputBindings::ToJson() const {
 std::string InputBindings::ToText() const { return JsonFields::Dump(ToJson()); }
 
 std::string InputBindings::SetCraneKey(CraneAction action, bool alt, const InputKey& key, const InputSO* keyboard) {
-  if (!IsCraneAction(static_cast<int>(action))) return "there is no crane action " + std::to_string(static_cast<int>(action));
+  if (!IsCraneAction(static_cast<int>(action)))
+    return "there is no crane action " + std::to_string(static_cast<int>(action));
   if (std::string why = CheckCraneKey(key, alt); !why.empty()) return why;
   InputBindings changed = *this;
   for (CraneBind& c : changed.crane) {
@@ -206,7 +210,8 @@ std::string InputBindings::SetCraneKey(CraneAction action, bool alt, const Input
 }
 
 std::string InputBindings::SetMenuKey(Actuator actuator, bool alt, const InputKey& key, const InputSO* keyboard) {
-  if (!IsActuator(static_cast<int>(actuator))) return "there is no actuator " + std::to_string(static_cast<int>(actuator));
+  if (!IsActuator(static_cast<int>(actuator)))
+    return "there is no actuator " + std::to_string(static_cast<int>(actuator));
   if (std::string why = CheckKey(key, InputDevice::Keyboard); !why.empty()) return why;
   InputBindings changed = *this;
   Bind* mine = nullptr;

@@ -26,12 +26,12 @@ class InputHandler;
 class InputDeviceComponent : public Component {
  public:
   // Scene data.
-  int playerIndex = 0;       // the joystick slot of this player; also in the recording's name
-  bool recordInput = false;  // record every bind's value every frame
+  int playerIndex = 0;                     // the joystick slot of this player; also in the recording's name
+  bool recordInput = false;                // record every bind's value every frame
   std::vector<InputSO*> supportedDevices;  // the first is the default
   InputSO* currentDevice = nullptr;        // the first supported one when none is set
 
-  PersistedInput persistedInput;  // the recording buffer
+  PersistedInput persistedInput;                  // the recording buffer
   Actuator lastActuator = Actuator::ForwardAxis;  // last actuator dispatched
   float lastActuatorStamp = -1e30f;               // when, in unscaled seconds
 

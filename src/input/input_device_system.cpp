@@ -94,9 +94,7 @@ void InputDeviceSystem::Read(InputKey& key, InputDevice device) {
     return;
   }
   switch (key.type) {
-    case InputType::KeyCode:
-      key.SetValue(Input::GetKey(key.keyCode) ? 1.0f : 0.0f);
-      break;
+    case InputType::KeyCode: key.SetValue(Input::GetKey(key.keyCode) ? 1.0f : 0.0f); break;
     case InputType::Button:
       if (device == InputDevice::JoyPad) {
         const std::optional<KeyCode> button = PadButtonKey(key.axisOrButton);
@@ -105,11 +103,8 @@ void InputDeviceSystem::Read(InputKey& key, InputDevice device) {
         key.SetValue(Input::GetKeyDown(key.axisOrButton) ? 1.0f : 0.0f);
       }
       break;
-    case InputType::Axis:
-      key.SetValue(Input::GetAxis(key.axisOrButton));
-      break;
-    case InputType::None:
-      return;
+    case InputType::Axis: key.SetValue(Input::GetAxis(key.axisOrButton)); break;
+    case InputType::None: return;
   }
   if (key.invertValue) key.SetValue(-key.value());
 }
@@ -117,13 +112,11 @@ void InputDeviceSystem::Read(InputKey& key, InputDevice device) {
 float InputDeviceSystem::Contribution(InputKey& key, InputDevice device) {
   Read(key, device);
   switch (key.modifier) {
-    case InputModifier::Hold:
-      return key.isHold() ? 1.0f : 0.0f;
+    case InputModifier::Hold: return key.isHold() ? 1.0f : 0.0f;
     case InputModifier::Double:
       if (key.value() == 0) return 0.0f;
       return key.isConsecutiveDown() ? key.value() : 0.0f;
-    case InputModifier::Single:
-      break;
+    case InputModifier::Single: break;
   }
   return key.value();
 }

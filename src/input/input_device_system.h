@@ -34,11 +34,11 @@ class InputDeviceSystem : public Component {
 
   // Scene data.
   ObjRef<InputDeviceComponent> idc;  // the player served (InputDeviceComponent::instance() if unset)
-  std::string replayFile;  // a recording under the persistent data folder (or an absolute path); "" = live
+  std::string replayFile;            // a recording under the persistent data folder (or an absolute path); "" = live
   bool showMouseCursorDefault = true;
   std::function<void()> OnStartReplay;
 
-  bool replaying = false;  // a replay was loaded: live input stays off, also after it ends
+  bool replaying = false;     // a replay was loaded: live input stays off, also after it ends
   float replayDeltaTime = 0;  // recorded frame time of the last replayed sample
 
   // Loads the replay (a missing or bad file is logged as "File not found: " + the name, and

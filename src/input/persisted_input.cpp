@@ -47,8 +47,8 @@ std::optional<PersistedInput> PersistedInput::Load(const std::string& path, std:
   }
   std::optional<std::string> text = Files::ReadAllText(path, kMaxFileBytes);
   if (!text) {
-    if (error) *error = "it cannot be read (not a regular file, or larger than " +
-                        std::to_string(kMaxFileBytes >> 20) + " MB)";
+    if (error)
+      *error = "it cannot be read (not a regular file, or larger than " + std::to_string(kMaxFileBytes >> 20) + " MB)";
     return std::nullopt;
   }
   return FromFileText(*text, error);
@@ -129,7 +129,7 @@ void JsonTraits<InputMapper::PersistedInput>::Write(OrderedJson& j, const InputM
 }
 
 bool JsonTraits<InputMapper::PersistedInput>::Read(const OrderedJson& j, InputMapper::PersistedInput& v,
-                                                    std::string& error) {
+                                                   std::string& error) {
   if (!j.is_object()) {
     error = json_detail::Expected("an object", j);
     return false;

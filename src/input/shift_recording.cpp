@@ -52,7 +52,8 @@ ShiftRecording::Choices ReadChoices(const OrderedJson& j) {
   c.scene = String(j, "scene");
   c.expert = Boolean(j, "expert");
   c.goal = String(j, "goal");
-  if (!c.goal.empty() && c.goal != "loading" && c.goal != "unloading") Refuse("the goal \"" + c.goal + "\" is none the game has");
+  if (!c.goal.empty() && c.goal != "loading" && c.goal != "unloading")
+    Refuse("the goal \"" + c.goal + "\" is none the game has");
   const OrderedJson& t = Member(j, "timetable");
   if (!t.is_null()) {
     if (!t.is_number_unsigned() || t.get<uint64_t>() > 1000) Refuse("\"timetable\" is not an index or null");

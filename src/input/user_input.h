@@ -21,8 +21,8 @@ class UserInput : public Component {
   // Share of the way the lever turns toward its target per second of frame time.
   static constexpr float LEVER_RATE = 5;
 
-  glm::vec3 userInputVector{0.0f};  // x: -1 left .. 1 right; y: -1 down .. 1 up; z: 0
-  ObjRef<Transform> joystick;       // the on-screen lever
+  glm::vec3 userInputVector{0.0f};      // x: -1 left .. 1 right; y: -1 down .. 1 up; z: 0
+  ObjRef<Transform> joystick;           // the on-screen lever
   glm::vec2 touchOrigin{-1.0f, -1.0f};  // screen point where the current touch began
 
   // The lever starts at its rest angle.

@@ -50,9 +50,7 @@ TaskError NoServer() {
   return MakeBackendError(BackendErrorCode::CONNECTION_FAILED, "No online server is set up (online.json)");
 }
 
-TaskError NotLoggedIn() {
-  return MakeBackendError(BackendErrorCode::INVALID_SESSION_TOKEN, "No player is logged in");
-}
+TaskError NotLoggedIn() { return MakeBackendError(BackendErrorCode::INVALID_SESSION_TOKEN, "No player is logged in"); }
 
 }  // namespace
 
@@ -78,7 +76,8 @@ std::shared_ptr<LeaderboardsService> LeaderboardsService::ForCurrentRuntime() {
   return holder.service;
 }
 
-std::shared_ptr<LeaderboardsService> LeaderboardsService::StartForCurrentRuntime(std::shared_ptr<BackendClient> client) {
+std::shared_ptr<LeaderboardsService> LeaderboardsService::StartForCurrentRuntime(
+    std::shared_ptr<BackendClient> client) {
   LeaderboardsHolder& holder = Holder();
   if (!holder.service) holder.service = std::make_shared<LeaderboardsService>(std::move(client));
   return holder.service;
@@ -142,8 +141,7 @@ Task<void> LeaderboardsService::Init() {
 
 bool LeaderboardsService::ToSAccepted() {
   Ready();
-  if (profile->playOnline && !profile->nickname.empty() && !profile->dockname.empty() &&
-      !profile->country.empty()) {
+  if (profile->playOnline && !profile->nickname.empty() && !profile->dockname.empty() && !profile->country.empty()) {
     return true;
   }
   OnlinePopup::ShowError("AcceptPrivacyWarning");

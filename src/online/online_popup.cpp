@@ -28,8 +28,7 @@ void OnlinePopup::ShowMessage(const std::string& title, const std::string& messa
   Log::Info("Online popup: " + OneLine(title) + " / " + OneLine(message));
   // The panel shows over whatever screen is up; a run with no popup layout at all (a tool, a
   // bare test scene) has only the log line, and the callback runs at once.
-  if (Runtime::HasCurrent() &&
-      (Templates::Has(OverlayPopup::TEMPLATE_NAME) || FindObjectOfType<OverlayPopup>())) {
+  if (Runtime::HasCurrent() && (Templates::Has(OverlayPopup::TEMPLATE_NAME) || FindObjectOfType<OverlayPopup>())) {
     OverlayPopup::instance()->ShowMessage(title, message, std::move(callback));
     return;
   }

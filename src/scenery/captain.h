@@ -28,7 +28,7 @@ class Captain : public TableFSM<Captain, CaptainStates> {
 
   static constexpr float ARRIVAL_DISTANCE = 10.0f;
 
-  float walkSpeed = 10.0f;  // world units per second; drawn again by Initialize
+  float walkSpeed = 10.0f;                // world units per second; drawn again by Initialize
   ObjRef<SpriteRenderer> spriteRenderer;  // stored with the template (or found on the object)
   ObjRef<Animator> animator;
   ObjRef<CrowdController> crowdController;

@@ -33,12 +33,9 @@ float Climate::OvercastAlpha(const WeatherSO* weather) {
   if (!weather) return 0;
   const bool rain = weather->raining;
   switch (weather->cloudCoverage) {
-    case WeatherSO::cloudCoverages::overcast:
-      return rain ? 0.9f : 0.8f;
-    case WeatherSO::cloudCoverages::broken:
-      return rain ? 0.65f : 0.35f;
-    default:
-      return 0;
+    case WeatherSO::cloudCoverages::overcast: return rain ? 0.9f : 0.8f;
+    case WeatherSO::cloudCoverages::broken: return rain ? 0.65f : 0.35f;
+    default: return 0;
   }
 }
 

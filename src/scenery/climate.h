@@ -21,7 +21,7 @@ class WeatherSO;
 
 class Climate : public Component {
  public:
-  ObjRef<SpriteRenderer> skyStart;     // drawn over skyEnd and faded out over the shift
+  ObjRef<SpriteRenderer> skyStart;  // drawn over skyEnd and faded out over the shift
   ObjRef<SpriteRenderer> skyEnd;
   ObjRef<SpriteRenderer> skyOvercast;  // the grey layer, shown under broken and overcast cover
   ObjRef<SpriteRenderer> ocean;

@@ -119,12 +119,11 @@ Docker* CrowdController::SpawnDocker(bool overlap) {
   const glm::vec3 startCorner = fromMax ? mx : mn;
   const glm::vec3 endCorner = fromMax ? mn : mx;
   // Two lanes: the front strip and the back strip of the quay.
-  const float laneY = Random::value() < 0.5f ? Random::Range(mn.y, mn.y + 0.35f * size.y)
-                                             : Random::Range(mx.y - 0.25f * size.y, mx.y);
+  const float laneY =
+      Random::value() < 0.5f ? Random::Range(mn.y, mn.y + 0.35f * size.y) : Random::Range(mx.y - 0.25f * size.y, mx.y);
 
-  SceneObject* copy =
-      ExtensionMethods::InstanceFromPool(dockerTemplates, static_cast<int>(dockerTemplates.size()),
-                                         maxDockerPopulation, FiguresParent(dockBoundsHolder));
+  SceneObject* copy = ExtensionMethods::InstanceFromPool(dockerTemplates, static_cast<int>(dockerTemplates.size()),
+                                                         maxDockerPopulation, FiguresParent(dockBoundsHolder));
   Docker* docker = FigureOn<Docker>(copy, "Docker");
   if (!docker) return nullptr;
 

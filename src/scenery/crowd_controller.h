@@ -29,8 +29,8 @@ class CrowdController : public Component {
   std::vector<Template> dockerTemplates;      // dock worker figures (a Docker on each root)
   Template captainTemplate;                   // the captain (a Captain on its root)
   std::vector<Template> shipDockerTemplates;  // ship's docker figures (a ShipDocker on each)
-  ObjRef<Transform> dockBoundsHolder;  // its sprite's world box is the quay walking area
-  ObjRef<Transform> shipBoundsHolder;  // the same for the deck; its parent holds the deck figures
+  ObjRef<Transform> dockBoundsHolder;         // its sprite's world box is the quay walking area
+  ObjRef<Transform> shipBoundsHolder;         // the same for the deck; its parent holds the deck figures
 
   // Read from the holders when the controller is created.
   Bounds crowdBounds;

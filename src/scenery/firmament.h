@@ -16,7 +16,7 @@ class Transform;
 
 class Firmament : public Component {
  public:
-  ObjRef<Transform> sun;   // children of the dome; they turn with it
+  ObjRef<Transform> sun;  // children of the dome; they turn with it
   ObjRef<Transform> moon;
   ObjRef<ParticleSystem> starsPS;
   AnimationCurve starsCurve;  // normalised day time 0..1 -> star density 0..1

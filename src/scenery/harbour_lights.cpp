@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/event_bus.h"
-#include "core/scoped_listener.h"
 #include "core/game_events.h"
+#include "core/scoped_listener.h"
 #include "data/game_status_so.h"
 #include "data/timetable_so.h"
 #include "platform/loop/clock.h"

@@ -35,7 +35,7 @@ class HarbourLights : public Component {
     bool blinks = false;
   };
 
-  std::vector<std::string> litLayers;           // the sorting layers the light falls on
+  std::vector<std::string> litLayers;               // the sorting layers the light falls on
   std::vector<ObjRef<SpriteRenderer>> litPictures;  // pictures on other layers that take it too
   std::vector<Lamp> lamps;
   std::vector<Glow> glows;

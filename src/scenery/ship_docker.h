@@ -34,12 +34,12 @@ class ShipDocker : public TableFSM<ShipDocker, ShipDockerStates> {
   // Within this distance (in x) of the target the walk is over.
   static constexpr float ARRIVAL_DISTANCE = 10.0f;
 
-  float walkSpeed = 10.0f;  // world units per second
+  float walkSpeed = 10.0f;                // world units per second
   ObjRef<SpriteRenderer> spriteRenderer;  // stored with the template (or found on the object)
   ObjRef<Animator> animator;
   ObjRef<CrowdController> crowdController;
-  glm::vec3 endPosition{0.0f};  // the spot it walks to (world)
-  Bounds shipBounds;            // the deck's walking area
+  glm::vec3 endPosition{0.0f};            // the spot it walks to (world)
+  Bounds shipBounds;                      // the deck's walking area
   states lastState = states::directions;  // what it goes back to after cheering
 
   // Places it at `start` on the deck `deck` and walks it in from there.

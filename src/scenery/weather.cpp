@@ -521,8 +521,8 @@ Routine Weather::ShowFog() {
   const glm::vec3 entry = d0 == -1 ? mx : mn;
   const glm::vec3 exit = d0 == 1 ? mx : mn;
 
-  SceneObject* copy = ExtensionMethods::InstanceFromPool(fogTemplate, static_cast<int>(fogTemplate.size()),
-                                                         kFogPoolSize, fogHolder);
+  SceneObject* copy =
+      ExtensionMethods::InstanceFromPool(fogTemplate, static_cast<int>(fogTemplate.size()), kFogPoolSize, fogHolder);
   SpriteRenderer* sr = copy ? copy->GetComponentInChildren<SpriteRenderer>() : nullptr;
   if (!sr) {
     if (copy) {

@@ -58,9 +58,9 @@ class Weather : public Component {
   std::array<int, 3> cloudsInScene{};  // live clouds per depth layer 1, 2, 3
   int wavesInScene = 0;
   int fogInScene = 0;
-  int maxWaves = 0;          // fixed by the wave spawner's first step
-  float wavesCoverage = 0;   // likewise
-  int maxFog = 0;            // fixed by the fog spawner's first step
+  int maxWaves = 0;         // fixed by the wave spawner's first step
+  float wavesCoverage = 0;  // likewise
+  int maxFog = 0;           // fixed by the fog spawner's first step
 
   void Awake() override;
   void OnEnable() override;

@@ -31,7 +31,7 @@ namespace qs {
 namespace {
 
 constexpr float kSpawnChance = 0.2f;
-constexpr float kCryChance = 0.001f;  // per frame
+constexpr float kCryChance = 0.001f;    // per frame
 constexpr float kWhaleHeadroom = 6.5f;  // a whale surfaces this far below the band's top at most
 
 glm::vec3 DirectionOf(const glm::vec3& v) {
@@ -98,8 +98,7 @@ Routine Wildlife::SeagullSpawner() {
       ++seagullsInScene;
     }
     const WeatherSO* now = gameStatus->weather ? gameStatus->weather : first;
-    co_await WaitSeconds(Random::Range(5.0f, 8.0f) *
-                         (first->normalizedCloudCoverage() + now->normalizedWindSpeed()));
+    co_await WaitSeconds(Random::Range(5.0f, 8.0f) * (first->normalizedCloudCoverage() + now->normalizedWindSpeed()));
   }
 }
 
@@ -113,8 +112,8 @@ Routine Wildlife::ShowSeagull() {
   const glm::vec3 fromCorner = leftwards ? cloudsBounds.max() : cloudsBounds.min();
   const glm::vec3 toCorner = leftwards ? cloudsBounds.min() : cloudsBounds.max();
 
-  ObjRef<SceneObject> bird = ExtensionMethods::InstanceFromPool(seagullTemplate, SEAGULL_POOL_SIZE,
-                                                                ParentOf(cloudsBoundsSR));
+  ObjRef<SceneObject> bird =
+      ExtensionMethods::InstanceFromPool(seagullTemplate, SEAGULL_POOL_SIZE, ParentOf(cloudsBoundsSR));
   if (!bird) {
     --seagullsInScene;  // the spawner counts it as soon as this returns
     co_return;
@@ -190,8 +189,8 @@ Routine Wildlife::ShowWhale() {
   const float wind = weather ? weather->normalizedWindSpeed() : 0.0f;
   const int windDirection = weather ? weather->windDirection : 1;
 
-  ObjRef<SceneObject> whale = ExtensionMethods::InstanceFromPool(whaleTemplate, WHALE_POOL_SIZE,
-                                                                 ParentOf(whalesBoundsSR));
+  ObjRef<SceneObject> whale =
+      ExtensionMethods::InstanceFromPool(whaleTemplate, WHALE_POOL_SIZE, ParentOf(whalesBoundsSR));
   if (!whale) {
     --whalesInScene;
     co_return;
@@ -230,7 +229,8 @@ Routine Wildlife::ShowWhale() {
     co_await NextFrame{};
   }
   if (animator) {
-    auto dived = Until([animator] { return !animator || animator->GetCurrentAnimatorStateInfo().normalizedTime > 0.95f; });
+    auto dived =
+        Until([animator] { return !animator || animator->GetCurrentAnimatorStateInfo().normalizedTime > 0.95f; });
     co_await dived;
   }
   if (whale) whale->SetActive(false);

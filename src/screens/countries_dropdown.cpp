@@ -11,12 +11,41 @@
 namespace qs {
 namespace {
 // As profiles and the backend store them; "Mauritaria" is spelt as stored.
-constexpr std::array<std::string_view, 35> kCountryKeys = {
-    "Belgium", "Cyprus", "Denmark", "France", "Greece", "Italy", "Malta", "Norway", "Portugal",
-    "Slovenia", "Spain", "Sweden", "United Kingdom", "Brazil", "Chile", "Colombia", "Ecuador",
-    "El Salvador", "Guatemala", "Nicaragua", "Paraguay", "Dominican Republic", "Uruguay", "Venezuela",
-    "United States of America", "Canada", "Benin", "Ivory Coast", "Gambia", "Ghana", "La Réunion",
-    "Mauritaria", "Senegal", "Togo", "Australia"};
+constexpr std::array<std::string_view, 35> kCountryKeys = {"Belgium",
+                                                           "Cyprus",
+                                                           "Denmark",
+                                                           "France",
+                                                           "Greece",
+                                                           "Italy",
+                                                           "Malta",
+                                                           "Norway",
+                                                           "Portugal",
+                                                           "Slovenia",
+                                                           "Spain",
+                                                           "Sweden",
+                                                           "United Kingdom",
+                                                           "Brazil",
+                                                           "Chile",
+                                                           "Colombia",
+                                                           "Ecuador",
+                                                           "El Salvador",
+                                                           "Guatemala",
+                                                           "Nicaragua",
+                                                           "Paraguay",
+                                                           "Dominican Republic",
+                                                           "Uruguay",
+                                                           "Venezuela",
+                                                           "United States of America",
+                                                           "Canada",
+                                                           "Benin",
+                                                           "Ivory Coast",
+                                                           "Gambia",
+                                                           "Ghana",
+                                                           "La Réunion",
+                                                           "Mauritaria",
+                                                           "Senegal",
+                                                           "Togo",
+                                                           "Australia"};
 }  // namespace
 
 std::span<const std::string_view> CountriesDropdown::Keys() { return kCountryKeys; }

@@ -34,7 +34,7 @@ class Localize : public Component {
   void Awake() override;
 
  private:
-  std::string authoredKey_;  // the text shown before the first translation, when label is empty
+  std::string authoredKey_;      // the text shown before the first translation, when label is empty
   LocaleSubscription listener_;  // ends with the component
 };
 

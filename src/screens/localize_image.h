@@ -29,7 +29,7 @@ class LocalizeImage : public Component {
   void Start() override;
 
  private:
-  SpriteRef authored_;  // the picture for locales without an entry
+  SpriteRef authored_;           // the picture for locales without an entry
   LocaleSubscription listener_;  // ends with the component
 };
 

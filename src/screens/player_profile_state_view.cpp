@@ -22,9 +22,7 @@
 namespace qs {
 namespace {
 
-bool IsBlank(char32_t c) {
-  return c == U' ' || c == U'\t' || c == 0xA0 || c == 0x3000 || (c >= 0x2000 && c <= 0x200B);
-}
+bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == 0xA0 || c == 0x3000 || (c >= 0x2000 && c <= 0x200B); }
 
 // Through the text field's own rules: control characters and line breaks dropped, the limit
 // counted in characters.
@@ -148,7 +146,8 @@ void PlayerProfileStateView::FillProfileWithCurrentData() {
   if (InputField* f = docknameInput.get()) p->dockname = CleanName(f->text(), DOCKNAME_LIMIT);
   if (Dropdown* d = countriesDropdown.get()) {
     const int i = d->value();
-    const std::string shown = i >= 0 && i < static_cast<int>(d->options.size()) ? d->options[static_cast<size_t>(i)].text : "";
+    const std::string shown =
+        i >= 0 && i < static_cast<int>(d->options.size()) ? d->options[static_cast<size_t>(i)].text : "";
     auto it = countryKeys.find(shown);
     if (it == countryKeys.end()) {
       // The map was made in another locale than the names: look the name up in the current one.

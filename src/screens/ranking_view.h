@@ -37,8 +37,8 @@ class RankingView : public StateView {
   bool loading = true;
   PlayerProfileSO* playerProfile = nullptr;
   leaderboard currentLeaderboard = leaderboard::GameScore;
-  float rowHeight = 120;  // the list's step from one row to the next
-  float wheelSpeed = 250; // degrees per second
+  float rowHeight = 120;   // the list's step from one row to the next
+  float wheelSpeed = 250;  // degrees per second
 
   // Country mode: the country tab is the one chosen.
   bool countryMode() const;

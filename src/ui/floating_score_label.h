@@ -26,7 +26,7 @@ class UiImage;
 
 class InGameScoreParticle : public Component {
  public:
-  static constexpr float FLOAT_TIME = 1.5f;   // seconds of the whole float
+  static constexpr float FLOAT_TIME = 1.5f;    // seconds of the whole float
   static constexpr float RISE_HEIGHT = 50.0f;  // a landing label rises this far
   static constexpr float SINK_HEIGHT = 25.0f;  // a loss starts this far above its point and sinks to it
 

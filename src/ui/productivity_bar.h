@@ -14,7 +14,7 @@ class UiImage;
 
 class ProductivityBar : public Component {
  public:
-  static constexpr float LOW_LEVEL = 0.25f;                       // blinks below this fill
+  static constexpr float LOW_LEVEL = 0.25f;                        // blinks below this fill
   static constexpr Color NORMAL_COLOR{0.97f, 0.81f, 0.54f, 1.0f};  // settles back to this
   static constexpr Color BLINK_COLOR{0.97f, 0.81f, 0.45f, 1.0f};   // blinks between this and red
 

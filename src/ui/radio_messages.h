@@ -28,8 +28,8 @@ class RadioMessages : public Component {
 
   ObjRef<Transform> radiobubbleSmall;  // each bubble has a TextLabel somewhere below it
   ObjRef<Transform> radiobubbleBig;
-  ObjRef<Transform> speaker;           // wobbles in scale while a bubble grows
-  FXSO* radioMessage = nullptr;        // raised at the start of every message
+  ObjRef<Transform> speaker;     // wobbles in scale while a bubble grows
+  FXSO* radioMessage = nullptr;  // raised at the start of every message
 
   std::queue<std::string> messageQueue;
   // True from the start of a display run until it finds the queue empty.

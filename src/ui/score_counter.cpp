@@ -6,8 +6,8 @@
 #include <glm/vec3.hpp>
 
 #include "core/event_bus.h"
-#include "core/scoped_listener.h"
 #include "core/game_events.h"
+#include "core/scoped_listener.h"
 #include "data/game_score_so.h"
 #include "data/game_status_so.h"
 #include "data/player_profile_so.h"

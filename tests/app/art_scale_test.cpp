@@ -54,10 +54,9 @@ class ArtScale : public ::testing::TestWithParam<OutOfScale> {
 TEST_P(ArtScale, IsLoggedAndTheGamePlaysOnWithThePlaceholder) {
   const OutOfScale& c = GetParam();
   ASSERT_TRUE(Edit(c.picture, c.from, c.to)) << c.picture << " has no " << c.from;
-  test::ProcessResult r = test::RunQuayside(
-      {"--headless", "--scene", "Game", "--autopilot", "--seed", "3", "--frames", "3000", "--data-dir",
-       dir_ + "/data", "--summary"},
-      {"QUAYSIDE_ASSETS=" + dir_ + "/assets"});
+  test::ProcessResult r = test::RunQuayside({"--headless", "--scene", "Game", "--autopilot", "--seed", "3", "--frames",
+                                             "3000", "--data-dir", dir_ + "/data", "--summary"},
+                                            {"QUAYSIDE_ASSETS=" + dir_ + "/assets"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const nlohmann::json summary = nlohmann::json::parse(test::LastLine(r.out), nullptr, false);
   ASSERT_TRUE(summary.is_object()) << r.out;
@@ -66,14 +65,15 @@ TEST_P(ArtScale, IsLoggedAndTheGamePlaysOnWithThePlaceholder) {
   EXPECT_NE(r.err.find(std::string("Sprite '") + c.picture + "'"), std::string::npos) << r.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ArtScale,
-    ::testing::Values(
-        OutOfScale{"a ship container 1e38 wide", "containers/ship_container", R"(width="16")", R"(width="1e38")"},
-        OutOfScale{"a ship container 1e38 tall", "containers/ship_container", R"(height="14")", R"(height="1e38")"},
-        OutOfScale{"a weight mark 1e38 tall", "containers/weight_heavy", R"(height="6")", R"(height="1e38")"},
-        OutOfScale{"a spreader pivot 1e30 away", "crane/spreader_ship", R"(data-pivot="0.5 0")",
-                   R"(data-pivot="1e30 -1e30")"}));
+INSTANTIATE_TEST_SUITE_P(Cases, ArtScale,
+                         ::testing::Values(OutOfScale{"a ship container 1e38 wide", "containers/ship_container",
+                                                      R"(width="16")", R"(width="1e38")"},
+                                           OutOfScale{"a ship container 1e38 tall", "containers/ship_container",
+                                                      R"(height="14")", R"(height="1e38")"},
+                                           OutOfScale{"a weight mark 1e38 tall", "containers/weight_heavy",
+                                                      R"(height="6")", R"(height="1e38")"},
+                                           OutOfScale{"a spreader pivot 1e30 away", "crane/spreader_ship",
+                                                      R"(data-pivot="0.5 0")", R"(data-pivot="1e30 -1e30")"}));
 
 }  // namespace
 }  // namespace qs

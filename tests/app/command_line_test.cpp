@@ -15,10 +15,10 @@ namespace qs {
 namespace {
 
 TEST(CommandLine, ReadsEveryOption) {
-  ParseResult r = ParseCommandLine({"--scene", "Game", "--expert", "--headless", "--frames", "600", "--seconds", "2.5",
-                                    "--seed", "7", "--data-dir", "/tmp/d", "--trace", "t.jsonl", "--screenshot",
-                                    "s.png", "--at-frame", "120", "--summary", "--input-script", "in.json",
-                                    "--dev-keys", "--locale", "fr-FR"});
+  ParseResult r = ParseCommandLine(
+      {"--scene",    "Game", "--expert",   "--headless",     "--frames", "600",        "--seconds",    "2.5",
+       "--seed",     "7",    "--data-dir", "/tmp/d",         "--trace",  "t.jsonl",    "--screenshot", "s.png",
+       "--at-frame", "120",  "--summary",  "--input-script", "in.json",  "--dev-keys", "--locale",     "fr-FR"});
   ASSERT_EQ(r.error, "");
   const Options& o = r.options;
   EXPECT_EQ(o.scene, "Game");

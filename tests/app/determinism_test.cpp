@@ -48,24 +48,24 @@ TEST_P(PinnedShiftTest, TraceAndSummaryHashAsPinned) {
   const PinnedShift& shift = GetParam();
   const std::string dir = test::MakeTempDir("qs_pinned_");
   // The radio's texts (and so their timing) follow the locale: pinned, whatever the machine's language.
-  std::vector<std::string> args{"--headless", "--scene", "Game", "--autopilot", "--locale", "en-US", "--data-dir",
-                                dir + "/data", "--trace", dir + "/trace.jsonl", "--summary"};
+  std::vector<std::string> args{"--headless", "--scene",     "Game",    "--autopilot",        "--locale", "en-US",
+                                "--data-dir", dir + "/data", "--trace", dir + "/trace.jsonl", "--summary"};
   args.insert(args.end(), shift.args.begin(), shift.args.end());
   test::ProcessResult run = test::RunQuayside(args, test::RunOptions{{}, 0, 600});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string summary = test::LastLine(run.out);
   const std::string trace = test::ReadFile(dir + "/trace.jsonl");
   ASSERT_FALSE(trace.empty());
-  EXPECT_EQ(Hex(Fnv1a(trace + summary + "\n")), shift.hash)
-      << "the shift played differently; summary: " << summary;
+  EXPECT_EQ(Hex(Fnv1a(trace + summary + "\n")), shift.hash) << "the shift played differently; summary: " << summary;
 }
 
 // Recording the shift must not change how it plays.
 TEST_P(PinnedShiftTest, RecordingItChangesNothing) {
   const PinnedShift& shift = GetParam();
   const std::string dir = test::MakeTempDir("qs_pinned_recorded_");
-  std::vector<std::string> args{"--headless", "--scene", "Game", "--autopilot", "--data-dir", dir + "/data",
-                                "--trace", dir + "/trace.jsonl", "--summary", "--record", dir + "/shift.json"};
+  std::vector<std::string> args{
+      "--headless",         "--scene",   "Game",     "--autopilot",      "--data-dir", dir + "/data", "--trace",
+      dir + "/trace.jsonl", "--summary", "--record", dir + "/shift.json"};
   args.insert(args.end(), shift.args.begin(), shift.args.end());
   test::ProcessResult run = test::RunQuayside(args, test::RunOptions{{}, 0, 600});
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -77,12 +77,12 @@ TEST_P(PinnedShiftTest, RecordingItChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shifts, PinnedShiftTest,
-    ::testing::Values(
-        PinnedShift{"Loading", {"--seed", "7"}, "798d0cb201984c4b"},
-        PinnedShift{"Unloading", {"--seed", "11", "--goal", "unloading"}, "4b9272700855322b"},
-        PinnedShift{"ExpertEveningGale",
-                    {"--seed", "3", "--expert", "--seconds", "300", "--weather", "overcast", "--timetable", "2"},
-                    "a1cae3f093637177"}),
+    ::testing::Values(PinnedShift{"Loading", {"--seed", "7"}, "798d0cb201984c4b"},
+                      PinnedShift{"Unloading", {"--seed", "11", "--goal", "unloading"}, "4b9272700855322b"},
+                      PinnedShift{
+                          "ExpertEveningGale",
+                          {"--seed", "3", "--expert", "--seconds", "300", "--weather", "overcast", "--timetable", "2"},
+                          "a1cae3f093637177"}),
     [](const ::testing::TestParamInfo<PinnedShift>& info) { return std::string(info.param.name); });
 
 }  // namespace

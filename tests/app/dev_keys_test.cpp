@@ -27,9 +27,20 @@ TEST_P(DevKeysProgramTest, TheSKeySendsTheShipOutOnlyWithTheSwitch) {
   // Long after the first ship has docked (its sail-in takes five seconds).
   std::ofstream(dir + "/keys.json") << R"([{"frame": 600, "key": "s", "down": true},)"
                                     << R"( {"frame": 601, "key": "s", "down": false}])";
-  std::vector<std::string> args{"--headless",   "--scene", "Game", "--seed", "3",     "--data-dir",         dir,
-                                "--frames",     "700",     "--trace", dir + "/trace.jsonl", "--input-script",
-                                dir + "/keys.json", "--summary"};
+  std::vector<std::string> args{"--headless",
+                                "--scene",
+                                "Game",
+                                "--seed",
+                                "3",
+                                "--data-dir",
+                                dir,
+                                "--frames",
+                                "700",
+                                "--trace",
+                                dir + "/trace.jsonl",
+                                "--input-script",
+                                dir + "/keys.json",
+                                "--summary"};
   if (GetParam().devKeys) args.push_back("--dev-keys");
   test::ProcessResult r = test::RunQuayside(args);
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -51,7 +62,9 @@ TEST_P(DevKeysProgramTest, TheSKeySendsTheShipOutOnlyWithTheSwitch) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, DevKeysProgramTest,
                          ::testing::Values(DevKeysCase{"ByDefault", false, 0}, DevKeysCase{"WithDevKeys", true, 1}),
-                         [](const ::testing::TestParamInfo<DevKeysCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<DevKeysCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace qs

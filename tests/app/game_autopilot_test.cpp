@@ -109,9 +109,9 @@ TEST(GameWithAutopilot, ATwentyMinuteExpertGameCompletesShips) {
 TEST(GameWithAutopilot, TheSameSeedGivesTheSameTrace) {
   std::string dir = test::MakeTempDir("qs_trace_");
   for (const char* name : {"a", "b"}) {
-    test::ProcessResult r = test::RunQuayside({"--headless", "--scene", "Game", "--autopilot", "--seed", "11",
-                                               "--seconds", "60", "--data-dir", dir + "/" + name, "--trace",
-                                               dir + "/" + name + ".jsonl"});
+    test::ProcessResult r =
+        test::RunQuayside({"--headless", "--scene", "Game", "--autopilot", "--seed", "11", "--seconds", "60",
+                           "--data-dir", dir + "/" + name, "--trace", dir + "/" + name + ".jsonl"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
   }
   std::string a = test::ReadFile(dir + "/a.jsonl"), b = test::ReadFile(dir + "/b.jsonl");
@@ -131,16 +131,16 @@ namespace {
 
 TEST(GameShiftChoice, TimetableAndWeatherFromTheCommandLine) {
   std::string dir = test::MakeTempDir("qs_choice_");
-  test::ProcessResult r = test::RunQuayside({"--headless", "--scene", "Game", "--seed", "5", "--timetable", "3",
-                                             "--weather", "overcast", "--frames", "5", "--data-dir", dir, "--trace",
-                                             dir + "/t.jsonl"});
+  test::ProcessResult r =
+      test::RunQuayside({"--headless", "--scene", "Game", "--seed", "5", "--timetable", "3", "--weather", "overcast",
+                         "--frames", "5", "--data-dir", dir, "--trace", dir + "/t.jsonl"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("Start at 3"), std::string::npos) << r.err;
   std::string trace = test::ReadFile(dir + "/t.jsonl");
   EXPECT_NE(trace.find("\"weather\":{\"cloudCoverage\":3"), std::string::npos) << trace.substr(0, 400);
 
-  test::ProcessResult bad = test::RunQuayside({"--headless", "--scene", "Game", "--weather", "monsoon", "--frames",
-                                               "5", "--data-dir", dir, "--summary"});
+  test::ProcessResult bad = test::RunQuayside(
+      {"--headless", "--scene", "Game", "--weather", "monsoon", "--frames", "5", "--data-dir", dir, "--summary"});
   EXPECT_NE(bad.err.find("no weather preset 'monsoon'"), std::string::npos) << bad.err;
 }
 

@@ -69,7 +69,6 @@ bool FramedInside(const ScreenPlace& p, int screenWidth, int screenHeight) {
          p.x + p.width + p.frameRight <= screenWidth && p.y + p.height + p.frameBottom <= screenHeight;
 }
 
-
 TEST(GameWindow, OpensAndAScriptedKeyMovesTheSpreader) {
   test::VirtualDisplay x;
   if (!x.ok()) GTEST_SKIP() << "no Xvfb on this machine";
@@ -79,8 +78,8 @@ TEST(GameWindow, OpensAndAScriptedKeyMovesTheSpreader) {
   std::ofstream(dir + "/keys.json") << R"([{"frame": 700, "key": "down", "down": true},
       {"frame": 760, "key": "down", "down": false}, {"frame": 770, "key": "up", "down": true}])";
   auto run = [&](bool keys) {
-    std::vector<std::string> args{"--scene", "Game", "--seed", "3", "--frames", "820", "--summary", "--data-dir",
-                                  dir + (keys ? "/k" : "/n")};
+    std::vector<std::string> args{
+        "--scene", "Game", "--seed", "3", "--frames", "820", "--summary", "--data-dir", dir + (keys ? "/k" : "/n")};
     if (keys) args.insert(args.end(), {"--input-script", dir + "/keys.json"});
     test::ProcessResult r = test::RunQuayside(args, x.env());
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -90,7 +89,8 @@ TEST(GameWindow, OpensAndAScriptedKeyMovesTheSpreader) {
   ASSERT_TRUE(still.contains("spreader") && moved.contains("spreader"));
   EXPECT_EQ(still["errors"], 0);
   EXPECT_GT(std::abs(moved["spreader"]["y"].get<double>() - still["spreader"]["y"].get<double>()), 5.0)
-      << still.dump() << "\n" << moved.dump();
+      << still.dump() << "\n"
+      << moved.dump();
 }
 
 TEST(GameWindow, TheWindowShowsWhatTheHeadlessRenderShows) {
@@ -107,8 +107,8 @@ TEST(GameWindow, TheWindowShowsWhatTheHeadlessRenderShows) {
   ASSERT_EQ(h.exitCode, 0) << h.err;
   EXPECT_EQ(test::PngSize(dir + "/window.png"), test::PngSize(dir + "/headless.png"));
   // The same harbour, drawn by two renderers at slightly different moments: close, not equal.
-  std::string cmd = "/usr/bin/compare -metric PSNR " + dir + "/window.png " + dir + "/headless.png null: 2>" +
-                    dir + "/psnr.txt";
+  std::string cmd =
+      "/usr/bin/compare -metric PSNR " + dir + "/window.png " + dir + "/headless.png null: 2>" + dir + "/psnr.txt";
   std::system(cmd.c_str());
   double psnr = std::atof(test::ReadFile(dir + "/psnr.txt").c_str());
   EXPECT_GT(psnr, 18.0) << "PSNR " << psnr;

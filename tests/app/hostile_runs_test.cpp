@@ -91,10 +91,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRun{"UnknownWeather", {"--scene", "Game", "--weather", "bogus"}, "no weather preset 'bogus'"},
         RefusedRun{"SecondsNaN", {"--seconds", "nan"}, "--seconds needs a finite number"},
         RefusedRun{"SecondsInfinite", {"--seconds", "inf"}, "--seconds needs a finite number"},
-        RefusedRun{"ScreenshotAtFrameZero", {"--screenshot", "@shot.png", "--at-frame", "0"}, "--at-frame counts frames from 1"},
-        RefusedRun{"ScreenshotAfterTheLastFrame", {"--frames", "3", "--screenshot", "@shot.png", "--at-frame", "10"},
+        RefusedRun{"ScreenshotAtFrameZero",
+                   {"--screenshot", "@shot.png", "--at-frame", "0"},
+                   "--at-frame counts frames from 1"},
+        RefusedRun{"ScreenshotAfterTheLastFrame",
+                   {"--frames", "3", "--screenshot", "@shot.png", "--at-frame", "10"},
                    "after the run's last frame"},
-        RefusedRun{"EmptyDataFolder", {"--frames", "1", "--data-dir", ""}, "--data-dir needs a value, not an empty one"},
+        RefusedRun{
+            "EmptyDataFolder", {"--frames", "1", "--data-dir", ""}, "--data-dir needs a value, not an empty one"},
         RefusedRun{"SceneThatDoesNotExist", {"--scene", "Harbour"}, "there is no scene 'Harbour'"},
         RefusedRun{"ScreenshotThroughALink", {"--screenshot", "@link.png", "--at-frame", "1"}, "symbolic link"},
         RefusedRun{"ScreenshotOverAFolder", {"--screenshot", "@folder", "--at-frame", "1"}, "it is a folder"},
@@ -103,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRun{"TraceToADevice", {"--frames", "1", "--trace", "/dev/full"}, "it is a device"},
         RefusedRun{"TraceThroughALink", {"--frames", "1", "--trace", "@link.png"}, "symbolic link"},
         RefusedRun{"TraceIntoAMissingFolder", {"--frames", "1", "--trace", "@missing/t.jsonl"}, "does not exist"},
-        RefusedRun{"InputScriptNumberOutOfRange", {"--frames", "1", "--input-script", "@overflow.json"},
+        RefusedRun{"InputScriptNumberOutOfRange",
+                   {"--frames", "1", "--input-script", "@overflow.json"},
                    "overflow.json: not valid JSON"},
         RefusedRun{"InputScriptFromADevice", {"--frames", "1", "--input-script", "/dev/full"}, "it is a device"},
         RefusedRun{"InputScriptFromAFifo", {"--frames", "1", "--input-script", "@fifo"}, "it is a FIFO"},
@@ -118,10 +123,10 @@ TEST_F(FailedRun, AScreenshotOnAFullDiskFailsTheRunAndLeavesNoFile) {
   test::RunOptions options;
   options.fileSizeLimit = 32 * 1024;  // the picture is larger; the program's own output is not
   const fs::path shot = dir / "shot.png";
-  test::ProcessResult r = test::RunQuayside({"--headless", "--scene", "Game", "--seed", "3", "--data-dir",
-                                             (dir / "data").string(), "--screenshot", shot.string(), "--at-frame",
-                                             "30", "--summary"},
-                                            options);
+  test::ProcessResult r =
+      test::RunQuayside({"--headless", "--scene", "Game", "--seed", "3", "--data-dir", (dir / "data").string(),
+                         "--screenshot", shot.string(), "--at-frame", "30", "--summary"},
+                        options);
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_NE(r.err.find("Cannot write " + shot.string() + ": File too large"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("Screenshot written"), std::string::npos) << r.err;
@@ -167,9 +172,9 @@ TEST_F(FailedRun, ATraceOnAFullDiskFailsTheRunAndIsRemoved) {
 
 TEST_F(FailedRun, AScreenshotWhoseFrameNeverComesFailsTheRun) {
   const fs::path shot = dir / "shot.png";
-  test::ProcessResult r = test::RunQuayside({"--headless", "--scene", "Empty", "--seconds", "0.5", "--data-dir",
-                                             (dir / "data").string(), "--screenshot", shot.string(), "--at-frame",
-                                             "100", "--summary"});
+  test::ProcessResult r =
+      test::RunQuayside({"--headless", "--scene", "Empty", "--seconds", "0.5", "--data-dir", (dir / "data").string(),
+                         "--screenshot", shot.string(), "--at-frame", "100", "--summary"});
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_EQ(Summary(r)["status"], "error");
   EXPECT_NE(r.err.find("of frame 100 was not taken: the run ended at frame 30"), std::string::npos) << r.err;
@@ -177,8 +182,8 @@ TEST_F(FailedRun, AScreenshotWhoseFrameNeverComesFailsTheRun) {
 }
 
 TEST_F(FailedRun, AHeadlessRunWithoutALimitStopsAtTheSafetyLimitWithAnError) {
-  test::ProcessResult r = test::RunQuayside({"--headless", "--scene", "Empty", "--data-dir", (dir / "data").string(),
-                                             "--summary"});
+  test::ProcessResult r =
+      test::RunQuayside({"--headless", "--scene", "Empty", "--data-dir", (dir / "data").string(), "--summary"});
   EXPECT_EQ(r.exitCode, 1) << r.err;
   nlohmann::json s = Summary(r);
   EXPECT_EQ(s["status"], "error");
@@ -187,8 +192,8 @@ TEST_F(FailedRun, AHeadlessRunWithoutALimitStopsAtTheSafetyLimitWithAnError) {
 }
 
 TEST_F(FailedRun, AnExplicitLimitBeyondTheSafetyLimitIsKept) {
-  test::ProcessResult r = test::RunQuayside({"--headless", "--scene", "Empty", "--seconds", "4000", "--data-dir",
-                                             (dir / "data").string(), "--summary"});
+  test::ProcessResult r = test::RunQuayside(
+      {"--headless", "--scene", "Empty", "--seconds", "4000", "--data-dir", (dir / "data").string(), "--summary"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(Summary(r)["frames"], 240000);
   EXPECT_EQ(Summary(r)["status"], "ok");
@@ -279,8 +284,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileDataFolder,
 TEST_F(HostileFolder, AStartRemovesWhatAKilledSaveLeftAndNothingElse) {
   const fs::path data = dir / "data";
   fs::create_directory(data);
-  for (const char* name : {".profile.data.Ab12Cd", ".preferences.json.x9Y8z7", ".profile.data.tmp",
-                           ".notes.txt.Ab12Cd", "profile.data.Ab12Cd"}) {
+  for (const char* name : {".profile.data.Ab12Cd", ".preferences.json.x9Y8z7", ".profile.data.tmp", ".notes.txt.Ab12Cd",
+                           "profile.data.Ab12Cd"}) {
     WriteText(data / name, "half a save");
     // From an earlier run: an hour ago.
     const timeval old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};

@@ -21,10 +21,10 @@ TEST(MenuLoop, ThreeGamesFromTheMenuAndBackEndWithoutErrors) {
   const std::string dir = test::MakeTempDir("qs_menu_loop_");
   test::RunOptions options;
   options.timeoutSeconds = 600;
-  const test::ProcessResult run = test::RunQuayside(
-      {"--headless", "--autopilot", "--loops", "3", "--seed", "4", "--locale", "en-US", "--data-dir", dir + "/data",
-       "--trace", dir + "/trace.jsonl", "--summary"},
-      options);
+  const test::ProcessResult run =
+      test::RunQuayside({"--headless", "--autopilot", "--loops", "3", "--seed", "4", "--locale", "en-US", "--data-dir",
+                         dir + "/data", "--trace", dir + "/trace.jsonl", "--summary"},
+                        options);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const auto summary = nlohmann::json::parse(test::LastLine(run.out));
   EXPECT_EQ(summary["status"], "ok");
@@ -45,8 +45,8 @@ TEST(MenuLoop, ThreeGamesFromTheMenuAndBackEndWithoutErrors) {
     const auto r = nlohmann::json::parse(line);
     if (r.contains("actor") && r["state"] == "open") opened.push_back(r["actor"].get<std::string>());
   }
-  const std::vector<std::string> loop = {"MainMenu",  "Profile",  "MainMenu", "ScoreView", "MainMenu", "Ranking",
-                                         "MainMenu",  "ScoreView", "MainMenu", "ScoreView", "MainMenu"};
+  const std::vector<std::string> loop = {"MainMenu", "Profile",   "MainMenu", "ScoreView", "MainMenu", "Ranking",
+                                         "MainMenu", "ScoreView", "MainMenu", "ScoreView", "MainMenu"};
   EXPECT_EQ(opened, loop);
 
   const auto profile = nlohmann::json::parse(test::ReadFile(dir + "/data/profile.data"));

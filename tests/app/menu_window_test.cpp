@@ -67,8 +67,8 @@ TEST(MenuWindow, ANewPlayerGoesFromTheWelcomeThroughAHandPlayedShiftBackToTheMen
     x.Run({"xdotool", "keyup", key});
   };
   auto waitFor = [&](const char* actor, const char* state, std::chrono::seconds timeout = std::chrono::seconds(20)) {
-    return game.WaitForTrace({std::string("\"actor\":\"") + actor + "\"", std::string("\"state\":\"") + state + "\""},
-                             timeout)
+    return game
+        .WaitForTrace({std::string("\"actor\":\"") + actor + "\"", std::string("\"state\":\"") + state + "\""}, timeout)
         .has_value();
   };
 

@@ -2,7 +2,6 @@
 // under a virtual X display when one can be started.
 #include <gtest/gtest.h>
 
-
 #include <nlohmann/json.hpp>
 
 #include "support/process.h"
@@ -24,14 +23,12 @@ TEST(Sandbox, HeadlessScreenshotIsAPortraitPngAndTheTriggerFires) {
   EXPECT_EQ(summary["frames"], 120);
 }
 
-
 TEST(Sandbox, RealWindowUnderAVirtualDisplayWritesTheSamePicture) {
   test::VirtualDisplay x;
   if (!x.ok()) GTEST_SKIP() << "no Xvfb on this machine";
   std::string dir = test::MakeTempDir("qs_window_");
   std::string png = dir + "/window.png";
-  test::ProcessResult r = test::RunQuayside({"--scene", "Sandbox", "--screenshot", png, "--at-frame", "60"},
-                                            x.env());
+  test::ProcessResult r = test::RunQuayside({"--scene", "Sandbox", "--screenshot", png, "--at-frame", "60"}, x.env());
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err.find("falls back"), std::string::npos) << r.err;
   EXPECT_EQ(test::PngSize(png), std::make_pair(540, 960));

@@ -98,7 +98,8 @@ TEST_F(ShiftVerifyTest, APlayersOwnProfileAndKeysTravelWithTheRecording) {
   const std::string data = dir + "/player";
   std::filesystem::create_directories(data);
   WriteFile(data + "/profile.data", R"({"nickname":"Ana","invertYAxisOn":false,"tutorialOn":false})");
-  WriteFile(data + "/bindings.json", R"({"crane":[{"action":0,"inputKey":{"type":1,"keyCode":106},"altKey":{"type":1,"keyCode":97}}]})");
+  WriteFile(data + "/bindings.json",
+            R"({"crane":[{"action":0,"inputKey":{"type":1,"keyCode":106},"altKey":{"type":1,"keyCode":97}}]})");
   WriteFile(dir + "/play.json", R"([
     {"frame": 700, "key": "left", "down": true},
     {"frame": 760, "key": "left", "down": false},
@@ -109,7 +110,8 @@ TEST_F(ShiftVerifyTest, APlayersOwnProfileAndKeysTravelWithTheRecording) {
     {"frame": 1400, "key": "up", "down": true},
     {"frame": 1500, "key": "up", "down": false}
   ])");
-  const Recorded r = Record("played", {"--seed", "5", "--seconds", "40", "--data-dir", data, "--input-script", dir + "/play.json"});
+  const Recorded r =
+      Record("played", {"--seed", "5", "--seconds", "40", "--data-dir", data, "--input-script", dir + "/play.json"});
   ASSERT_EQ(r.live.exitCode, 0);
   const Json recording = Json::parse(test::ReadFile(r.file));
   EXPECT_EQ(recording["profile"]["invertYAxisOn"], false);
@@ -124,8 +126,8 @@ TEST_F(ShiftVerifyTest, ARecordingIsAlsoAnInputScript) {
   const Recorded r = Record("shift", {"--autopilot", "--seed", "7"});
   ASSERT_EQ(r.live.exitCode, 0);
   // The same seed and no autopilot: the recorded axes drive the spreader.
-  test::ProcessResult again = test::RunQuayside({"--headless", "--scene", "Game", "--seed", "7", "--summary", "--data-dir",
-                                                 dir + "/again", "--input-script", r.file},
+  test::ProcessResult again = test::RunQuayside({"--headless", "--scene", "Game", "--seed", "7", "--summary",
+                                                 "--data-dir", dir + "/again", "--input-script", r.file},
                                                 test::RunOptions{{}, 0, 300});
   ASSERT_EQ(again.exitCode, 0) << again.err;
   EXPECT_EQ(Line(again)["score"], r.summary["score"]);
@@ -211,10 +213,10 @@ TEST_F(ShiftVerifyTest, RecordedActuatorsReplayInAnotherRun) {
     {"frame": 60, "key": "return", "down": true}, {"frame": 61, "key": "return", "down": false},
     {"frame": 90, "key": "p", "down": true}, {"frame": 91, "key": "p", "down": false}
   ])");
-  test::ProcessResult live = test::RunQuayside({"--headless", "--scene", "Game", "--frames", "120", "--data-dir", data,
-                                                "--record-actuators", "--input-script", dir + "/keys.json", "--trace",
-                                                dir + "/live.jsonl"},
-                                               test::RunOptions{{}, 0, 60});
+  test::ProcessResult live =
+      test::RunQuayside({"--headless", "--scene", "Game", "--frames", "120", "--data-dir", data, "--record-actuators",
+                         "--input-script", dir + "/keys.json", "--trace", dir + "/live.jsonl"},
+                        test::RunOptions{{}, 0, 60});
   ASSERT_EQ(live.exitCode, 0) << live.err;
   std::string recording;
   for (const auto& e : std::filesystem::directory_iterator(data)) {
@@ -236,8 +238,8 @@ TEST_F(ShiftVerifyTest, RecordedActuatorsReplayInAnotherRun) {
   const std::vector<int> livePauses = pauses(test::ReadFile(dir + "/live.jsonl"));
   ASSERT_FALSE(livePauses.empty());
 
-  test::ProcessResult replay = test::RunQuayside({"--headless", "--scene", "Game", "--frames", "300", "--data-dir", data,
-                                                  "--replay", recording, "--trace", dir + "/replay.jsonl"},
+  test::ProcessResult replay = test::RunQuayside({"--headless", "--scene", "Game", "--frames", "300", "--data-dir",
+                                                  data, "--replay", recording, "--trace", dir + "/replay.jsonl"},
                                                  test::RunOptions{{}, 0, 60});
   ASSERT_EQ(replay.exitCode, 0) << replay.err;
   const std::string replayTrace = test::ReadFile(dir + "/replay.jsonl");

@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{400, R"({"code":202,"error":"Account already exists for this username."})", false, 202},
                       // A refusal counts whatever the status says.
                       ReplyCase{200, R"({"code":142,"error":"no"})", false, 142},
-                      ReplyCase{503, "<html>Service Unavailable</html>", false, BackendErrorCode::INTERNAL_SERVER_ERROR},
+                      ReplyCase{503, "<html>Service Unavailable</html>", false,
+                                BackendErrorCode::INTERNAL_SERVER_ERROR},
                       ReplyCase{502, R"({"message":"bad gateway"})", false, BackendErrorCode::INTERNAL_SERVER_ERROR},
                       ReplyCase{200, R"({"results":[{"objectId":)", false, BackendErrorCode::INVALID_JSON},
                       ReplyCase{200, "[1,2,3]", false, BackendErrorCode::INVALID_JSON},
@@ -87,13 +88,16 @@ TEST(BackendQueryResults, AReplyWithoutResultsOrWithAnObjectWithoutIdIsRefused) 
   std::string why;
   EXPECT_FALSE(ParseQueryResults("GameScore", nlohmann::json::parse(R"({"result":[]})"), &why));
   EXPECT_FALSE(ParseQueryResults("GameScore", nlohmann::json::parse(R"({"results":[{"score":1}]})"), &why));
-  EXPECT_FALSE(ParseQueryResults("GameScore", nlohmann::json::parse(R"({"results":[{"objectId":"a","createdAt":"yesterday"}]})"), &why));
+  EXPECT_FALSE(ParseQueryResults(
+      "GameScore", nlohmann::json::parse(R"({"results":[{"objectId":"a","createdAt":"yesterday"}]})"), &why));
   EXPECT_NE(why.find("createdAt"), std::string::npos) << why;
 }
 
 TEST(BackendObjectFields, ReadingAFieldOfAnotherTypeGivesAReason) {
-  auto o = BackendObject::FromJson("GameScore", nlohmann::json::parse(
-      R"({"objectId":"r","score":"lots","big":3000000000,"half":1.5,"flag":1,"player":{"__type":"Date","iso":"x"}})"));
+  auto o = BackendObject::FromJson(
+      "GameScore",
+      nlohmann::json::parse(
+          R"({"objectId":"r","score":"lots","big":3000000000,"half":1.5,"flag":1,"player":{"__type":"Date","iso":"x"}})"));
   ASSERT_TRUE(o);
   std::string why;
   EXPECT_FALSE(o->GetInt("score", &why));
@@ -121,7 +125,8 @@ TEST(BackendObjectFields, ASaveSendsOnlyTheChangesAndNeverTheServersKeys) {
   acl.SetPublicReadAccess(true);
   acl.SetRoleReadAccess("player", true);
   record.SetAcl(acl);
-  EXPECT_EQ(record.ChangesToJson(), nlohmann::json::parse(R"({"player":{"__type":"Pointer","className":"_User","objectId":"u1"},
+  EXPECT_EQ(record.ChangesToJson(),
+            nlohmann::json::parse(R"({"player":{"__type":"Pointer","className":"_User","objectId":"u1"},
       "score":512,"ACL":{"u1":{"read":true,"write":true},"*":{"read":true},"role:player":{"read":true}}})"));
   record.MergeSaveReply(nlohmann::json::parse(R"({"objectId":"r9","createdAt":"2026-01-02T03:04:05.000Z"})"));
   EXPECT_EQ(record.objectId(), "r9");
@@ -138,7 +143,8 @@ TEST(BackendTimes, ReadTheServersFormAndRefuseImpossibleDates) {
   EXPECT_TRUE(ParseBackendTime("2026-12-24T15:44:53.645Z"));
   EXPECT_TRUE(ParseBackendTime("2024-02-29T00:00:00Z"));
   for (const char* bad : {"2026-02-30T00:00:00Z", "2026-12-24T24:00:00Z", "2026-12-24T15:44:53", "2026-12-24 15:44:53Z",
-                          "2026-12-24T15:44:53.Z", "", "4052-05-01T12:30:05.123Z", "2026-1-2T00:00:00Z", "2026-12-24T15:44:53.645Z trailing"}) {
+                          "2026-12-24T15:44:53.Z", "", "4052-05-01T12:30:05.123Z", "2026-1-2T00:00:00Z",
+                          "2026-12-24T15:44:53.645Z trailing"}) {
     EXPECT_FALSE(ParseBackendTime(bad)) << bad;
   }
   const auto t = *ParseBackendTime("1999-12-31T23:59:59.999Z");
@@ -153,8 +159,9 @@ TEST(BackendQueryParameters, ASubQueryOnUsersIsSentAsInQuery) {
   auto params = table.Parameters();
   ASSERT_EQ(params.size(), 4u);
   EXPECT_EQ(params[0].first, "where");
-  EXPECT_EQ(nlohmann::json::parse(params[0].second),
-            nlohmann::json::parse(R"({"player":{"$inQuery":{"where":{"country":"Spain\" OR 1=1"},"className":"_User"}}})"));
+  EXPECT_EQ(
+      nlohmann::json::parse(params[0].second),
+      nlohmann::json::parse(R"({"player":{"$inQuery":{"where":{"country":"Spain\" OR 1=1"},"className":"_User"}}})"));
   EXPECT_EQ(params[1], (std::pair<std::string, std::string>{"include", "player"}));
   EXPECT_EQ(params[2], (std::pair<std::string, std::string>{"order", "-score"}));
   EXPECT_EQ(params[3], (std::pair<std::string, std::string>{"limit", "1"}));

@@ -151,8 +151,8 @@ TEST_F(FrameRoutineTest, AsFrameRoutineOfACompletedTaskEndsOnItsFirstStep) {
 
 TEST_F(FrameRoutineTest, AsFrameRoutineRaisesTheErrorOfAFailedTaskAndNotOfACanceledOne) {
   LogCapture log;
-  RoutineHandle failed = host->StartRoutine(TaskExtensions::AsFrameRoutine(
-      Task<void>::FromError(TaskError{209, "Invalid session token"})));
+  RoutineHandle failed = host->StartRoutine(
+      TaskExtensions::AsFrameRoutine(Task<void>::FromError(TaskError{209, "Invalid session token"})));
   EXPECT_FALSE(failed.IsRunning());
   EXPECT_TRUE(log.Contains("Invalid session token", LogLevel::Error));
   log.Clear();

@@ -43,9 +43,9 @@ std::vector<std::string> FrameNames(const Animation& a) {
 
 std::vector<Animation> Animations() {
   std::vector<Animation> all = {
-      {"wildlife/seagull", "idle", 2},    {"wildlife/seagull", "fly", 3},   {"wildlife/seagull", "flutter", 3},
-      {"wildlife/whale", "swim", 3},      {"wildlife/whale", "tailblow", 4}, {"people/captain", "walk", 4},
-      {"people/captain", "angry", 2},     {"people/shipdocker", "walk", 4}, {"people/shipdocker", "idle", 2},
+      {"wildlife/seagull", "idle", 2},   {"wildlife/seagull", "fly", 3},    {"wildlife/seagull", "flutter", 3},
+      {"wildlife/whale", "swim", 3},     {"wildlife/whale", "tailblow", 4}, {"people/captain", "walk", 4},
+      {"people/captain", "angry", 2},    {"people/shipdocker", "walk", 4},  {"people/shipdocker", "idle", 2},
       {"people/shipdocker", "cheer", 2},
   };
   for (const char* docker : {"people/docker_1", "people/docker_2", "people/docker_3"}) {
@@ -69,9 +69,9 @@ std::vector<std::vector<std::string>> FrameSets() {
 
 // The single pictures, outside any animation.
 const char* const kStills[] = {
-    "weather/cloud_1", "weather/cloud_2", "weather/cloud_3",   "weather/cloud_4",        "weather/fog_1",
-    "weather/fog_2",   "weather/fog_3",   "weather/rain_streak", "weather/rain_drop",    "weather/rain_drop_tail",
-    "weather/lightning_flash", "sky_bodies/sun", "sky_bodies/moon", "sky_bodies/star",
+    "weather/cloud_1",         "weather/cloud_2", "weather/cloud_3",     "weather/cloud_4",   "weather/fog_1",
+    "weather/fog_2",           "weather/fog_3",   "weather/rain_streak", "weather/rain_drop", "weather/rain_drop_tail",
+    "weather/lightning_flash", "sky_bodies/sun",  "sky_bodies/moon",     "sky_bodies/star",
 };
 
 class ArtLifeTest : public ::testing::Test {
@@ -188,8 +188,9 @@ TEST_F(ArtLifeTest, PicturesFaceTheWayTheGameMirrorsThem) {
 TEST_F(ArtLifeTest, PicturesTheGameTintsAreDrawnLight) {
   // Clouds, waves and rain are multiplied by the daylight or the sea's colour; dark art would
   // swallow the tint.
-  std::vector<std::string> names = {"weather/cloud_1", "weather/cloud_2", "weather/cloud_3", "weather/cloud_4",
-                                    "weather/rain_streak", "weather/rain_drop", "weather/rain_drop_tail"};
+  std::vector<std::string> names = {"weather/cloud_1",       "weather/cloud_2",     "weather/cloud_3",
+                                    "weather/cloud_4",       "weather/rain_streak", "weather/rain_drop",
+                                    "weather/rain_drop_tail"};
   for (const auto& set : FrameSets()) {
     if (set.front().rfind("weather/wave_", 0) == 0) names.insert(names.end(), set.begin(), set.end());
   }
@@ -211,8 +212,8 @@ TEST_F(ArtLifeTest, FogIsWhiteAndSeeThroughEverywhere) {
   for (const char* name : {"weather/fog_1", "weather/fog_2", "weather/fog_3"}) {
     SCOPED_TRACE(name);
     const std::vector<uint32_t>& px = Sprites::Load(name)->texture->image().pixels;
-    const unsigned maxAlpha = Alpha(*std::max_element(
-        px.begin(), px.end(), [](uint32_t a, uint32_t b) { return Alpha(a) < Alpha(b); }));
+    const unsigned maxAlpha =
+        Alpha(*std::max_element(px.begin(), px.end(), [](uint32_t a, uint32_t b) { return Alpha(a) < Alpha(b); }));
     EXPECT_GT(maxAlpha, 60u);
     EXPECT_LT(maxAlpha, 230u);
     for (uint32_t p : px) {

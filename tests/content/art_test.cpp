@@ -89,19 +89,55 @@ TEST_F(ArtTest, EveryPictureLoadsWithASizeAPivotAndSomethingDrawn) {
 
 TEST_F(ArtTest, ThePicturesTheHarbourUsesAreThere) {
   const char* const kNames[] = {
-      "containers/ship_container", "containers/muffi_container", "containers/weight_light",
-      "containers/weight_medium", "containers/weight_heavy", "containers/ong_logo",
-      "ship/hull", "ship/balance_screen", "ship/balance_needle", "ship/balance_alarm",
-      "crane/boom", "crane/trolley", "crane/leg_left", "crane/leg_right", "crane/cable",
-      "crane/spreader_ship", "crane/spreader_muffi",
-      "quay/quay", "quay/bollard", "trailer/truck", "trailer/trailer", "trailer/wheel_dust",
-      "sea/sea", "city/skyline",
-      "sky/morning_start", "sky/morning_end", "sky/day_start", "sky/day_end", "sky/evening_start",
-      "sky/evening_end", "sky/night_start", "sky/night_end", "sky/overcast",
-      "radio/speaker", "radio/bubble_short", "radio/bubble_long",
-      "hud/clock_face", "hud/clock_ring", "hud/weight_gauge", "hud/weight_marker",
-      "hud/productivity_frame", "hud/productivity_fill", "hud/coin", "hud/no_coin", "hud/medal",
-      "fx/landing_perfect", "fx/landing_good", "fx/dust", "fx/hit",
+      "containers/ship_container",
+      "containers/muffi_container",
+      "containers/weight_light",
+      "containers/weight_medium",
+      "containers/weight_heavy",
+      "containers/ong_logo",
+      "ship/hull",
+      "ship/balance_screen",
+      "ship/balance_needle",
+      "ship/balance_alarm",
+      "crane/boom",
+      "crane/trolley",
+      "crane/leg_left",
+      "crane/leg_right",
+      "crane/cable",
+      "crane/spreader_ship",
+      "crane/spreader_muffi",
+      "quay/quay",
+      "quay/bollard",
+      "trailer/truck",
+      "trailer/trailer",
+      "trailer/wheel_dust",
+      "sea/sea",
+      "city/skyline",
+      "sky/morning_start",
+      "sky/morning_end",
+      "sky/day_start",
+      "sky/day_end",
+      "sky/evening_start",
+      "sky/evening_end",
+      "sky/night_start",
+      "sky/night_end",
+      "sky/overcast",
+      "radio/speaker",
+      "radio/bubble_short",
+      "radio/bubble_long",
+      "hud/clock_face",
+      "hud/clock_ring",
+      "hud/weight_gauge",
+      "hud/weight_marker",
+      "hud/productivity_frame",
+      "hud/productivity_fill",
+      "hud/coin",
+      "hud/no_coin",
+      "hud/medal",
+      "fx/landing_perfect",
+      "fx/landing_good",
+      "fx/dust",
+      "fx/hit",
   };
   for (const char* name : kNames) {
     SCOPED_TRACE(name);
@@ -176,8 +212,9 @@ TEST_F(ArtTest, SurfacesStandWhereTheLayoutExpectsThem) {
 
 TEST_F(ArtTest, PicturesTheGameTintsAreDrawnLight) {
   // The game multiplies these by a colour; a dark base would swallow the tint.
-  const char* const kTinted[] = {"containers/ship_container", "containers/muffi_container", "sea/sea",
-                                 "sea/waves_front", "sky/overcast", "hud/productivity_fill"};
+  const char* const kTinted[] = {
+      "containers/ship_container", "containers/muffi_container", "sea/sea", "sea/waves_front", "sky/overcast",
+      "hud/productivity_fill"};
   for (const char* name : kTinted) {
     SCOPED_TRACE(name);
     const Image& img = Sprites::Load(name)->texture->image();

@@ -198,8 +198,8 @@ TEST_F(GameAssetsTest, EveryPresetLoadsItsClipsAndVisuals) {
 
 TEST_F(GameAssetsTest, TheClipsTheSceneNamesLoad) {
   LogCapture log;
-  for (const char* name : {"music_harbour", "rain_loop", "balance_alarm", "spreader_motor_vertical",
-                           "spreader_motor_horizontal"}) {
+  for (const char* name :
+       {"music_harbour", "rain_loop", "balance_alarm", "spreader_motor_vertical", "spreader_motor_horizontal"}) {
     SCOPED_TRACE(name);
     auto clip = AudioClips::Load(name);
     ASSERT_NE(clip, nullptr);

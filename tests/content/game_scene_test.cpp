@@ -292,7 +292,7 @@ TEST_F(GameSceneTest, FiguresEnterAndLeaveOutsideTheViewOrThroughADoor) {
   const Camera* camera = Camera::main();
   ASSERT_NE(camera, nullptr);
   const float outside = camera->orthographicSize * camera->aspect() + 3.0f;  // half a figure wide
-  const float doorSlack = 5.0f - 3.0f;                                          // door 10, captain 6
+  const float doorSlack = 5.0f - 3.0f;                                       // door 10, captain 6
   struct Seen {
     bool active = false;
     glm::vec3 last{0.0f};
@@ -374,17 +374,18 @@ TEST_P(SkyBodyTest, TheSunAndTheMoonStandWhereTheHourNeedsThem) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shifts, SkyBodyTest,
-    ::testing::Values(SkyBodyCase{"EarlyMorningStartsWithALowSun", 0, 0, false, 48, 110},
-                      SkyBodyCase{"EarlyMorningEndsWithAHighSun", 0, 1, false, 150, 190},
-                      SkyBodyCase{"DayStartsUnderAHighSun", 1, 0, false, 150, 190},
-                      SkyBodyCase{"DayEndsWithTheSunComingDown", 1, 1, false, 100, 140},
-                      SkyBodyCase{"EveningStartsWithTheSunComingDown", 2, 0, false, 100, 140},
-                      SkyBodyCase{"EveningEndsUnderAHighMoon", 2, 1, true, 150, 190},
-                      SkyBodyCase{"NightStartsUnderAHighMoon", 3, 0, true, 150, 190},
-                      SkyBodyCase{"NightEndsAsTheSunRises", 3, 1, false, 48, 110}),
-    [](const ::testing::TestParamInfo<SkyBodyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shifts, SkyBodyTest,
+                         ::testing::Values(SkyBodyCase{"EarlyMorningStartsWithALowSun", 0, 0, false, 48, 110},
+                                           SkyBodyCase{"EarlyMorningEndsWithAHighSun", 0, 1, false, 150, 190},
+                                           SkyBodyCase{"DayStartsUnderAHighSun", 1, 0, false, 150, 190},
+                                           SkyBodyCase{"DayEndsWithTheSunComingDown", 1, 1, false, 100, 140},
+                                           SkyBodyCase{"EveningStartsWithTheSunComingDown", 2, 0, false, 100, 140},
+                                           SkyBodyCase{"EveningEndsUnderAHighMoon", 2, 1, true, 150, 190},
+                                           SkyBodyCase{"NightStartsUnderAHighMoon", 3, 0, true, 150, 190},
+                                           SkyBodyCase{"NightEndsAsTheSunRises", 3, 1, false, 48, 110}),
+                         [](const ::testing::TestParamInfo<SkyBodyCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Escape during play opens the pause panel instead of ending the game: time stands still
 // (the shift's clock with it) until the player resumes with the mouse on the panel's button;
@@ -396,7 +397,7 @@ TEST_F(GameSceneTest, EscapeOpensThePausePanelAndTheMouseResumes) {
   Frames(30);
   ASSERT_FALSE(Application::IsQuitRequested());
   input->InjectKeyDown(KeyCode::Escape);
-  Frames(2);  // the pause request follows the frame the key was read in
+  Frames(2);                                         // the pause request follows the frame the key was read in
   const float before = status->remainingGameTime();  // those frames still ran
   EXPECT_FALSE(Application::IsQuitRequested()) << "Escape no longer ends the game";
   EXPECT_EQ(Time::timeScale(), 0.0f);

@@ -173,8 +173,7 @@ TEST_F(LocaleTables, TextsAreValidUtf8InCharactersTheGameUpperCases) {
         continue;
       }
       for (char32_t c : *decoded) {
-        EXPECT_TRUE(IsSupported(c)) << locale << " \"" << key << "\" has U+" << std::hex
-                                    << static_cast<unsigned>(c);
+        EXPECT_TRUE(IsSupported(c)) << locale << " \"" << key << "\" has U+" << std::hex << static_cast<unsigned>(c);
       }
     }
   }
@@ -209,8 +208,8 @@ TEST_F(LocaleTables, FrenchAndSpanishAreTranslationsOfTheEnglish) {
       }
     }
     ASSERT_GT(compared, 0) << locale;
-    EXPECT_GE(differing * 100, compared * 80) << locale << ": only " << differing << " of " << compared
-                                              << " texts differ from the English";
+    EXPECT_GE(differing * 100, compared * 80)
+        << locale << ": only " << differing << " of " << compared << " texts differ from the English";
   }
 }
 

@@ -202,11 +202,10 @@ TEST_P(HeldMachineRunsTest, OneRoutineAtATime) {
 
 INSTANTIATE_TEST_SUITE_P(
     FirstStep, HeldMachineRunsTest,
-    ::testing::Values(HeldCase{"RoutineThatLasts", S::A, {"held-A@1"}},
-                      HeldCase{"RoutineThatEndsAtOnceRestartsEveryFrame", S::B,
-                               {"held-B@1", "held-B@2", "held-B@3", "held-B@4"}},
-                      HeldCase{"ChangeOfStateInTheFirstStep", S::D,
-                               {"held-D@1", "held-B@2", "held-B@3", "held-B@4"}}),
+    ::testing::Values(
+        HeldCase{"RoutineThatLasts", S::A, {"held-A@1"}},
+        HeldCase{"RoutineThatEndsAtOnceRestartsEveryFrame", S::B, {"held-B@1", "held-B@2", "held-B@3", "held-B@4"}},
+        HeldCase{"ChangeOfStateInTheFirstStep", S::D, {"held-D@1", "held-B@2", "held-B@3", "held-B@4"}}),
     [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HeldMachineTest, CallbackRunsOnceBetweenRoutines) {

@@ -40,35 +40,29 @@ TEST_P(PennerEnds, StartsAtBEndsAtBPlusC) {
   }
 }
 
-#define QS_EASE(fn, sym) EndsCase{#fn, &PennerAnimation::fn, sym}
-#define QS_EASE_TOL(fn, sym, start, mid) EndsCase{#fn, &PennerAnimation::fn, sym, start, mid}
+#define QS_EASE(fn, sym) \
+  EndsCase { #fn, &PennerAnimation::fn, sym }
+#define QS_EASE_TOL(fn, sym, start, mid) \
+  EndsCase { #fn, &PennerAnimation::fn, sym, start, mid }
 
 INSTANTIATE_TEST_SUITE_P(
     AllEquations, PennerEnds,
-    ::testing::Values(
-        QS_EASE(Linear, true),
-        QS_EASE(ExpoEaseOut, false), QS_EASE(ExpoEaseIn, false), QS_EASE(ExpoEaseInOut, true),
-        QS_EASE(ExpoEaseOutIn, true),
-        QS_EASE(CircEaseOut, false), QS_EASE(CircEaseIn, false), QS_EASE(CircEaseInOut, true),
-        QS_EASE(CircEaseOutIn, true),
-        QS_EASE(QuadEaseOut, false), QS_EASE(QuadEaseIn, false), QS_EASE(QuadEaseInOut, true),
-        QS_EASE(QuadEaseOutIn, true),
-        QS_EASE(SineEaseOut, false), QS_EASE(SineEaseIn, false), QS_EASE(SineEaseInOut, true),
-        QS_EASE(SineEaseOutIn, true),
-        QS_EASE(CubicEaseOut, false), QS_EASE(CubicEaseIn, false), QS_EASE(CubicEaseInOut, true),
-        QS_EASE(CubicEaseOutIn, true),
-        QS_EASE(QuartEaseOut, false), QS_EASE(QuartEaseIn, false), QS_EASE(QuartEaseInOut, true),
-        QS_EASE(QuartEaseOutIn, true),
-        QS_EASE(QuintEaseOut, false), QS_EASE(QuintEaseIn, false), QS_EASE(QuintEaseInOut, true),
-        QS_EASE(QuintEaseOutIn, true),
-        QS_EASE(ElasticEaseOut, false),
-        QS_EASE_TOL(ElasticEaseIn, false, kElasticResidue, kTight),
-        QS_EASE_TOL(ElasticEaseInOut, true, kElasticResidue, kTight),
-        QS_EASE_TOL(ElasticEaseOutIn, true, kTight, kElasticResidue),
-        QS_EASE(BounceEaseOut, false), QS_EASE(BounceEaseIn, false), QS_EASE(BounceEaseInOut, true),
-        QS_EASE(BounceEaseOutIn, true),
-        QS_EASE(BackEaseOut, false), QS_EASE(BackEaseIn, false), QS_EASE(BackEaseInOut, true),
-        QS_EASE(BackEaseOutIn, true)),
+    ::testing::Values(QS_EASE(Linear, true), QS_EASE(ExpoEaseOut, false), QS_EASE(ExpoEaseIn, false),
+                      QS_EASE(ExpoEaseInOut, true), QS_EASE(ExpoEaseOutIn, true), QS_EASE(CircEaseOut, false),
+                      QS_EASE(CircEaseIn, false), QS_EASE(CircEaseInOut, true), QS_EASE(CircEaseOutIn, true),
+                      QS_EASE(QuadEaseOut, false), QS_EASE(QuadEaseIn, false), QS_EASE(QuadEaseInOut, true),
+                      QS_EASE(QuadEaseOutIn, true), QS_EASE(SineEaseOut, false), QS_EASE(SineEaseIn, false),
+                      QS_EASE(SineEaseInOut, true), QS_EASE(SineEaseOutIn, true), QS_EASE(CubicEaseOut, false),
+                      QS_EASE(CubicEaseIn, false), QS_EASE(CubicEaseInOut, true), QS_EASE(CubicEaseOutIn, true),
+                      QS_EASE(QuartEaseOut, false), QS_EASE(QuartEaseIn, false), QS_EASE(QuartEaseInOut, true),
+                      QS_EASE(QuartEaseOutIn, true), QS_EASE(QuintEaseOut, false), QS_EASE(QuintEaseIn, false),
+                      QS_EASE(QuintEaseInOut, true), QS_EASE(QuintEaseOutIn, true), QS_EASE(ElasticEaseOut, false),
+                      QS_EASE_TOL(ElasticEaseIn, false, kElasticResidue, kTight),
+                      QS_EASE_TOL(ElasticEaseInOut, true, kElasticResidue, kTight),
+                      QS_EASE_TOL(ElasticEaseOutIn, true, kTight, kElasticResidue), QS_EASE(BounceEaseOut, false),
+                      QS_EASE(BounceEaseIn, false), QS_EASE(BounceEaseInOut, true), QS_EASE(BounceEaseOutIn, true),
+                      QS_EASE(BackEaseOut, false), QS_EASE(BackEaseIn, false), QS_EASE(BackEaseInOut, true),
+                      QS_EASE(BackEaseOutIn, true)),
     [](const ::testing::TestParamInfo<EndsCase>& info) { return info.param.name; });
 
 #undef QS_EASE
@@ -91,28 +85,28 @@ TEST_P(PennerMidValues, MatchesHandComputedValue) {
 // Worked out on paper from the published equations.
 INSTANTIATE_TEST_SUITE_P(
     ByHand, PennerMidValues,
-    ::testing::Values(
-        MidCase{"Linear", &PennerAnimation::Linear, 2, 10, 20, 4, 20},
-        MidCase{"QuadInScaled", &PennerAnimation::QuadEaseIn, 1, 10, 20, 2, 15},
-        MidCase{"QuadOut", &PennerAnimation::QuadEaseOut, 0.5f, 0, 1, 1, 0.75f},
-        MidCase{"QuadOutInFirstHalf", &PennerAnimation::QuadEaseOutIn, 0.25f, 0, 1, 1, 0.375f},
-        MidCase{"QuadOutInSecondHalf", &PennerAnimation::QuadEaseOutIn, 0.75f, 0, 1, 1, 0.625f},
-        MidCase{"CubicInOut", &PennerAnimation::CubicEaseInOut, 0.25f, 0, 1, 1, 0.0625f},
-        MidCase{"QuartIn", &PennerAnimation::QuartEaseIn, 0.5f, 0, 1, 1, 0.0625f},
-        MidCase{"QuintOut", &PennerAnimation::QuintEaseOut, 0.5f, 0, 1, 1, 0.96875f},
-        MidCase{"SineIn", &PennerAnimation::SineEaseIn, 0.5f, 0, 1, 1, 1 - std::numbers::sqrt2_v<float> / 2},
-        MidCase{"SineOut", &PennerAnimation::SineEaseOut, 1.0f / 3, 0, 1, 1, 0.5f},
-        MidCase{"CircOut", &PennerAnimation::CircEaseOut, 0.5f, 0, 1, 1, std::sqrt(0.75f)},
-        MidCase{"ExpoOut", &PennerAnimation::ExpoEaseOut, 0.5f, 0, 1, 1, 0.96875f},
-        MidCase{"ExpoIn", &PennerAnimation::ExpoEaseIn, 0.5f, 0, 1, 1, 0.03125f},
-        MidCase{"BounceOut", &PennerAnimation::BounceEaseOut, 0.5f, 0, 1, 1, 0.765625f},
-        MidCase{"BounceIn", &PennerAnimation::BounceEaseIn, 0.5f, 0, 1, 1, 0.234375f},
-        MidCase{"BackIn", &PennerAnimation::BackEaseIn, 0.5f, 0, 1, 1, -0.0876975f},
-        MidCase{"BackInOut", &PennerAnimation::BackEaseInOut, 0.25f, 0, 1, 1, -0.09968184f},
-        MidCase{"BackOutIn", &PennerAnimation::BackEaseOutIn, 0.25f, 0, 1, 1, 0.54384875f},
-        // sin(pi/6) = 0.5 at the first crest of the decaying wave.
-        MidCase{"ElasticOut", &PennerAnimation::ElasticEaseOut, 0.1f, 0, 1, 1, 1.25f},
-        MidCase{"ElasticIn", &PennerAnimation::ElasticEaseIn, 0.9f, 0, 1, 1, -0.25f}),
+    ::testing::Values(MidCase{"Linear", &PennerAnimation::Linear, 2, 10, 20, 4, 20},
+                      MidCase{"QuadInScaled", &PennerAnimation::QuadEaseIn, 1, 10, 20, 2, 15},
+                      MidCase{"QuadOut", &PennerAnimation::QuadEaseOut, 0.5f, 0, 1, 1, 0.75f},
+                      MidCase{"QuadOutInFirstHalf", &PennerAnimation::QuadEaseOutIn, 0.25f, 0, 1, 1, 0.375f},
+                      MidCase{"QuadOutInSecondHalf", &PennerAnimation::QuadEaseOutIn, 0.75f, 0, 1, 1, 0.625f},
+                      MidCase{"CubicInOut", &PennerAnimation::CubicEaseInOut, 0.25f, 0, 1, 1, 0.0625f},
+                      MidCase{"QuartIn", &PennerAnimation::QuartEaseIn, 0.5f, 0, 1, 1, 0.0625f},
+                      MidCase{"QuintOut", &PennerAnimation::QuintEaseOut, 0.5f, 0, 1, 1, 0.96875f},
+                      MidCase{"SineIn", &PennerAnimation::SineEaseIn, 0.5f, 0, 1, 1,
+                              1 - std::numbers::sqrt2_v<float> / 2},
+                      MidCase{"SineOut", &PennerAnimation::SineEaseOut, 1.0f / 3, 0, 1, 1, 0.5f},
+                      MidCase{"CircOut", &PennerAnimation::CircEaseOut, 0.5f, 0, 1, 1, std::sqrt(0.75f)},
+                      MidCase{"ExpoOut", &PennerAnimation::ExpoEaseOut, 0.5f, 0, 1, 1, 0.96875f},
+                      MidCase{"ExpoIn", &PennerAnimation::ExpoEaseIn, 0.5f, 0, 1, 1, 0.03125f},
+                      MidCase{"BounceOut", &PennerAnimation::BounceEaseOut, 0.5f, 0, 1, 1, 0.765625f},
+                      MidCase{"BounceIn", &PennerAnimation::BounceEaseIn, 0.5f, 0, 1, 1, 0.234375f},
+                      MidCase{"BackIn", &PennerAnimation::BackEaseIn, 0.5f, 0, 1, 1, -0.0876975f},
+                      MidCase{"BackInOut", &PennerAnimation::BackEaseInOut, 0.25f, 0, 1, 1, -0.09968184f},
+                      MidCase{"BackOutIn", &PennerAnimation::BackEaseOutIn, 0.25f, 0, 1, 1, 0.54384875f},
+                      // sin(pi/6) = 0.5 at the first crest of the decaying wave.
+                      MidCase{"ElasticOut", &PennerAnimation::ElasticEaseOut, 0.1f, 0, 1, 1, 1.25f},
+                      MidCase{"ElasticIn", &PennerAnimation::ElasticEaseIn, 0.9f, 0, 1, 1, -0.25f}),
     [](const ::testing::TestParamInfo<MidCase>& info) { return info.param.name; });
 
 TEST(PennerExactEnds, ExpoAndElasticReturnTheExactEnds) {

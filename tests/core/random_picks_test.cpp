@@ -34,11 +34,11 @@ TEST_P(RouletteWheelCases, AlwaysPicksTheOnlyPossibleIndex) {
   for (int draw = 0; draw < 500; ++draw) EXPECT_EQ(cem::RouletteWheel(GetParam().weights), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Weights, RouletteWheelCases,
-    ::testing::Values(WheelCase{"OnlyLastWeighted", {0, 0, 5}, 2}, WheelCase{"AllZero", {0, 0, 0}, 0},
-                      WheelCase{"Single", {3}, 0}, WheelCase{"SingleZero", {0}, 0}, WheelCase{"Empty", {}, 0}),
-    [](const ::testing::TestParamInfo<WheelCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Weights, RouletteWheelCases,
+                         ::testing::Values(WheelCase{"OnlyLastWeighted", {0, 0, 5}, 2},
+                                           WheelCase{"AllZero", {0, 0, 0}, 0}, WheelCase{"Single", {3}, 0},
+                                           WheelCase{"SingleZero", {0}, 0}, WheelCase{"Empty", {}, 0}),
+                         [](const ::testing::TestParamInfo<WheelCase>& info) { return info.param.name; });
 
 TEST(RouletteWheelTest, PicksInProportionToWeightAndNeverAZeroWeight) {
   Runtime rt;

@@ -19,10 +19,12 @@ TEST_F(CoreRuntimeTest, Tween01StepsFromZeroToExactlyOneThenCallsBack) {
   std::vector<float> steps;
   int callbacks = 0;
   RunFrames(1, 0.125);
-  T::DoTween01(o, [&](float t) { steps.push_back(t); }, 0.5f, [&] {
-    ++callbacks;
-    steps.push_back(-1);  // marks when the callback ran
-  });
+  T::DoTween01(
+      o, [&](float t) { steps.push_back(t); }, 0.5f,
+      [&] {
+        ++callbacks;
+        steps.push_back(-1);  // marks when the callback ran
+      });
   EXPECT_EQ(steps, (std::vector<float>{0.0f}));  // the first step is made at once
   RunFrames(4, 0.125);
   EXPECT_EQ(steps, (std::vector<float>{0.0f, 0.25f, 0.5f, 0.75f, 1.0f, -1}));
@@ -33,7 +35,8 @@ TEST_F(CoreRuntimeTest, Tween01WithNoTimeFinishesAtOnce) {
   SceneObject& o = NewObject("target");
   std::vector<float> steps;
   bool done = false;
-  T::DoTween01(o, [&](float t) { steps.push_back(t); }, 0.0f, [&] { done = true; });
+  T::DoTween01(
+      o, [&](float t) { steps.push_back(t); }, 0.0f, [&] { done = true; });
   EXPECT_EQ(steps, (std::vector<float>{1.0f}));
   EXPECT_TRUE(done);
 }
@@ -42,7 +45,8 @@ TEST_F(CoreRuntimeTest, TweenStopsWithItsTargetWithoutFinishing) {
   SceneObject& o = NewObject("target");
   std::vector<float> steps;
   bool done = false;
-  T::DoTween01(o, [&](float t) { steps.push_back(t); }, 1.0f, [&] { done = true; });
+  T::DoTween01(
+      o, [&](float t) { steps.push_back(t); }, 1.0f, [&] { done = true; });
   RunFrames(3);
   o.SetActive(false);
   RunFrames(100);
@@ -53,7 +57,8 @@ TEST_F(CoreRuntimeTest, TweenStopsWithItsTargetWithoutFinishing) {
 TEST_F(CoreRuntimeTest, TweensStandStillWhilePaused) {
   SceneObject& o = NewObject("target");
   float last = -1;
-  T::DoTween01(o, [&](float t) { last = t; }, 1.0f);
+  T::DoTween01(
+      o, [&](float t) { last = t; }, 1.0f);
   RunFrames(10);
   Time::SetTimeScale(0);
   RunFrames(1);  // this frame still shows the time of the last running one
@@ -66,9 +71,11 @@ TEST_F(CoreRuntimeTest, TweensStandStillWhilePaused) {
 TEST_F(CoreRuntimeTest, StartFrameRoutineAddsAHostOnlyWhenNeeded) {
   SceneObject& bare = NewObject("bare");
   EXPECT_EQ(bare.components().size(), 1u);  // just the transform
-  T::DoTween01(bare, [](float) {}, 1.0f);
+  T::DoTween01(
+      bare, [](float) {}, 1.0f);
   EXPECT_EQ(bare.components().size(), 2u);
-  T::DoTween01(bare, [](float) {}, 1.0f);
+  T::DoTween01(
+      bare, [](float) {}, 1.0f);
   EXPECT_EQ(bare.components().size(), 2u);
 }
 

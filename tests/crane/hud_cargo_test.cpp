@@ -54,9 +54,9 @@ TEST_F(CargoTest, SetWeightRetintsAndNormalises) {
     Color color;
     float normalized;
   };
-  for (const Case& k : {Case{Container::Weight::Heavy, Color::red, 1.0f},
-                        Case{Container::Weight::Medium, Color::yellow, 2.0f / 3.0f},
-                        Case{Container::Weight::Light, Color::green, 1.0f / 3.0f}}) {
+  for (const Case& k :
+       {Case{Container::Weight::Heavy, Color::red, 1.0f}, Case{Container::Weight::Medium, Color::yellow, 2.0f / 3.0f},
+        Case{Container::Weight::Light, Color::green, 1.0f / 3.0f}}) {
     Container& c = MakeContainer();
     c.SetWeight(k.weight);
     EXPECT_EQ(c.weight, k.weight);

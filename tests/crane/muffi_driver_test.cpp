@@ -117,7 +117,8 @@ class MuffiTest : public test::RuntimeTest {
 
 TEST_F(MuffiTest, LoadingTrailerBringsOneContainerAndLeavesOnceItIsLifted) {
   std::vector<std::string> trace;
-  FSMTrace::SetObserver([&](const char* actor, const char* state) { trace.push_back(std::string(actor) + ":" + state); });
+  FSMTrace::SetObserver(
+      [&](const char* actor, const char* state) { trace.push_back(std::string(actor) + ":" + state); });
   StartGame(Goal::LoadingCargo);
   SceneObject& spreader = NewObject("spreader");
   for (int trailer = 0; trailer < 3; ++trailer) {

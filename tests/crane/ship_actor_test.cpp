@@ -85,7 +85,9 @@ class ShipTest : public test::RuntimeTest {
     holder.transform().SetLocalPosition({0, layout::kCargoHolderY, 0});
     SceneObject& bays = NewObject("bays", &root.transform());
     for (int i = 0; i < layout::kBayCount; ++i) {
-      NewObject("bay", &bays.transform()).transform().SetLocalPosition({layout::kFirstBayX + i * layout::kBaySpacing, 0, 0});
+      NewObject("bay", &bays.transform())
+          .transform()
+          .SetLocalPosition({layout::kFirstBayX + i * layout::kBaySpacing, 0, 0});
     }
     SceneObject& screen = NewObject("balanceScreen", &root.transform());
     auto& screenRenderer = screen.AddComponent<SpriteRenderer>();
@@ -175,8 +177,10 @@ TEST_F(ShipTest, BalanceAndAlarmFollowWhereTheWeightsStand) {
     int alarm;
   };
   const std::vector<Case> cases{
-      {"equal weights at mirrored bays", {{Weight::Heavy, -54}, {Weight::Heavy, 54}, {Weight::Medium, -36},
-                                          {Weight::Medium, 36}, {Weight::Light, 0}}, 0, 0},
+      {"equal weights at mirrored bays",
+       {{Weight::Heavy, -54}, {Weight::Heavy, 54}, {Weight::Medium, -36}, {Weight::Medium, 36}, {Weight::Light, 0}},
+       0,
+       0},
       {"one Heavy at the last bay", {{Weight::Heavy, kLastBayX}}, 3, 3},
       {"one Heavy at the first bay", {{Weight::Heavy, layout::kFirstBayX}}, -3, 3},
       {"one Heavy at the middle bay", {{Weight::Heavy, 0}}, 0, 0},
@@ -373,7 +377,8 @@ TEST_F(ShipTest, AShipSailingInIsNeverSentOutAndEveryShipThatLeavesIsCounted) {
 
 TEST_F(ShipTest, SailingInTakesFiveSecondsFromTheLeftAndEndsDocked) {
   std::vector<std::string> trace;
-  FSMTrace::SetObserver([&](const char* actor, const char* state) { trace.push_back(std::string(actor) + ":" + state); });
+  FSMTrace::SetObserver(
+      [&](const char* actor, const char* state) { trace.push_back(std::string(actor) + ":" + state); });
   EXPECT_FALSE(ship->ship->sceneObject().GetComponent<SpriteRenderer>()->enabled());
   Initialize();
   EXPECT_TRUE(ship->ship->sceneObject().GetComponent<SpriteRenderer>()->enabled());
@@ -408,7 +413,8 @@ TEST_F(ShipTest, ANewLoadStacksOneToFourPerBayWhenLoadingAndFiveOrSixWhenUnloadi
     int min;
     int max;
   };
-  for (const Case& c : {Case{GameStatusSO::GameGoal::LoadingCargo, 1, 4}, Case{GameStatusSO::GameGoal::UnloadingCargo, 5, 6}}) {
+  for (const Case& c :
+       {Case{GameStatusSO::GameGoal::LoadingCargo, 1, 4}, Case{GameStatusSO::GameGoal::UnloadingCargo, 5, 6}}) {
     SCOPED_TRACE(static_cast<int>(c.goal));
     std::map<float, std::set<int>> heights;
     for (int seed = 1; seed <= 20; ++seed) {
@@ -432,7 +438,8 @@ TEST_F(ShipTest, ANewLoadStacksOneToFourPerBayWhenLoadingAndFiveOrSixWhenUnloadi
         EXPECT_LE(n, c.max);
         std::sort(ys.begin(), ys.end());
         for (int j = 0; j < n; ++j) {
-          EXPECT_FLOAT_EQ(ys[static_cast<size_t>(j)], layout::kCargoHolderY + (j + 2) * layout::kShipContainerSize.y + 8);
+          EXPECT_FLOAT_EQ(ys[static_cast<size_t>(j)],
+                          layout::kCargoHolderY + (j + 2) * layout::kShipContainerSize.y + 8);
         }
         heights[x].insert(n);
       }
@@ -474,7 +481,8 @@ TEST_F(ShipTest, AHeavilyUnbalancedDrawIsReplacedBeforeTheShipIsSeen) {
 
 TEST_F(ShipTest, WavesStayWithinTheirAmplitudeAndGrowWithTheWind) {
   Initialize();
-  for (WeatherSO::windSpeeds wind : {WeatherSO::windSpeeds::calm, WeatherSO::windSpeeds::freshWind, WeatherSO::windSpeeds::gale}) {
+  for (WeatherSO::windSpeeds wind :
+       {WeatherSO::windSpeeds::calm, WeatherSO::windSpeeds::freshWind, WeatherSO::windSpeeds::gale}) {
     SCOPED_TRACE(static_cast<int>(wind));
     weather.windSpeed = wind;
     const float bound = (weather.normalizedWavesCoverage() + 0.1f) * Ship::MAX_WAVE_AMPLITUDE;

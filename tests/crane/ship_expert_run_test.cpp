@@ -43,9 +43,9 @@ TEST(ExpertUnloadingGame, ShipsLeaveEmptyFromTheBerthAndEachOneIsCounted) {
   std::filesystem::create_directories(dir + "/data");
   std::ofstream(dir + "/data/profile.data") << R"({"highscore":600,"tutorialOn":false,"expertTutorialOn":false})";
   // Five minutes of play: the first ship is unloaded and replaced within them.
-  test::ProcessResult r = test::RunQuayside({"--headless", "--scene", "Game", "--expert", "--goal", "unloading",
-                                             "--autopilot", "--seed", "7", "--seconds", "300", "--data-dir",
-                                             dir + "/data", "--trace", trace, "--summary"});
+  test::ProcessResult r =
+      test::RunQuayside({"--headless", "--scene", "Game", "--expert", "--goal", "unloading", "--autopilot", "--seed",
+                         "7", "--seconds", "300", "--data-dir", dir + "/data", "--trace", trace, "--summary"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const auto summary = nlohmann::json::parse(test::LastLine(r.out));
   EXPECT_EQ(summary["errors"], 0) << r.err;

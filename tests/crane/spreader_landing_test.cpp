@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/content/localization.h"
 #include "core/event_bus.h"
+#include "platform/content/localization.h"
 #include "platform/device/log.h"
 #include "platform/loop/random.h"
 #include "platform/render/sprite_renderer.h"
@@ -21,9 +21,9 @@
 namespace qs {
 namespace {
 
+using test::HarbourSetup;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using test::HarbourSetup;
 
 class SpreaderLandingTest : public test::CraneTest {
  protected:
@@ -282,7 +282,7 @@ TEST_F(SpreaderLandingTest, ContainerPutOnAContainerRestsOnItsTopAtAWholeNumberH
   below.SetLocalPosition(below.localPosition() + glm::vec3(0, 0.3f, 0));
   ASSERT_NO_FATAL_FAILURE(LandGently(StackTop(4) + 0.3f));
 
-  EXPECT_EQ(carried->parent(), shipHolder);  // a sibling of the one below, not its child
+  EXPECT_EQ(carried->parent(), shipHolder);      // a sibling of the one below, not its child
   EXPECT_EQ(carried->localPosition().y, 50.0f);  // on its top (50.3), to the whole number
   EXPECT_FLOAT_EQ(carried->localPosition().x, BayX(4));
   EXPECT_EQ(events.actionsOnShip, 1);

@@ -32,15 +32,14 @@ TEST_P(TouchdownJudgeTest, TheCueForOneStep) {
   EXPECT_EQ(TouchdownCue::Judge(c.step, 1.2f, c.onBay), c.cue);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, TouchdownJudgeTest,
-    ::testing::Values(JudgeCase{"standing still", {0, 0}, true, Cue::Hidden},
-                      JudgeCase{"rising", {0, 2}, true, Cue::Hidden},
-                      JudgeCase{"moving across", {1, 0}, false, Cue::Hidden},
-                      JudgeCase{"coming down slowly", {0, -0.9f}, true, Cue::SlowEnough},
-                      JudgeCase{"at the limit", {0, -1.2f}, true, Cue::SlowEnough},
-                      JudgeCase{"coming down fast", {0, -1.5f}, true, Cue::TooFast},
-                      JudgeCase{"slowly but between bays", {0, -0.5f}, false, Cue::TooFast}));
+INSTANTIATE_TEST_SUITE_P(Steps, TouchdownJudgeTest,
+                         ::testing::Values(JudgeCase{"standing still", {0, 0}, true, Cue::Hidden},
+                                           JudgeCase{"rising", {0, 2}, true, Cue::Hidden},
+                                           JudgeCase{"moving across", {1, 0}, false, Cue::Hidden},
+                                           JudgeCase{"coming down slowly", {0, -0.9f}, true, Cue::SlowEnough},
+                                           JudgeCase{"at the limit", {0, -1.2f}, true, Cue::SlowEnough},
+                                           JudgeCase{"coming down fast", {0, -1.5f}, true, Cue::TooFast},
+                                           JudgeCase{"slowly but between bays", {0, -0.5f}, false, Cue::TooFast}));
 
 // Notes the cue after every frame (it runs after the cue, being made after it).
 struct CueLog : Component {

@@ -20,9 +20,7 @@ struct HintCase {
   const char* downPhrase;
 };
 
-void PrintTo(const HintCase& c, std::ostream* os) {
-  *os << c.locale << (c.inverted ? ", inverted" : ", not inverted");
-}
+void PrintTo(const HintCase& c, std::ostream* os) { *os << c.locale << (c.inverted ? ", inverted" : ", not inverted"); }
 
 class VerticalHintTest : public test::CraneTest, public ::testing::WithParamInterface<HintCase> {
  protected:
@@ -49,21 +47,21 @@ TEST_P(VerticalHintTest, TheDirectionTheHintNamesLowersTheSpreader) {
   EXPECT_LT(Position().y, rest - 5.0f) << hint;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LocalesAndSettings, VerticalHintTest,
-    ::testing::Values(HintCase{"en-US", true, "swipe up", "swipe down"},
-                      HintCase{"en-US", false, "swipe up", "swipe down"},
-                      HintCase{"fr-FR", true, "glissez vers le haut", "glissez vers le bas"},
-                      HintCase{"fr-FR", false, "glissez vers le haut", "glissez vers le bas"},
-                      HintCase{"es-ES", true, "desliza hacia arriba", "desliza hacia abajo"},
-                      HintCase{"es-ES", false, "desliza hacia arriba", "desliza hacia abajo"}),
-    [](const ::testing::TestParamInfo<HintCase>& info) {
-      std::string name = std::string(info.param.locale) + (info.param.inverted ? "_inverted" : "_not_inverted");
-      for (char& ch : name) {
-        if (ch == '-') ch = '_';
-      }
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(LocalesAndSettings, VerticalHintTest,
+                         ::testing::Values(HintCase{"en-US", true, "swipe up", "swipe down"},
+                                           HintCase{"en-US", false, "swipe up", "swipe down"},
+                                           HintCase{"fr-FR", true, "glissez vers le haut", "glissez vers le bas"},
+                                           HintCase{"fr-FR", false, "glissez vers le haut", "glissez vers le bas"},
+                                           HintCase{"es-ES", true, "desliza hacia arriba", "desliza hacia abajo"},
+                                           HintCase{"es-ES", false, "desliza hacia arriba", "desliza hacia abajo"}),
+                         [](const ::testing::TestParamInfo<HintCase>& info) {
+                           std::string name =
+                               std::string(info.param.locale) + (info.param.inverted ? "_inverted" : "_not_inverted");
+                           for (char& ch : name) {
+                             if (ch == '-') ch = '_';
+                           }
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace qs

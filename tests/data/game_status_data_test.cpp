@@ -37,11 +37,10 @@ struct RemainingCase {
 
 TEST(GameStatusTest, RemainingTimeKeepsTheShiftProgressInStep) {
   const RemainingCase cases[] = {
-      {120, 120, 0},       // the shift starts
-      {120, 0, 1},         // time is up
-      {120, 60, 0.5f},
-      {90, 30, 2.0f / 3},  // progress follows gameTime, not a fixed length
-      {120, -1.2f, 1.01f}, // one frame below zero reads slightly above 1
+      {120, 120, 0},                            // the shift starts
+      {120, 0, 1},                              // time is up
+      {120, 60, 0.5f},     {90, 30, 2.0f / 3},  // progress follows gameTime, not a fixed length
+      {120, -1.2f, 1.01f},                      // one frame below zero reads slightly above 1
   };
   for (const RemainingCase& c : cases) {
     GameStatusSO status;
@@ -62,15 +61,10 @@ struct ClockCase {
 
 TEST(GameStatusTest, ClockSpansSixHoursFromTheTimetableStartAndWrapsAtMidnight) {
   const ClockCase cases[] = {
-      {8, 0, 8, 0},
-      {8, 0.5f, 11, 0},       // half way: start + 3 h 0 min
-      {8, 0.25f, 9.5f, 30},
-      {8, 1, 14, 0},
-      {22, 1.0f / 3, 0, 0},   // 24 shows as 0
-      {22, 0.5f, 1, 0},
-      {22, 1, 4, 0},
-      {8.5f, 0, 8.5f, 0},     // minutes ignore the fraction of the start time
-      {8, 1.1f, 14, 36},      // past the end the hour stops, the minutes do not
+      {8, 0, 8, 0},         {8, 0.5f, 11, 0},                        // half way: start + 3 h 0 min
+      {8, 0.25f, 9.5f, 30}, {8, 1, 14, 0},    {22, 1.0f / 3, 0, 0},  // 24 shows as 0
+      {22, 0.5f, 1, 0},     {22, 1, 4, 0},    {8.5f, 0, 8.5f, 0},    // minutes ignore the fraction of the start time
+      {8, 1.1f, 14, 36},                                             // past the end the hour stops, the minutes do not
   };
   for (const ClockCase& c : cases) {
     TimetableSO timetable;
@@ -197,9 +191,8 @@ class StatusAssetsTest : public ::testing::Test {
 };
 
 TEST_F(StatusAssetsTest, AuthoredValuesLoadAndRunTimeFieldsAreNotTakenFromFiles) {
-  Write("data/GameScore.json",
-        R"({"SCORE_FOR_NORMAL_LANDING":6,"SCORE_FOR_GOOD_LANDING":11,)"
-        R"("SCORE_FOR_PERFECT_LANDING":30,"SCORE_FOR_HIT":-20,"hits":9})");
+  Write("data/GameScore.json", R"({"SCORE_FOR_NORMAL_LANDING":6,"SCORE_FOR_GOOD_LANDING":11,)"
+                               R"("SCORE_FOR_PERFECT_LANDING":30,"SCORE_FOR_HIT":-20,"hits":9})");
   Write("data/GameStatus.json",
         R"({"gameTime":90,"gameGoal":1,"gameScore":"GameScore","productivityDecreaseRate":0.05,)"
         R"("expertMode":true,"gameSpeed":3})");
@@ -208,9 +201,8 @@ TEST_F(StatusAssetsTest, AuthoredValuesLoadAndRunTimeFieldsAreNotTakenFromFiles)
         R"({"startTime":22,"skyStartSprite":"sky/dusk","skyEndSprite":null,)"
         R"("oceanTint":{"colorKeys":[{"color":{"r":0,"g":0.2,"b":0.4,"a":1},"time":0}],"alphaKeys":[]},)"
         R"("lightColor":{"colorKeys":[{"color":{"r":0,"g":1,"b":0,"a":1},"time":0}],"alphaKeys":[]}})");
-  Write("art/sky/dusk.svg",
-        R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4" viewBox="0 0 4 4">)SVG"
-        R"SVG(<rect width="4" height="4" fill="#203040"/></svg>)SVG");
+  Write("art/sky/dusk.svg", R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4" viewBox="0 0 4 4">)SVG"
+                            R"SVG(<rect width="4" height="4" fill="#203040"/></svg>)SVG");
 
   LogCapture log;
   GameStatusSO* status = Resources::Load<GameStatusSO>("GameStatus");

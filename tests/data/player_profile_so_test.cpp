@@ -20,10 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kDefaultLine =
-    R"({"nickname":"","dockname":"","country":"","highscore":0,"expertHighscore":0,)"
-    R"("isGirl":false,"playOnline":false,"newAccount":true,"tutorialOn":true,)"
-    R"("expertTutorialOn":true,"invertYAxisOn":true,"synced":true,"muteMusic":false})";
+const std::string kDefaultLine = R"({"nickname":"","dockname":"","country":"","highscore":0,"expertHighscore":0,)"
+                                 R"("isGirl":false,"playOnline":false,"newAccount":true,"tutorialOn":true,)"
+                                 R"("expertTutorialOn":true,"invertYAxisOn":true,"synced":true,"muteMusic":false})";
 
 // Every saved field away from both its constructed and its first-start default.
 PlayerProfileSO Changed() {
@@ -86,9 +85,7 @@ class ProfileFileTest : public ::testing::Test {
   const std::string dir = folder.str();
 };
 
-TEST_F(ProfileFileTest, PathIsTheProfileFileInThePersistentFolder) {
-  EXPECT_EQ(PlayerProfileSO::path(), File());
-}
+TEST_F(ProfileFileTest, PathIsTheProfileFileInThePersistentFolder) { EXPECT_EQ(PlayerProfileSO::path(), File()); }
 
 TEST_F(ProfileFileTest, SavesExactlyOneLineInFieldOrderAndReadsItBack) {
   PlayerProfileSO fresh;
@@ -97,11 +94,10 @@ TEST_F(ProfileFileTest, SavesExactlyOneLineInFieldOrderAndReadsItBack) {
 
   const PlayerProfileSO saved = Changed();
   ASSERT_TRUE(saved.Save());
-  EXPECT_EQ(Read(File()),
-            R"({"nickname":"Zoë \"Hook\" \\ 42","dockname":"Quai 7","country":"ES",)"
-            R"("highscore":512,"expertHighscore":1234,"isGirl":true,"playOnline":true,)"
-            R"("newAccount":false,"tutorialOn":false,"expertTutorialOn":false,)"
-            R"("invertYAxisOn":false,"synced":false,"muteMusic":true})");
+  EXPECT_EQ(Read(File()), R"({"nickname":"Zoë \"Hook\" \\ 42","dockname":"Quai 7","country":"ES",)"
+                          R"("highscore":512,"expertHighscore":1234,"isGirl":true,"playOnline":true,)"
+                          R"("newAccount":false,"tutorialOn":false,"expertTutorialOn":false,)"
+                          R"("invertYAxisOn":false,"synced":false,"muteMusic":true})");
   EXPECT_EQ(Listing(), std::vector<std::string>{"profile.data"});  // no temporary left behind
 
   PlayerProfileSO loaded;
@@ -249,8 +245,8 @@ TEST_F(ProfileFileTest, BadFilesKeptOneAfterTheOtherNeverReplaceEachOther) {
   std::vector<std::string> contents;
   for (const fs::path& kept : Kept()) contents.push_back(Read(kept));
   std::sort(contents.begin(), contents.end());
-  EXPECT_EQ(contents, (std::vector<std::string>{"first broken profile", "second broken profile",
-                                                "third broken profile"}));
+  EXPECT_EQ(contents,
+            (std::vector<std::string>{"first broken profile", "second broken profile", "third broken profile"}));
 }
 
 TEST_F(ProfileFileTest, AProfilePathThatCannotBeReadIsKeptAsideToo) {

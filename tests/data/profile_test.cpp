@@ -31,9 +31,7 @@ class ProfileTest : public test::RuntimeTest {
   PlayerProfileSO* RegisterAsset() {
     return Resources::Register(Profile::ASSET_NAME, std::make_unique<PlayerProfileSO>());
   }
-  void WriteProfileFile(const std::string& text) {
-    std::ofstream(PlayerProfileSO::path(), std::ios::binary) << text;
-  }
+  void WriteProfileFile(const std::string& text) { std::ofstream(PlayerProfileSO::path(), std::ios::binary) << text; }
 
   test::TempFolder folder{"qs_profile_holder_"};
   const std::string dir = folder.str();
@@ -126,8 +124,7 @@ TEST_F(ProfileTest, WithoutAProfileAssetADefaultOneIsRegisteredOnce) {
 }
 
 TEST_F(ProfileTest, AnAssetInTheContentIsUsed) {
-  std::ofstream(fs::path(dir) / "assets" / "data" / "PlayerProfile.json")
-      << R"({"tutorialOn":false})";
+  std::ofstream(fs::path(dir) / "assets" / "data" / "PlayerProfile.json") << R"({"tutorialOn":false})";
   WriteProfileFile(R"({"nickname":"Ana"})");
   PlayerProfileSO* profile = Profile::instance()->profile;
   ASSERT_NE(profile, nullptr);

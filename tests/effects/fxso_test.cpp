@@ -183,10 +183,10 @@ TEST_F(FxsoTest, PresetReadsFromItsDataFileByNames) {
   Templates::Register(Plain("fxso_test_spark"));
   LogCapture capture;
   FXSO fx;
-  const JsonReadResult read = JsonFields::FromJson(
-      R"({"visualFX":["fxso_test_spark"],"poolSize":3,"outputMixer":"Effects",)"
-      R"("sfxList":["fxso_test_click"],"pitchRange":0.1})",
-      fx);
+  const JsonReadResult read =
+      JsonFields::FromJson(R"({"visualFX":["fxso_test_spark"],"poolSize":3,"outputMixer":"Effects",)"
+                           R"("sfxList":["fxso_test_click"],"pitchRange":0.1})",
+                           fx);
   ASSERT_TRUE(read.ok) << read.error;
   ASSERT_EQ(fx.visualFX.size(), 1u);
   EXPECT_EQ(fx.visualFX[0].name(), "fxso_test_spark");
@@ -198,9 +198,8 @@ TEST_F(FxsoTest, PresetReadsFromItsDataFileByNames) {
   EXPECT_EQ(fx.lastSfxIndex, -1);
   EXPECT_EQ(capture.Count(LogLevel::Error), 0);
 
-  EXPECT_EQ(JsonFields::ToJson(fx),
-            R"({"visualFX":["fxso_test_spark"],"poolSize":3,"outputMixer":"Effects",)"
-            R"("sfxList":["fxso_test_click"],"pitchRange":0.1})");
+  EXPECT_EQ(JsonFields::ToJson(fx), R"({"visualFX":["fxso_test_spark"],"poolSize":3,"outputMixer":"Effects",)"
+                                    R"("sfxList":["fxso_test_click"],"pitchRange":0.1})");
 
   EXPECT_FALSE(JsonFields::FromJson(R"({"sfxList":[3]})", fx).ok);
   EXPECT_FALSE(JsonFields::FromJson(R"({"visualFX":[true]})", fx).ok);
@@ -225,8 +224,7 @@ class FxsoClipListTest : public FxsoTest, public ::testing::WithParamInterface<B
   void TearDown() override { std::filesystem::remove_all(dir); }
   void WritePreset(const std::string& name, const std::string& sfxList) {
     std::ofstream(dir / "data" / "Effects" / (name + ".json"))
-        << R"({"visualFX":[],"poolSize":0,"outputMixer":"Effects","sfxList":)" << sfxList
-        << R"(,"pitchRange":0.05})";
+        << R"({"visualFX":[],"poolSize":0,"outputMixer":"Effects","sfxList":)" << sfxList << R"(,"pitchRange":0.05})";
   }
   std::filesystem::path dir;
 };
@@ -247,12 +245,14 @@ TEST_P(FxsoClipListTest, APresetWithAnEntryThatIsNoClipIsRefusedWhenLoaded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, FxsoClipListTest,
-    ::testing::Values(BadClipListCase{"Null", R"(["fxso_test_click",null])", "'sfxList[1]': expected a clip name, got null"},
+    ::testing::Values(BadClipListCase{"Null", R"(["fxso_test_click",null])",
+                                      "'sfxList[1]': expected a clip name, got null"},
                       BadClipListCase{"OnlyNull", "[null]", "'sfxList[0]': expected a clip name, got null"},
                       BadClipListCase{"ClipThatDoesNotLoad", R"(["fxso_test_click","fxso_test_nowhere"])",
                                       "'sfxList[1]': the clip 'fxso_test_nowhere' cannot be loaded"},
                       BadClipListCase{"Number", "[3]", "'sfxList[0]': expected a clip name, got an integer"},
-                      BadClipListCase{"NotAList", R"("fxso_test_click")", "'sfxList': expected an array of clip names, got a string"}),
+                      BadClipListCase{"NotAList", R"("fxso_test_click")",
+                                      "'sfxList': expected an array of clip names, got a string"}),
     [](const ::testing::TestParamInfo<BadClipListCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FxsoTest, UnknownNamesReadAsNoneAndAreLogged) {

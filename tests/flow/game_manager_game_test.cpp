@@ -152,8 +152,9 @@ class GameManagerTest : public test::RuntimeTest {
       events.push_back({Time::frameCount(), e.Name(), status.normalizedGameTime(), status.remainingGameTime(),
                         radio && radio->showingMessage, status.timetableIndex, status.timetable, status.weather});
     });
-    FSMTrace::SetObserver(
-        [this](const char* actor, const char* state) { states.push_back({Time::frameCount(), actor, state}); });
+    FSMTrace::SetObserver([this](const char* actor, const char* state) {
+      states.push_back({Time::frameCount(), actor, state});
+    });
   }
   void Unwatch() {
     EventBus::SetRaiseObserver({});
@@ -360,7 +361,8 @@ TEST_F(GameManagerTest, EmptyListsAreLoggedAndLeaveTheirFieldsUnset) {
     bool weathers;
   };
   for (Case c : {Case{false, true}, Case{true, false}, Case{false, false}}) {
-    SCOPED_TRACE(std::string("timetables ") + (c.timetables ? "yes" : "no") + ", weathers " + (c.weathers ? "yes" : "no"));
+    SCOPED_TRACE(std::string("timetables ") + (c.timetables ? "yes" : "no") + ", weathers " +
+                 (c.weathers ? "yes" : "no"));
     Reset();
     status.timetable = nullptr;
     status.weather = nullptr;
@@ -934,8 +936,7 @@ TEST_F(GameManagerTest, TheSummaryKeepsTheLastGameAfterTheSceneIsGone) {
   nlohmann::ordered_json s;
   RunSummary::Fill(s);
   EXPECT_EQ(s["score"],
-            nlohmann::ordered_json::parse(
-                R"({"normalDrops":0,"goodDrops":1,"perfectDrops":1,"hits":1,"total":20})"));
+            nlohmann::ordered_json::parse(R"({"normalDrops":0,"goodDrops":1,"perfectDrops":1,"hits":1,"total":20})"));
   ASSERT_TRUE(s.contains("gameStatus"));
   EXPECT_EQ(s["gameStatus"]["expertMode"], true);
   EXPECT_EQ(s["gameStatus"]["completedShips"], 2);

@@ -41,9 +41,9 @@ TEST(ProfileAcrossGames, EachTutorialIsPlayedInOneGameOnly) {
   for (int game = 0; game < 3; ++game) {
     const std::string trace = dir + "/game" + std::to_string(game) + ".jsonl";
     // The first 40 s of each: the intro, and in the tutorial game the first load on the ship.
-    test::ProcessResult r = test::RunQuayside({"--headless", "--scene", "Game", "--autopilot", "--seed", "7",
-                                               "--seconds", "40", "--data-dir", dir + "/data", "--trace", trace,
-                                               "--summary"});
+    test::ProcessResult r =
+        test::RunQuayside({"--headless", "--scene", "Game", "--autopilot", "--seed", "7", "--seconds", "40",
+                           "--data-dir", dir + "/data", "--trace", trace, "--summary"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(nlohmann::json::parse(test::LastLine(r.out))["errors"], 0) << r.err;
     games.push_back(RadioTexts(test::ReadFile(trace)));

@@ -38,8 +38,7 @@ void CheckStep(const qs::InputScriptStep& step) {
     case Kind::Key:
       if (step.key == qs::KeyCode::None) Fail("a key step without a key");
       break;
-    case Kind::Axis:
-      break;
+    case Kind::Axis: break;
     case Kind::Touch:
       if (step.touchId < 0 || step.touchId > 1000) Fail("a touch id out of range");
       if (step.phase == qs::TouchPhase::Stationary) Fail("a stationary touch step");
@@ -50,8 +49,7 @@ void CheckStep(const qs::InputScriptStep& step) {
     case Kind::Pad:
       if (step.text.size() > qs::InputScript::kMaxPadNameBytes) Fail("a pad name over the limit");
       break;
-    case Kind::Text:
-      break;
+    case Kind::Text: break;
     case Kind::Composition:
       if (step.cursor < 0 || static_cast<size_t>(step.cursor) > Characters(step.text)) {
         Fail("a composition caret outside its text");

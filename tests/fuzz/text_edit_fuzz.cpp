@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 11: b.SelectWordAt(arg.empty() ? 0 : arg[0] - 64); break;
     }
     Check(b);
-    if (b.hasSelection() && qs::utf8::Decode(b.selectedText()).size() != static_cast<size_t>(b.selectionEnd() - b.selectionStart())) {
+    if (b.hasSelection() &&
+        qs::utf8::Decode(b.selectedText()).size() != static_cast<size_t>(b.selectionEnd() - b.selectionStart())) {
       Fail("the selected text is not the selection");
     }
   }

@@ -42,13 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::optional<qs::GameVersion> parsed = qs::GameVersionHelper::Parse(text);
   if (parsed) {
-    const std::optional<qs::GameVersion> again =
-        qs::GameVersionHelper::Parse(qs::JsonFields::ToJson(*parsed));
+    const std::optional<qs::GameVersion> again = qs::GameVersionHelper::Parse(qs::JsonFields::ToJson(*parsed));
     if (!again || !(*again == *parsed)) Fail("a version does not survive a round trip");
   }
 
-  std::ofstream(WorkDir() / qs::GameVersionHelper::fileName, std::ios::binary | std::ios::trunc)
-      << text;
+  std::ofstream(WorkDir() / qs::GameVersionHelper::fileName, std::ios::binary | std::ios::trunc) << text;
   // A fresh runtime per input reads the file afresh.
   qs::Runtime rt;
   qs::GameVersionHelper::SetFolderForTests(WorkDir().string());

@@ -107,10 +107,14 @@ TEST_P(BadDescriptionTest, IsRefusedWithTheAssetAndTheEntryNamed) {
 INSTANTIATE_TEST_SUITE_P(
     Entries, BadDescriptionTest,
     ::testing::Values(
-        BadDescription{"NoSuchKeyCode", "0", R"({"type":1,"keyCode":999})", "binds[1] (Use).altKey: there is no key code 999"},
-        BadDescription{"NoSuchAxis", "0", R"({"type":2,"axisOrButton":"Vertcal"})", "binds[1] (Use).altKey: there is no axis \"Vertcal\""},
-        BadDescription{"NoSuchKeyName", "0", R"({"type":3,"axisOrButton":"enter key"})", "binds[1] (Use).altKey: there is no key named"},
-        BadDescription{"PadButtonByName", "1", R"({"type":3,"axisOrButton":"A"})", "binds[1] (Use).altKey: button \"A\" is not the decimal number"},
+        BadDescription{"NoSuchKeyCode", "0", R"({"type":1,"keyCode":999})",
+                       "binds[1] (Use).altKey: there is no key code 999"},
+        BadDescription{"NoSuchAxis", "0", R"({"type":2,"axisOrButton":"Vertcal"})",
+                       "binds[1] (Use).altKey: there is no axis \"Vertcal\""},
+        BadDescription{"NoSuchKeyName", "0", R"({"type":3,"axisOrButton":"enter key"})",
+                       "binds[1] (Use).altKey: there is no key named"},
+        BadDescription{"PadButtonByName", "1", R"({"type":3,"axisOrButton":"A"})",
+                       "binds[1] (Use).altKey: button \"A\" is not the decimal number"},
         BadDescription{"PadButtonSigned", "1", R"({"type":3,"axisOrButton":"-300"})", "is not the decimal number"},
         BadDescription{"PadButtonSpaced", "1", R"({"type":3,"axisOrButton":" 300"})", "is not the decimal number"},
         BadDescription{"PadButtonNoKey", "1", R"({"type":3,"axisOrButton":"299"})", "is not the decimal number"},

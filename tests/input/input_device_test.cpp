@@ -66,8 +66,7 @@ InputSO Keyboard() {
   d.ControllerName = "Keyboard";
   d.inputDevice = InputDevice::Keyboard;
   d.binds = {MakeBind(Actuator::ForwardAxis, AxisKey("Vertical"), Key(KeyCode::Space)),
-             MakeBind(Actuator::Use, Key(KeyCode::Return)),
-             MakeBind(Actuator::Start, Key(KeyCode::Escape)),
+             MakeBind(Actuator::Use, Key(KeyCode::Return)), MakeBind(Actuator::Start, Key(KeyCode::Escape)),
              MakeBind(Actuator::Boost, Key(KeyCode::B, InputModifier::Hold))};
   return d;
 }
@@ -116,9 +115,7 @@ struct PauseProbe {
 class InputDeviceTest : public test::RuntimeTest {
  protected:
   InputDeviceTest() { Device::SetPersistentDataPath(dataDir); }
-  ~InputDeviceTest() override {
-    rt.ResetScene();
-  }
+  ~InputDeviceTest() override { rt.ResetScene(); }
 
   // The player object: its description list, then the system, woken once all is set.
   void Build(const std::string& replayFile = "", bool record = false) {
@@ -196,7 +193,7 @@ TEST_P(RepeatGuardTest, AHeldSinglePressFiresAtOnceThenAbout5TimesASecondInUnsca
   Build();
   listener->Join();
   Time::SetTimeScale(GetParam());  // 0: paused
-  Hold(KeyCode::Return, 60);  // 1 s
+  Hold(KeyCode::Return, 60);       // 1 s
   RunFrames(5);
   Time::SetTimeScale(1);
   ASSERT_EQ(listener->heard.size(), 5u);
@@ -306,8 +303,8 @@ TEST_F(InputDeviceTest, TheRecordingIsWrittenWhenThePlayerGoesAndReadsBack) {
   std::vector<std::filesystem::path> files;
   for (const auto& e : std::filesystem::directory_iterator(dataDir)) files.push_back(e.path());
   ASSERT_EQ(files.size(), 1u);
-  EXPECT_TRUE(std::regex_match(files[0].filename().string(),
-                               std::regex(R"(P0Input_\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d\.json)")))
+  EXPECT_TRUE(
+      std::regex_match(files[0].filename().string(), std::regex(R"(P0Input_\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d\.json)")))
       << files[0];
   EXPECT_TRUE(log.Contains("Input saved to: " + files[0].string(), LogLevel::Info));
 

@@ -72,9 +72,9 @@ TEST_P(HoldTest, AHeldKeyYieldsOnceAfterTheThresholdAndOnceOnRelease) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, HoldTest,
-                         ::testing::Values(HoldCase{"Short", 12, 0, 0},       // 0.2 s
-                                           HoldCase{"JustUnder", 21, 0, 0},   // 0.35 s
-                                           HoldCase{"Long", 60, 1, 1}),       // 1 s
+                         ::testing::Values(HoldCase{"Short", 12, 0, 0},      // 0.2 s
+                                           HoldCase{"JustUnder", 21, 0, 0},  // 0.35 s
+                                           HoldCase{"Long", 60, 1, 1}),      // 1 s
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct DoubleCase {

@@ -139,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Clash{"CraneWithPause", true, 3, true, KeyCode::Escape, "Raise (crane)", "Start (menus)"},
                       Clash{"MenuWithCrane", false, 10, false, KeyCode::W, "Raise (crane)", "Use (menus)"},
                       Clash{"MenuWithMenu", false, 15, true, KeyCode::Return, "Use (menus)", "Start (menus)"},
-                      Clash{"TheFullScreenKey", true, 2, false, KeyCode::F11, "the full-screen switch", "Lower (crane)"}),
+                      Clash{"TheFullScreenKey", true, 2, false, KeyCode::F11, "the full-screen switch",
+                            "Lower (crane)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerBindingsTest, ACraneKeyIsAKeyAndAMenuKeyMustExist) {
@@ -175,13 +176,13 @@ TEST_P(CorruptFileTest, IsKeptAsideWholeAndTheDefaultsApply) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, CorruptFileTest,
-    ::testing::Values("not bindings", R"({"crane":[{"action":0,"inputKey":{"type":1,"keyCode":106})",
-                      R"([{"action":0}])", R"({"crane":"left"})",
-                      R"({"crane":[{"action":7,"inputKey":{"type":1,"keyCode":106}}]})",
-                      R"({"crane":[{"action":1,"inputKey":{"type":1,"keyCode":97}}]})",  // right = a, left's
-                      R"({"crane":[{"action":0,"inputKey":{"type":1,"keyCode":106}},{"action":0,"inputKey":{"type":1,"keyCode":107}}]})",
-                      R"({"menus":[{"actuator":10,"inputKey":{"type":1,"keyCode":999}}]})",
-                      R"({"crane":[{"action":0,"inputKey":{"type":1,"keyCode":106}}],"menus":[{"actuator":15,"inputKey":{"type":1,"keyCode":106}}]})"));
+    ::testing::Values(
+        "not bindings", R"({"crane":[{"action":0,"inputKey":{"type":1,"keyCode":106})", R"([{"action":0}])",
+        R"({"crane":"left"})", R"({"crane":[{"action":7,"inputKey":{"type":1,"keyCode":106}}]})",
+        R"({"crane":[{"action":1,"inputKey":{"type":1,"keyCode":97}}]})",  // right = a, left's
+        R"({"crane":[{"action":0,"inputKey":{"type":1,"keyCode":106}},{"action":0,"inputKey":{"type":1,"keyCode":107}}]})",
+        R"({"menus":[{"actuator":10,"inputKey":{"type":1,"keyCode":999}}]})",
+        R"({"crane":[{"action":0,"inputKey":{"type":1,"keyCode":106}}],"menus":[{"actuator":15,"inputKey":{"type":1,"keyCode":106}}]})"));
 
 // A handler that notes what fires.
 class Cursor : public InputHandler {

@@ -30,7 +30,8 @@ std::string FrameState(const InputSystem& in) {
     }
   }
   for (int a = 0; a < kInputAxisCount; ++a) s << "axis" << a << '=' << in.axis(static_cast<InputAxis>(a)) << ' ';
-  s << "pointer=" << in.mousePosition().x << ',' << in.mousePosition().y << " scroll=" << in.mouseScrollDelta().y << ' ';
+  s << "pointer=" << in.mousePosition().x << ',' << in.mousePosition().y << " scroll=" << in.mouseScrollDelta().y
+    << ' ';
   for (int b = 0; b < kMouseButtonCount; ++b) s << in.mouseButton(b) << in.mouseButtonDown(b) << in.mouseButtonUp(b);
   for (const Touch& t : in.touches()) {
     s << " finger" << t.fingerId << '@' << t.position.x << ',' << t.position.y << '/' << t.deltaPosition.x << ','
@@ -50,7 +51,8 @@ struct Played {
 };
 
 // Runs `frames` frames, calling `feed` before each with the frame about to run (from 1).
-Played Play(int frames, const std::function<void(InputSystem&, int)>& feed, const std::vector<InputScriptStep>* script) {
+Played Play(int frames, const std::function<void(InputSystem&, int)>& feed,
+            const std::vector<InputScriptStep>* script) {
   Runtime rt;
   InputSystem& input = rt.AddSystem<InputSystem>();
   auto& recorder = rt.AddSystem<ShiftRecorder>();
@@ -87,77 +89,76 @@ TEST_P(ReplayedInputTest, ReachesTheGameExactlyAsRecorded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, ReplayedInputTest,
-    ::testing::Values(
-        Scenario{"KeysHeldTappedAndPadButtons",
-                 [](InputSystem& in, int f) {
-                   if (f == 2) in.InjectKeyDown(KeyCode::LeftArrow);
-                   if (f == 9) in.InjectKeyUp(KeyCode::LeftArrow);
-                   if (f == 5) {  // down and up within one frame
-                     in.InjectKeyDown(KeyCode::Return);
-                     in.InjectKeyUp(KeyCode::Return);
-                   }
-                   if (f == 6) in.InjectKeyDown(KeyCode::LeftShift);
-                   if (f == 7) in.InjectKeyDown(KeyCode::A);  // with shift held: the event's modifiers
-                   if (f == 12) {
-                     in.InjectKeyUp(KeyCode::A);
-                     in.InjectKeyUp(KeyCode::LeftShift);
-                   }
-                   if (f == 14) in.InjectKeyDown(KeyCode::JoystickButton0);
-                   if (f == 20) in.InjectKeyUp(KeyCode::JoystickButton0);
-                 }},
-        Scenario{"AxesFromAnyValueAndFromKeys",
-                 [](InputSystem& in, int f) {
-                   if (f == 3) in.SetInjectedAxis("Horizontal", -0.25f);
-                   if (f == 6) in.InjectKeyDown(KeyCode::D);  // a key and a weaker axis: the key wins
-                   if (f == 10) in.SetInjectedAxis("Horizontal", -1.0f);  // a tie: the key still wins
-                   if (f == 14) in.InjectKeyUp(KeyCode::D);
-                   if (f == 18) in.SetInjectedAxis("Vertical", 0.7f);
-                   if (f == 25) in.ClearInjected();
-                 }},
-        Scenario{"PointerJumpsMovesButtonsAndWheel",
-                 [](InputSystem& in, int f) {
-                   if (f == 2) in.InjectMousePosition({100, 200});  // a jump: "Mouse X" sees it
-                   if (f == 4) in.SetInjectedAxis("Mouse X", 0.5f);   // a held cursor moving
-                   if (f == 6) in.SetInjectedAxis("Mouse X", 0.0f);
-                   if (f == 8) in.InjectMouseButton(0, true);
-                   if (f == 9) in.InjectMousePosition({140, 260});
-                   if (f == 12) in.InjectMouseButton(0, false);
-                   if (f == 14) {
-                     in.InjectMouseButton(1, true);
-                     in.InjectMouseButton(1, false);
-                   }
-                   if (f == 16) in.InjectMouseScroll({0, -2});
-                 }},
-        Scenario{"FingersDownMovedAndLifted",
-                 [](InputSystem& in, int f) {
-                   if (f == 2) in.InjectTouch(0, {50, 60}, TouchPhase::Began);
-                   if (f == 4) in.InjectTouch(0, {80, 60}, TouchPhase::Moved);
-                   if (f == 5) in.InjectTouch(1, {300, 400}, TouchPhase::Began);
-                   if (f == 8) in.InjectTouch(0, {90, 65}, TouchPhase::Ended);
-                   if (f == 10) {  // down and up within one frame
-                     in.InjectTouch(2, {10, 10}, TouchPhase::Began);
-                     in.InjectTouch(2, {12, 10}, TouchPhase::Ended);
-                   }
-                   if (f == 14) in.InjectTouch(1, {310, 400}, TouchPhase::Canceled);
-                 }},
-        Scenario{"PadsPluggedInAndOut",
-                 [](InputSystem& in, int f) {
-                   if (f == 2) in.InjectPadConnected("PS4 Controller");
-                   if (f == 4) in.InjectPadConnected("Xbox 360 Controller");
-                   if (f == 6) in.InjectPadDisconnected("PS4 Controller");
-                   if (f == 8) in.InjectPadConnected("PS4 Controller");
-                   if (f == 9) in.InjectPadConnected("PS4 Controller");  // two of a kind
-                 }},
-        Scenario{"TextTypedAndComposed",
-                 [](InputSystem& in, int f) {
-                   if (f == 3) in.InjectText("Ñandú");
-                   if (f == 5) in.InjectComposition("ni", 1);
-                   if (f == 6) in.InjectComposition("nih", 3);
-                   if (f == 7) {
-                     in.InjectComposition("", 0);
-                     in.InjectText("你");
-                   }
-                 }}),
+    ::testing::Values(Scenario{"KeysHeldTappedAndPadButtons",
+                               [](InputSystem& in, int f) {
+                                 if (f == 2) in.InjectKeyDown(KeyCode::LeftArrow);
+                                 if (f == 9) in.InjectKeyUp(KeyCode::LeftArrow);
+                                 if (f == 5) {  // down and up within one frame
+                                   in.InjectKeyDown(KeyCode::Return);
+                                   in.InjectKeyUp(KeyCode::Return);
+                                 }
+                                 if (f == 6) in.InjectKeyDown(KeyCode::LeftShift);
+                                 if (f == 7) in.InjectKeyDown(KeyCode::A);  // with shift held: the event's modifiers
+                                 if (f == 12) {
+                                   in.InjectKeyUp(KeyCode::A);
+                                   in.InjectKeyUp(KeyCode::LeftShift);
+                                 }
+                                 if (f == 14) in.InjectKeyDown(KeyCode::JoystickButton0);
+                                 if (f == 20) in.InjectKeyUp(KeyCode::JoystickButton0);
+                               }},
+                      Scenario{"AxesFromAnyValueAndFromKeys",
+                               [](InputSystem& in, int f) {
+                                 if (f == 3) in.SetInjectedAxis("Horizontal", -0.25f);
+                                 if (f == 6) in.InjectKeyDown(KeyCode::D);  // a key and a weaker axis: the key wins
+                                 if (f == 10) in.SetInjectedAxis("Horizontal", -1.0f);  // a tie: the key still wins
+                                 if (f == 14) in.InjectKeyUp(KeyCode::D);
+                                 if (f == 18) in.SetInjectedAxis("Vertical", 0.7f);
+                                 if (f == 25) in.ClearInjected();
+                               }},
+                      Scenario{"PointerJumpsMovesButtonsAndWheel",
+                               [](InputSystem& in, int f) {
+                                 if (f == 2) in.InjectMousePosition({100, 200});   // a jump: "Mouse X" sees it
+                                 if (f == 4) in.SetInjectedAxis("Mouse X", 0.5f);  // a held cursor moving
+                                 if (f == 6) in.SetInjectedAxis("Mouse X", 0.0f);
+                                 if (f == 8) in.InjectMouseButton(0, true);
+                                 if (f == 9) in.InjectMousePosition({140, 260});
+                                 if (f == 12) in.InjectMouseButton(0, false);
+                                 if (f == 14) {
+                                   in.InjectMouseButton(1, true);
+                                   in.InjectMouseButton(1, false);
+                                 }
+                                 if (f == 16) in.InjectMouseScroll({0, -2});
+                               }},
+                      Scenario{"FingersDownMovedAndLifted",
+                               [](InputSystem& in, int f) {
+                                 if (f == 2) in.InjectTouch(0, {50, 60}, TouchPhase::Began);
+                                 if (f == 4) in.InjectTouch(0, {80, 60}, TouchPhase::Moved);
+                                 if (f == 5) in.InjectTouch(1, {300, 400}, TouchPhase::Began);
+                                 if (f == 8) in.InjectTouch(0, {90, 65}, TouchPhase::Ended);
+                                 if (f == 10) {  // down and up within one frame
+                                   in.InjectTouch(2, {10, 10}, TouchPhase::Began);
+                                   in.InjectTouch(2, {12, 10}, TouchPhase::Ended);
+                                 }
+                                 if (f == 14) in.InjectTouch(1, {310, 400}, TouchPhase::Canceled);
+                               }},
+                      Scenario{"PadsPluggedInAndOut",
+                               [](InputSystem& in, int f) {
+                                 if (f == 2) in.InjectPadConnected("PS4 Controller");
+                                 if (f == 4) in.InjectPadConnected("Xbox 360 Controller");
+                                 if (f == 6) in.InjectPadDisconnected("PS4 Controller");
+                                 if (f == 8) in.InjectPadConnected("PS4 Controller");
+                                 if (f == 9) in.InjectPadConnected("PS4 Controller");  // two of a kind
+                               }},
+                      Scenario{"TextTypedAndComposed",
+                               [](InputSystem& in, int f) {
+                                 if (f == 3) in.InjectText("Ñandú");
+                                 if (f == 5) in.InjectComposition("ni", 1);
+                                 if (f == 6) in.InjectComposition("nih", 3);
+                                 if (f == 7) {
+                                   in.InjectComposition("", 0);
+                                   in.InjectText("你");
+                                 }
+                               }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 ShiftRecording Sample() {
@@ -225,9 +226,14 @@ std::string Replace(std::string text, const std::string& from, const std::string
 INSTANTIATE_TEST_SUITE_P(
     Files, RefusedRecordingTest,
     ::testing::Values(
-        Refusal{"CutShort", [](ShiftRecording& r) { const std::string t = r.ToFileText(); return t.substr(0, t.size() / 2); },
+        Refusal{"CutShort",
+                [](ShiftRecording& r) {
+                  const std::string t = r.ToFileText();
+                  return t.substr(0, t.size() / 2);
+                },
                 "cut short"},
-        Refusal{"ScoreEdited", [](ShiftRecording& r) { return Replace(r.ToFileText(), "\"total\":-30", "\"total\":930"); },
+        Refusal{"ScoreEdited",
+                [](ShiftRecording& r) { return Replace(r.ToFileText(), "\"total\":-30", "\"total\":930"); },
                 "changed after it was written"},
         Refusal{"InputEdited", [](ShiftRecording& r) { return Replace(r.ToFileText(), "\"frame\":2", "\"frame\":3"); },
                 "changed after it was written"},

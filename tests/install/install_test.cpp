@@ -34,10 +34,8 @@ class InstalledGame : public ::testing::Test {
 // What the install must hold: the program, every asset the game loads, the version file, the
 // desktop entry, its icons and the AppStream metadata.
 std::vector<std::string> ExpectedFiles() {
-  std::set<std::string> files{"bin/quayside",
-                              "share/quayside/version.json",
-                              "share/applications/" + kAppId + ".desktop",
-                              "share/metainfo/" + kAppId + ".metainfo.xml",
+  std::set<std::string> files{"bin/quayside", "share/quayside/version.json",
+                              "share/applications/" + kAppId + ".desktop", "share/metainfo/" + kAppId + ".metainfo.xml",
                               "share/icons/hicolor/scalable/apps/" + kAppId + ".svg"};
   for (int size : kIconSizes) {
     const std::string edge = std::to_string(size);
@@ -46,7 +44,8 @@ std::vector<std::string> ExpectedFiles() {
   const fs::path assets = fs::path(QS_SOURCE_DIR) / "assets";
   for (const auto& entry : fs::recursive_directory_iterator(assets)) {
     const std::string ext = entry.path().extension().string();
-    if (entry.is_regular_file() && (ext == ".json" || ext == ".svg" || ext == ".wav" || ext == ".ogg" || ext == ".txt")) {
+    if (entry.is_regular_file() &&
+        (ext == ".json" || ext == ".svg" || ext == ".wav" || ext == ".ogg" || ext == ".txt")) {
       files.insert("share/quayside/" + entry.path().lexically_relative(assets).string());
     }
   }
@@ -80,8 +79,8 @@ TEST_F(InstalledGame, PlaysAHeadlessShiftFromAFreshDataFolder) {
 }
 
 TEST_F(InstalledGame, ReadsTheVersionFileOfItsPackage) {
-  std::ofstream(stage_->Under("share/quayside/version.json")) << R"({"version":")" << QS_VERSION
-                                                               << R"(","bundle":"8080"})";
+  std::ofstream(stage_->Under("share/quayside/version.json"))
+      << R"({"version":")" << QS_VERSION << R"(","bundle":"8080"})";
   test::ProcessResult r = stage_->Play({"--version"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, std::string("Quayside ") + QS_VERSION + " (build 8080)\n");

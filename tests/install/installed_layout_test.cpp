@@ -29,8 +29,7 @@ class InstalledLayout : public ::testing::Test {
   fs::path DataDir() const { return fs::path(root_) / "share" / "quayside"; }
   static void WriteVersion(const fs::path& folder, const std::string& bundle) {
     fs::create_directories(folder);
-    std::ofstream(folder / "version.json") << R"({"version":")" << QS_VERSION << R"(","bundle":")" << bundle
-                                           << R"("})";
+    std::ofstream(folder / "version.json") << R"({"version":")" << QS_VERSION << R"(","bundle":")" << bundle << R"("})";
   }
   test::ProcessResult Run(const std::vector<std::string>& args) const {
     // No QUAYSIDE_ASSETS from the test's own environment: the layout alone decides.
@@ -63,14 +62,15 @@ TEST_P(InstalledVersionFile, IsReadFromThePackageNeverTheBuildFolder) {
   EXPECT_EQ(r.err.find("Cannot load game data!") != std::string::npos, c.reportsMissingFile) << r.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, InstalledVersionFile,
-    ::testing::Values(VersionCase{"InTheDataFolder", true, false, "5151", false},
-                      VersionCase{"BesideTheProgramWins", true, true, "6161", false},
-                      // The package lost its file: say so, rather than show the number of
-                      // whichever build folder the program was once built in.
-                      VersionCase{"MissingFromThePackage", false, false, "0", true}),
-    [](const ::testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, InstalledVersionFile,
+                         ::testing::Values(VersionCase{"InTheDataFolder", true, false, "5151", false},
+                                           VersionCase{"BesideTheProgramWins", true, true, "6161", false},
+                                           // The package lost its file: say so, rather than show the number of
+                                           // whichever build folder the program was once built in.
+                                           VersionCase{"MissingFromThePackage", false, false, "0", true}),
+                         [](const ::testing::TestParamInfo<VersionCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(InstalledLayout, TheGameLoadsItsAssetsFromTheDataFolder) {
   // A data folder without the data assets: the scene names that folder, not the source tree.

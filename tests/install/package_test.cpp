@@ -114,10 +114,11 @@ TEST_F(DebianPackage, ItsPayloadIsTheInstallAndPlays) {
   test::StagedInstall installed = test::StagedInstall::FromBuild();
   ASSERT_TRUE(installed.ok()) << installed.log();
   EXPECT_EQ(unpacked.Files(), installed.Files());
-  EXPECT_LT(fs::file_size(unpacked.Program()), fs::file_size(installed.Program())) << "the packaged program is stripped";
+  EXPECT_LT(fs::file_size(unpacked.Program()), fs::file_size(installed.Program()))
+      << "the packaged program is stripped";
 
-  test::ProcessResult r = unpacked.Play({"--headless", "--scene", "Game", "--autopilot", "--seed", "3", "--seconds", "60",
-                                         "--summary"});
+  test::ProcessResult r =
+      unpacked.Play({"--headless", "--scene", "Game", "--autopilot", "--seed", "3", "--seconds", "60", "--summary"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const nlohmann::json s = nlohmann::json::parse(test::LastLine(r.out), nullptr, false);
   ASSERT_TRUE(s.is_object()) << r.out;

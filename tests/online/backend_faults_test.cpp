@@ -7,9 +7,9 @@
 
 #include <fstream>
 
+#include "online_fixture.h"
 #include "platform/device/log.h"
 #include "platform/tasks/tasks.h"
-#include "online_fixture.h"
 
 namespace qs::test {
 namespace {
@@ -80,19 +80,18 @@ TEST_P(FaultTest, EndsAsAFailedTaskWithItsCodeWithinTheTimeOut) {
   if (name == "slow-reply" || name == "malformed-body" || name == "server-error") Await(client->Find(world));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, FaultTest,
-    ::testing::Values(FaultCase{"other-ca", BackendErrorCode::CONNECTION_FAILED},
-                      FaultCase{"server-certificate-as-ca", BackendErrorCode::CONNECTION_FAILED},
-                      FaultCase{"server-down", BackendErrorCode::CONNECTION_FAILED},
-                      FaultCase{"slow-reply", BackendErrorCode::TIMEOUT},
-                      FaultCase{"malformed-body", BackendErrorCode::INVALID_JSON},
-                      FaultCase{"server-error", BackendErrorCode::INTERNAL_SERVER_ERROR}),
-    [](const ::testing::TestParamInfo<FaultCase>& info) {
-      std::string name = info.param.name;
-      std::replace(name.begin(), name.end(), '-', '_');
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTest,
+                         ::testing::Values(FaultCase{"other-ca", BackendErrorCode::CONNECTION_FAILED},
+                                           FaultCase{"server-certificate-as-ca", BackendErrorCode::CONNECTION_FAILED},
+                                           FaultCase{"server-down", BackendErrorCode::CONNECTION_FAILED},
+                                           FaultCase{"slow-reply", BackendErrorCode::TIMEOUT},
+                                           FaultCase{"malformed-body", BackendErrorCode::INVALID_JSON},
+                                           FaultCase{"server-error", BackendErrorCode::INTERNAL_SERVER_ERROR}),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 // The game's own operations are coroutines on the frame thread.
 Task<std::thread::id> FindAndTellTheThread(BackendClient& client, BackendQuery query) {

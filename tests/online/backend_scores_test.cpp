@@ -24,8 +24,10 @@ TEST_F(OnlineTest, WorldAndCountryTablesComeBestFirstWithTheirPlayers) {
     Player player;
     int score;
   };
-  std::vector<Entry> entries{{MakePlayer(country), 300}, {MakePlayer("Elsewhere"), 9999},
-                             {MakePlayer(country), 4200}, {MakePlayer(country), 15}};
+  std::vector<Entry> entries{{MakePlayer(country), 300},
+                             {MakePlayer("Elsewhere"), 9999},
+                             {MakePlayer(country), 4200},
+                             {MakePlayer(country), 15}};
   for (Entry& e : entries) {
     auto client = NewClient(OtherDevice());
     SignUp(*client, e.player);

@@ -30,8 +30,8 @@ TEST_F(GameOnlineTest, AStartSendsTheBestTheLastRunCouldNotSend) {
   p.synced = false;
   WriteProfile(p);
 
-  ProcessResult run = RunQuayside({"--headless", "--scene", "Empty", "--frames", "3", "--data-dir", dataDir,
-                                   "--summary"});
+  ProcessResult run =
+      RunQuayside({"--headless", "--scene", "Empty", "--frames", "3", "--data-dir", dataDir, "--summary"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ServerScore("GameScore", me), 777) << run.err;
   EXPECT_TRUE(SavedProfile().synced);
@@ -48,8 +48,8 @@ TEST_F(GameOnlineTest, WithoutOnlineSettingsAStartStaysOfflineAndShowsNothing) {
   p.newAccount = false;
   p.synced = false;
   WriteProfile(p);
-  ProcessResult run = RunQuayside({"--headless", "--scene", "Empty", "--frames", "3", "--data-dir", dataDir,
-                                   "--summary"});
+  ProcessResult run =
+      RunQuayside({"--headless", "--scene", "Empty", "--frames", "3", "--data-dir", dataDir, "--summary"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err.find("Online popup"), std::string::npos) << run.err;
   EXPECT_FALSE(SavedProfile().synced);

@@ -15,7 +15,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-enum class Fault { ServerDownAtStart, ServerStoppedMidRequest, CertificateOfAnotherCa, ServerError, SlowReply, MalformedReply };
+enum class Fault {
+  ServerDownAtStart,
+  ServerStoppedMidRequest,
+  CertificateOfAnotherCa,
+  ServerError,
+  SlowReply,
+  MalformedReply
+};
 
 struct FaultCase {
   const char* name;

@@ -18,13 +18,14 @@ TEST_F(OnlineServiceTest, AFirstBestMakesTheRecordALaterOneUpdatesItAndNoneLower
   ASSERT_TRUE(Settle());
   ASSERT_EQ(ServerScore("GameScore", me), 300);
   const nlohmann::json record = ServerRecords("GameScore", me)[0];
-  EXPECT_EQ(record["ACL"], (nlohmann::json{{me, {{"read", true}, {"write", true}}},
-                                           {"*", {{"read", true}}},
-                                           {"role:player", {{"read", true}}}}));
+  EXPECT_EQ(record["ACL"],
+            (nlohmann::json{
+                {me, {{"read", true}, {"write", true}}}, {"*", {{"read", true}}}, {"role:player", {{"read", true}}}}));
   EXPECT_TRUE(SavedProfile().synced);
 
   bool sent = false;
-  Task<void> better = Service().SendScore(leaderboard::GameScore, 500, [&] { sent = true; }, true);
+  Task<void> better = Service().SendScore(
+      leaderboard::GameScore, 500, [&] { sent = true; }, true);
   Finish(better);
   ASSERT_TRUE(Settle());
   EXPECT_TRUE(sent);

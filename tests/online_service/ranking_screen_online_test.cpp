@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "online_service_fixture.h"
 #include "platform/scene/scene_object.h"
-#include "platform/ui/text_label.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/text_label.h"
 #include "platform/ui/toggle.h"
 #include "screens/player_profile_state_view.h"
 #include "screens/ranking_view.h"
 #include "ui/overlay_popup.h"
-#include "online_service_fixture.h"
 #include "ui/state_view_manager.h"
 
 namespace qs {
@@ -30,9 +30,8 @@ bool Marked(Transform* row) { return row->Find(RankingView::OWN_ROW_MARK)->scene
 
 TEST_F(RankingOnline, TheCountryTableShowsItsPlayersBestFirstWithTheOwnRowMarked) {
   const std::string country = "Atlantis-" + RandomHex(8);
-  const std::vector<std::pair<std::string, int>> players = {{"RIVAL-" + RandomHex(4), 700},
-                                                             {"ME-" + RandomHex(4), 420},
-                                                             {"LAST-" + RandomHex(4), 90}};
+  const std::vector<std::pair<std::string, int>> players = {
+      {"RIVAL-" + RandomHex(4), 700}, {"ME-" + RandomHex(4), 420}, {"LAST-" + RandomHex(4), 90}};
   PlayerProfileSO me;
   for (const auto& [nickname, score] : players) {
     AnotherDevice();
@@ -117,9 +116,9 @@ TEST_F(RankingOnline, AProfileSavedWithConsentCreatesTheAccountAndALaterSaveUpda
   ASSERT_TRUE(RunUntil([&] { return view->isReady() && !view->loading; }));
   view->docknameInput->SetText("quay two");
   view->Save();
-  ASSERT_TRUE(RunUntil([&] {
-    return backend->Master("GET", "/users/" + UserId(), nullptr, "").value("dockname", "") == "QUAY TWO";
-  }, std::chrono::seconds(30)));
+  ASSERT_TRUE(RunUntil(
+      [&] { return backend->Master("GET", "/users/" + UserId(), nullptr, "").value("dockname", "") == "QUAY TWO"; },
+      std::chrono::seconds(30)));
   ASSERT_TRUE(Settle());
 }
 

@@ -25,9 +25,9 @@ TEST(ColorTest, ReadsHexWithOrWithoutAlpha) {
     const char* hex;
     Color expected;
   };
-  for (const Case& c : {Case{"#ff8000", Color(1, 128 / 255.0f, 0, 1)},
-                        Case{"#FF800040", Color(1, 128 / 255.0f, 0, 64 / 255.0f)},
-                        Case{"00ff00", Color::green}, Case{"#00000000", Color::clear}}) {
+  for (const Case& c :
+       {Case{"#ff8000", Color(1, 128 / 255.0f, 0, 1)}, Case{"#FF800040", Color(1, 128 / 255.0f, 0, 64 / 255.0f)},
+        Case{"00ff00", Color::green}, Case{"#00000000", Color::clear}}) {
     std::optional<Color> parsed = Color::FromHex(c.hex);
     ASSERT_TRUE(parsed.has_value()) << c.hex;
     ExpectColorNear(*parsed, c.expected);
@@ -65,9 +65,8 @@ TEST_F(GradientTest, EvaluatesAtKeysBetweenThemAndBeyond) {
     float t;
     Color expected;
   };
-  for (const Case& c : {Case{0, {1, 0, 0, 1}}, Case{1, {0, 0, 1, 0}},
-                        Case{0.5f, {0.5f, 0, 0.5f, 0.5f}}, Case{0.25f, {0.75f, 0, 0.25f, 1}},
-                        Case{0.625f, {0.375f, 0, 0.625f, 0.25f}},
+  for (const Case& c : {Case{0, {1, 0, 0, 1}}, Case{1, {0, 0, 1, 0}}, Case{0.5f, {0.5f, 0, 0.5f, 0.5f}},
+                        Case{0.25f, {0.75f, 0, 0.25f, 1}}, Case{0.625f, {0.375f, 0, 0.625f, 0.25f}},
                         Case{0.1f, {0.9f, 0, 0.1f, 1}},  // before the first alpha key
                         Case{-3, {1, 0, 0, 1}}, Case{7, {0, 0, 1, 0}}}) {
     SCOPED_TRACE(c.t);
@@ -76,22 +75,19 @@ TEST_F(GradientTest, EvaluatesAtKeysBetweenThemAndBeyond) {
 }
 
 TEST_F(GradientTest, KeyOrderDoesNotMatterAndNoKeysMeanOpaqueWhite) {
-  Gradient reversed{{gradient.colorKeys[1], gradient.colorKeys[0]},
-                    {gradient.alphaKeys[1], gradient.alphaKeys[0]}};
+  Gradient reversed{{gradient.colorKeys[1], gradient.colorKeys[0]}, {gradient.alphaKeys[1], gradient.alphaKeys[0]}};
   for (float t : {0.0f, 0.3f, 0.5f, 0.8f, 1.0f}) {
     ExpectColorNear(reversed.Evaluate(t), gradient.Evaluate(t));
   }
   EXPECT_EQ(Gradient{}.Evaluate(0.5f), Color::white);
-  ExpectColorNear(Gradient::Between(Color::clear, Color::white).Evaluate(0.5f),
-                  Color(0.5f, 0.5f, 0.5f, 0.5f));
+  ExpectColorNear(Gradient::Between(Color::clear, Color::white).Evaluate(0.5f), Color(0.5f, 0.5f, 0.5f, 0.5f));
 }
 
 TEST_F(GradientTest, SurvivesAJsonRoundTrip) {
   const std::string line = JsonFields::ToJson(gradient);
-  EXPECT_EQ(line,
-            R"({"colorKeys":[{"color":{"r":1.0,"g":0.0,"b":0.0,"a":1.0},"time":0.0},)"
-            R"({"color":{"r":0.0,"g":0.0,"b":1.0,"a":1.0},"time":1.0}],)"
-            R"("alphaKeys":[{"alpha":1.0,"time":0.25},{"alpha":0.0,"time":0.75}]})");
+  EXPECT_EQ(line, R"({"colorKeys":[{"color":{"r":1.0,"g":0.0,"b":0.0,"a":1.0},"time":0.0},)"
+                  R"({"color":{"r":0.0,"g":0.0,"b":1.0,"a":1.0},"time":1.0}],)"
+                  R"("alphaKeys":[{"alpha":1.0,"time":0.25},{"alpha":0.0,"time":0.75}]})");
   Gradient back;
   ASSERT_TRUE(JsonFields::FromJson(line, back).ok);
   ExpectColorNear(back.Evaluate(0.625f), gradient.Evaluate(0.625f));
@@ -106,11 +102,9 @@ TEST(AnimationCurveTest, HelpersGiveTheirShapes) {
     float t;
     float expected;
   };
-  for (const Case& c : {Case{line, 0, 0}, Case{line, 0.5f, 2.5f}, Case{line, 1, 5},
-                        Case{line, 2, 10}, Case{line, -1, 0}, Case{line, 3, 10},
-                        Case{ease, 0.5f, 0.5f},
-                        Case{ease, 0.25f, 0.15625f}, Case{ease, 0.75f, 0.84375f},
-                        Case{ease, 2, 1}, Case{flat, 0.3f, 4}, Case{flat, -5, 4}}) {
+  for (const Case& c : {Case{line, 0, 0}, Case{line, 0.5f, 2.5f}, Case{line, 1, 5}, Case{line, 2, 10},
+                        Case{line, -1, 0}, Case{line, 3, 10}, Case{ease, 0.5f, 0.5f}, Case{ease, 0.25f, 0.15625f},
+                        Case{ease, 0.75f, 0.84375f}, Case{ease, 2, 1}, Case{flat, 0.3f, 4}, Case{flat, -5, 4}}) {
     EXPECT_NEAR(c.curve.Evaluate(c.t), c.expected, 1e-5f) << c.t;
   }
 }
@@ -152,9 +146,8 @@ TEST(AnimationCurveTest, KeysInAnyOrderAndDegenerateCurves) {
 
 TEST(AnimationCurveTest, SurvivesAJsonRoundTripWithMissingTangents) {
   AnimationCurve curve;
-  ASSERT_TRUE(JsonFields::FromJson(
-                  R"({"keys":[{"time":0,"value":1},{"time":1,"value":3,"tangentMode":1}]})", curve)
-                  .ok);
+  ASSERT_TRUE(
+      JsonFields::FromJson(R"({"keys":[{"time":0,"value":1},{"time":1,"value":3,"tangentMode":1}]})", curve).ok);
   ASSERT_EQ(curve.keys.size(), 2u);
   EXPECT_EQ(curve.keys[1].tangentMode, TangentMode::Linear);
   EXPECT_EQ(curve.keys[0].outTangent, 0);

@@ -61,10 +61,10 @@ TEST_P(CompatFloatToChars, ShortestTextReadsBackAsTheSameValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgeValues, CompatFloatToChars,
-                         testing::Values(0.1f, 1.0f / 3.0f, 1e-5f, 0.0001f, 100000.0f, 123456.7f, 16777216.0f,
-                                         -2.5f, 0.0f, -0.0f, std::numeric_limits<float>::max(),
-                                         std::numeric_limits<float>::min(),
-                                         std::numeric_limits<float>::denorm_min(), 3.4028233e38f));
+                         testing::Values(0.1f, 1.0f / 3.0f, 1e-5f, 0.0001f, 100000.0f, 123456.7f, 16777216.0f, -2.5f,
+                                         0.0f, -0.0f, std::numeric_limits<float>::max(),
+                                         std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
+                                         3.4028233e38f));
 
 TEST(CompatToCharsSweep, RandomBitPatternsRoundTripAtTheShortestLength) {
   std::mt19937_64 rng(7);
@@ -116,8 +116,8 @@ TEST_P(CompatFromChars, ReadsAsTheLibraryDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, CompatFromChars,
                          testing::Values("0.1", "-2.5e3", "1e-05", "123456.7", "0", "-0", "1e-310", "1e-40", "12abc",
-                                         "7.", ".5", "0x1p3", "-0X2", "1e39", "1e999", "-1e999", "abc", "", "+1",
-                                         " 1", "-", "inf", "-inf"));
+                                         "7.", ".5", "0x1p3", "-0X2", "1e39", "1e999", "-1e999", "abc", "", "+1", " 1",
+                                         "-", "inf", "-inf"));
 
 TEST(CompatShims, ChosenFunctionsWorkForIntegersAndFloats) {
   // What the game's callers use: one name whatever the type.

@@ -113,8 +113,7 @@ class JsonFieldsTest : public ::testing::Test {
  protected:
   Runtime rt;
   void SetUp() override {
-    Paths::SetAssetsDir(
-        (std::filesystem::path(__FILE__).parent_path() / "data" / "assets").string());
+    Paths::SetAssetsDir((std::filesystem::path(__FILE__).parent_path() / "data" / "assets").string());
     calm = Resources::Load<Weather>("Weather/Calm");
     ASSERT_NE(calm, nullptr);
   }
@@ -185,8 +184,7 @@ struct MismatchCase {
   const char* path;    // how the error must name it
 };
 
-class JsonFieldsMismatchTest : public JsonFieldsTest,
-                               public ::testing::WithParamInterface<MismatchCase> {};
+class JsonFieldsMismatchTest : public JsonFieldsTest, public ::testing::WithParamInterface<MismatchCase> {};
 
 TEST_P(JsonFieldsMismatchTest, FailsNamingTheMemberAndLeavesTheTargetUntouched) {
   Everything target = Sample();
@@ -196,29 +194,21 @@ TEST_P(JsonFieldsMismatchTest, FailsNamingTheMemberAndLeavesTheTargetUntouched) 
   JsonReadResult result = JsonFields::FromJson(text, target);
 
   EXPECT_FALSE(result.ok);
-  EXPECT_NE(result.error.find(std::string("member '") + GetParam().path + "'"), std::string::npos)
-      << result.error;
+  EXPECT_NE(result.error.find(std::string("member '") + GetParam().path + "'"), std::string::npos) << result.error;
   EXPECT_EQ(JsonFields::ToJson(target), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Members, JsonFieldsMismatchTest,
-    ::testing::Values(MismatchCase{R"("count":"9")", "count"},
-                      MismatchCase{R"("count":1.5)", "count"},
-                      MismatchCase{R"("count":3000000000)", "count"},
-                      MismatchCase{R"("flag":1)", "flag"},
-                      MismatchCase{R"("ratio":"fast")", "ratio"},
-                      MismatchCase{R"("accents":5)", "accents"},
-                      MismatchCase{R"("mode":"Run")", "mode"},
-                      MismatchCase{R"("numbers":{"a":1})", "numbers"},
+    ::testing::Values(MismatchCase{R"("count":"9")", "count"}, MismatchCase{R"("count":1.5)", "count"},
+                      MismatchCase{R"("count":3000000000)", "count"}, MismatchCase{R"("flag":1)", "flag"},
+                      MismatchCase{R"("ratio":"fast")", "ratio"}, MismatchCase{R"("accents":5)", "accents"},
+                      MismatchCase{R"("mode":"Run")", "mode"}, MismatchCase{R"("numbers":{"a":1})", "numbers"},
                       MismatchCase{R"("numbers":[1,"two"])", "numbers[1]"},
                       MismatchCase{R"("parts":[{"id":1},{"id":"x"}])", "parts[1].id"},
-                      MismatchCase{R"("part":{"tag":false})", "part.tag"},
-                      MismatchCase{R"("part":[1])", "part"},
-                      MismatchCase{R"("v3":{"y":"up"})", "v3.y"},
-                      MismatchCase{R"("tint":[1,0,0])", "tint"},
-                      MismatchCase{R"("weather":5)", "weather"},
-                      MismatchCase{R"("sprite":7)", "sprite"}));
+                      MismatchCase{R"("part":{"tag":false})", "part.tag"}, MismatchCase{R"("part":[1])", "part"},
+                      MismatchCase{R"("v3":{"y":"up"})", "v3.y"}, MismatchCase{R"("tint":[1,0,0])", "tint"},
+                      MismatchCase{R"("weather":5)", "weather"}, MismatchCase{R"("sprite":7)", "sprite"}));
 
 TEST_F(JsonFieldsTest, TextThatIsNotAJsonObjectFailsAndLeavesTheTargetUntouched) {
   const std::vector<std::string> notJson = {"", "{", "not json", R"({"count":1,})", "{'a':1}", R"({"count":1e999})"};
@@ -240,9 +230,7 @@ TEST_F(JsonFieldsTest, TextThatIsNotAJsonObjectFailsAndLeavesTheTargetUntouched)
 
 TEST_F(JsonFieldsTest, AssetPointersAreReadBackThroughResources) {
   Everything target;
-  ASSERT_TRUE(JsonFields::FromJson(R"({"weather":"Weather/Gale","noWeather":"Weather/Gale"})",
-                                   target)
-                  .ok);
+  ASSERT_TRUE(JsonFields::FromJson(R"({"weather":"Weather/Gale","noWeather":"Weather/Gale"})", target).ok);
   ASSERT_NE(target.weather, nullptr);
   EXPECT_EQ(target.weather->label, "gale");
   EXPECT_EQ(target.noWeather, target.weather);

@@ -102,7 +102,7 @@ TEST(LocalizationUpperTest, CapitalisesFrenchAndSpanishLettersAndLeavesTheRest) 
            Case{"¿qué año, señor? ¡pingüino!", "¿QUÉ AÑO, SEÑOR? ¡PINGÜINO!"},
            Case{"ÀÉ already", "ÀÉ ALREADY"},
            Case{"straße ÷ µ 5€ 日本", "STRAßE ÷ µ 5€ 日本"},  // no single-letter capital here
-           Case{"bad \xC3", "BAD \xC3"},                // cut-off UTF-8 stays as it is
+           Case{"bad \xC3", "BAD \xC3"},                      // cut-off UTF-8 stays as it is
            Case{"\xC3(x", "\xC3(X"},
        }) {
     EXPECT_EQ(Localization::ToUpper(c.in), c.out) << c.in;

@@ -121,8 +121,7 @@ TEST_F(ResourcesTest, MissingOrBadFilesGiveNullAndAnErrorNamingTheFile) {
     const char* name;
     const char* logged;
   };
-  for (const Case& c : {Case{"Weather/Nope", "Weather/Nope.json"},
-                        Case{"Weather/Bad", "Weather/Bad.json"},
+  for (const Case& c : {Case{"Weather/Nope", "Weather/Nope.json"}, Case{"Weather/Bad", "Weather/Bad.json"},
                         Case{"Weather/notes", "Weather/notes.json"}}) {
     LogCapture log;
     EXPECT_EQ(Resources::Load<WeatherAsset>(c.name), nullptr) << c.name;
@@ -183,8 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<HostileAsset>& info) { return std::string(info.param.name); });
 
 TEST_F(ResourcesTest, NamesThatLeaveTheDataFolderAreRefused) {
-  for (const char* name : {"../locales/en-US", "Weather/../../locales/en-US", "/etc/hostname",
-                           "", "Weather\\Calm"}) {
+  for (const char* name : {"../locales/en-US", "Weather/../../locales/en-US", "/etc/hostname", "", "Weather\\Calm"}) {
     LogCapture log;
     EXPECT_EQ(Resources::Load<WeatherAsset>(name), nullptr) << name;
     EXPECT_EQ(log.Count(LogLevel::Error), 1) << name;

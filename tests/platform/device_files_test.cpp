@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -321,16 +321,16 @@ class StaleTemporariesTest : public PlantedFolderTest {
 TEST_F(StaleTemporariesTest, OnlyOldUnheldTemporariesOfTheNamedFilesGo) {
   Make(".profile.data.Ab12Cd");
   Make(".preferences.json.9xYz0Q");
-  Make("profile.data");                    // the file itself
-  Make(".profile.data.tmp");               // not mkstemp's six letters
-  Make(".profile.data.Ab12C");             // five
-  Make(".notes.txt.Ab12Cd");               // not a file of ours
-  Make("profile.data.Ab12Cd");             // no leading dot
-  Make(".profile.data.NewOne", false);     // made after this process started: someone's save
-  Make(".profile.data.Locked");            // a writer still holds it
+  Make("profile.data");                 // the file itself
+  Make(".profile.data.tmp");            // not mkstemp's six letters
+  Make(".profile.data.Ab12C");          // five
+  Make(".notes.txt.Ab12Cd");            // not a file of ours
+  Make("profile.data.Ab12Cd");          // no leading dot
+  Make(".profile.data.NewOne", false);  // made after this process started: someone's save
+  Make(".profile.data.Locked");         // a writer still holds it
   const int held = open(In(".profile.data.Locked").c_str(), O_RDONLY);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
-  Plant("link", ".profile.data.Linked");   // a link is never followed nor removed
+  Plant("link", ".profile.data.Linked");  // a link is never followed nor removed
   Age("victim");
   Age(".profile.data.Linked");
   Plant("folder", ".profile.data.Folder");
@@ -342,8 +342,8 @@ TEST_F(StaleTemporariesTest, OnlyOldUnheldTemporariesOfTheNamedFilesGo) {
   std::vector<std::string> left = Listing();
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{".notes.txt.Ab12Cd", ".profile.data.Ab12C", ".profile.data.Folder",
-                                             ".profile.data.Linked", ".profile.data.Locked", ".profile.data.NewOne",
-                                             ".profile.data.tmp", "profile.data", "profile.data.Ab12Cd", "victim"}));
+                                            ".profile.data.Linked", ".profile.data.Locked", ".profile.data.NewOne",
+                                            ".profile.data.tmp", "profile.data", "profile.data.Ab12Cd", "victim"}));
   EXPECT_EQ(Slurp(In("victim")), "precious");
   EXPECT_EQ(Files::RemoveStaleTemporaries(In("no such folder"), {"profile.data"}), 0);
 }
@@ -387,8 +387,7 @@ TEST_F(PreferencesTest, ABadFileIsLoggedAndReadAsEmptyThenReplacedOnSave) {
 }
 
 TEST_F(PreferencesTest, EntriesThatAreNotWholeNumbersAreSkippedWithAWarning) {
-  ASSERT_TRUE(Files::WriteAllText(In("preferences.json"),
-                                  R"({"ok":3,"text":"3","fraction":1.5,"huge":9999999999})"));
+  ASSERT_TRUE(Files::WriteAllText(In("preferences.json"), R"({"ok":3,"text":"3","fraction":1.5,"huge":9999999999})"));
   LogCapture log;
   Preferences::Reload();
   EXPECT_EQ(Preferences::GetInt("ok"), 3);

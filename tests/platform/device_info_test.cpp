@@ -90,8 +90,7 @@ TEST_F(DeviceTest, TheIdHashesTheMachineIdAndSurvivesAReinstall) {
 
 TEST_F(DeviceTest, WithoutAMachineIdARandomIdIsMadeOnceAndKept) {
   for (const std::vector<std::string>& files :
-       {std::vector<std::string>{In("absent")},
-        std::vector<std::string>{MachineIdFile("uninit", "uninitialized\n")},
+       {std::vector<std::string>{In("absent")}, std::vector<std::string>{MachineIdFile("uninit", "uninitialized\n")},
         std::vector<std::string>{MachineIdFile("empty", "")}}) {
     SCOPED_TRACE(files.front());
     Device::SetPersistentDataPath(In("data-" + fs::path(files.front()).filename().string()));
@@ -99,11 +98,10 @@ TEST_F(DeviceTest, WithoutAMachineIdARandomIdIsMadeOnceAndKept) {
     const std::string id = Device::UniqueId();
     EXPECT_TRUE(IsSha256Hex(id)) << id;
     EXPECT_EQ(Device::UniqueId(), id);
-    std::optional<std::string> stored =
-        Files::ReadAllText(Device::PersistentDataPath() + "/device_id");
+    std::optional<std::string> stored = Files::ReadAllText(Device::PersistentDataPath() + "/device_id");
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->find(id), std::string::npos);  // the file keeps the seed, not the id
-    Device::SetMachineIdFiles(files);  // as in a new run
+    Device::SetMachineIdFiles(files);                // as in a new run
     EXPECT_EQ(Device::UniqueId(), id);
   }
 }
@@ -159,16 +157,11 @@ TEST_F(DeviceTest, SystemLanguageComesFromTheFirstLocaleVariableSet) {
     const char* lang;
     const char* expected;
   };
-  for (const Case& c : {Case{nullptr, nullptr, "fr_FR.UTF-8", "fr"},
-                        Case{nullptr, nullptr, "es_ES.UTF-8", "es"},
-                        Case{nullptr, "de_DE", "es_ES.UTF-8", "de"},
-                        Case{"es_MX", "de_DE", "fr_FR", "es"},
-                        Case{"", nullptr, "pt_BR", "pt"},
-                        Case{nullptr, nullptr, "sr@latin", "sr"},
-                        Case{nullptr, nullptr, "C", "en"},
-                        Case{"POSIX", nullptr, "fr_FR", "en"},
-                        Case{nullptr, nullptr, "C.UTF-8", "en"},
-                        Case{nullptr, nullptr, nullptr, "en"}}) {
+  for (const Case& c : {Case{nullptr, nullptr, "fr_FR.UTF-8", "fr"}, Case{nullptr, nullptr, "es_ES.UTF-8", "es"},
+                        Case{nullptr, "de_DE", "es_ES.UTF-8", "de"}, Case{"es_MX", "de_DE", "fr_FR", "es"},
+                        Case{"", nullptr, "pt_BR", "pt"}, Case{nullptr, nullptr, "sr@latin", "sr"},
+                        Case{nullptr, nullptr, "C", "en"}, Case{"POSIX", nullptr, "fr_FR", "en"},
+                        Case{nullptr, nullptr, "C.UTF-8", "en"}, Case{nullptr, nullptr, nullptr, "en"}}) {
     const char* values[] = {c.lcAll, c.lcMessages, c.lang};
     for (int i = 0; i < 3; ++i) {
       if (values[i]) {
@@ -178,21 +171,18 @@ TEST_F(DeviceTest, SystemLanguageComesFromTheFirstLocaleVariableSet) {
       }
     }
     EXPECT_EQ(Device::SystemLanguage(), c.expected)
-        << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
-        << (c.lang ? c.lang : "-");
+        << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " " << (c.lang ? c.lang : "-");
   }
 }
 
 TEST_F(DeviceTest, OnlyWebLinksAreOpenedAndTheLinkIsOneArgument) {
-  for (const char* url : {"https://example.com/privacy?a=1&b=$(id);x`y`", "http://x.org",
-                          "HTTPS://Example.com"}) {
+  for (const char* url : {"https://example.com/privacy?a=1&b=$(id);x`y`", "http://x.org", "HTTPS://Example.com"}) {
     std::optional<std::vector<std::string>> command = Device::OpenUrlCommand(url);
     ASSERT_TRUE(command.has_value()) << url;
     EXPECT_EQ(*command, (std::vector<std::string>{"xdg-open", url}));
   }
-  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "ftp://x.org", "http://",
-                          "", "-http://x.org", " http://x.org", "http://a b", "http://x\n--help",
-                          "mailto:a@b.c", "httpx://x.org"}) {
+  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "ftp://x.org", "http://", "", "-http://x.org",
+                          " http://x.org", "http://a b", "http://x\n--help", "mailto:a@b.c", "httpx://x.org"}) {
     EXPECT_FALSE(Device::OpenUrlCommand(url).has_value()) << url;
     LogCapture log;
     EXPECT_FALSE(Device::OpenURL(url)) << url;
@@ -214,9 +204,9 @@ TEST_F(DeviceTest, AServerOnThisMachineIsReachableWithoutANetworkButNotWhenForce
     EXPECT_TRUE(Network::CanReach(url)) << url;
   }
   // Not loopback, whatever they look like: these depend on the network.
-  for (const char* url : {"https://127.0.0.1.example.com/parse", "https://128.0.0.1/parse", "https://127.0.0/parse",
-                          "https://127.0.0.256/parse", "https://example.com/parse", "https://localhost.example/x",
-                          "127.0.0.1"}) {
+  for (const char* url :
+       {"https://127.0.0.1.example.com/parse", "https://128.0.0.1/parse", "https://127.0.0/parse",
+        "https://127.0.0.256/parse", "https://example.com/parse", "https://localhost.example/x", "127.0.0.1"}) {
     EXPECT_EQ(Network::CanReach(url), Network::IsReachable()) << url;
   }
   Network::ForceOffline(true);

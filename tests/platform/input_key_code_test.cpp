@@ -26,13 +26,25 @@ TEST(InputKeyCodeTest, NamesAreLowerCaseAndCapitalsMatchToo) {
     KeyCode key;
   };
   const Case cases[] = {
-      {"p", KeyCode::P},          {"P", KeyCode::P},           {"s", KeyCode::S},
-      {"0", KeyCode::Alpha0},     {"9", KeyCode::Alpha9},      {"escape", KeyCode::Escape},
-      {"Escape", KeyCode::Escape}, {"space", KeyCode::Space},  {"return", KeyCode::Return},
-      {"left", KeyCode::LeftArrow}, {"RIGHT", KeyCode::RightArrow}, {"up", KeyCode::UpArrow},
-      {"down", KeyCode::DownArrow}, {"f11", KeyCode::F11},     {"F1", KeyCode::F1},
-      {"left alt", KeyCode::LeftAlt}, {"Left Shift", KeyCode::LeftShift},
-      {"right ctrl", KeyCode::RightControl}, {"joystick button 0", KeyCode::JoystickButton0},
+      {"p", KeyCode::P},
+      {"P", KeyCode::P},
+      {"s", KeyCode::S},
+      {"0", KeyCode::Alpha0},
+      {"9", KeyCode::Alpha9},
+      {"escape", KeyCode::Escape},
+      {"Escape", KeyCode::Escape},
+      {"space", KeyCode::Space},
+      {"return", KeyCode::Return},
+      {"left", KeyCode::LeftArrow},
+      {"RIGHT", KeyCode::RightArrow},
+      {"up", KeyCode::UpArrow},
+      {"down", KeyCode::DownArrow},
+      {"f11", KeyCode::F11},
+      {"F1", KeyCode::F1},
+      {"left alt", KeyCode::LeftAlt},
+      {"Left Shift", KeyCode::LeftShift},
+      {"right ctrl", KeyCode::RightControl},
+      {"joystick button 0", KeyCode::JoystickButton0},
   };
   for (const auto& c : cases) {
     auto key = KeyCodeFromName(c.name);
@@ -50,14 +62,28 @@ TEST(InputKeyCodeTest, SdlKeySymbolsMapToOurKeys) {
     KeyCode key;
   };
   const Case cases[] = {
-      {SDLK_a, KeyCode::A},           {SDLK_z, KeyCode::Z},         {SDLK_w, KeyCode::W},
-      {SDLK_0, KeyCode::Alpha0},      {SDLK_LEFT, KeyCode::LeftArrow}, {SDLK_RIGHT, KeyCode::RightArrow},
-      {SDLK_UP, KeyCode::UpArrow},    {SDLK_DOWN, KeyCode::DownArrow}, {SDLK_ESCAPE, KeyCode::Escape},
-      {SDLK_SPACE, KeyCode::Space},   {SDLK_RETURN, KeyCode::Return}, {SDLK_TAB, KeyCode::Tab},
-      {SDLK_BACKSPACE, KeyCode::Backspace}, {SDLK_F1, KeyCode::F1}, {SDLK_F12, KeyCode::F12},
-      {SDLK_LALT, KeyCode::LeftAlt},  {SDLK_RSHIFT, KeyCode::RightShift},
-      {SDLK_HOME, KeyCode::Home},     {SDLK_END, KeyCode::End},     {SDLK_KP_ENTER, KeyCode::KeypadEnter},
-      {SDLK_PAGEDOWN, KeyCode::PageDown}, {SDLK_LGUI, KeyCode::LeftCommand},
+      {SDLK_a, KeyCode::A},
+      {SDLK_z, KeyCode::Z},
+      {SDLK_w, KeyCode::W},
+      {SDLK_0, KeyCode::Alpha0},
+      {SDLK_LEFT, KeyCode::LeftArrow},
+      {SDLK_RIGHT, KeyCode::RightArrow},
+      {SDLK_UP, KeyCode::UpArrow},
+      {SDLK_DOWN, KeyCode::DownArrow},
+      {SDLK_ESCAPE, KeyCode::Escape},
+      {SDLK_SPACE, KeyCode::Space},
+      {SDLK_RETURN, KeyCode::Return},
+      {SDLK_TAB, KeyCode::Tab},
+      {SDLK_BACKSPACE, KeyCode::Backspace},
+      {SDLK_F1, KeyCode::F1},
+      {SDLK_F12, KeyCode::F12},
+      {SDLK_LALT, KeyCode::LeftAlt},
+      {SDLK_RSHIFT, KeyCode::RightShift},
+      {SDLK_HOME, KeyCode::Home},
+      {SDLK_END, KeyCode::End},
+      {SDLK_KP_ENTER, KeyCode::KeypadEnter},
+      {SDLK_PAGEDOWN, KeyCode::PageDown},
+      {SDLK_LGUI, KeyCode::LeftCommand},
   };
   for (const auto& c : cases) {
     auto key = KeyCodeFromSdl(c.sym);

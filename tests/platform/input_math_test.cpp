@@ -21,9 +21,9 @@ struct DeadZoneCase {
 
 TEST(InputMathTest, DeadZoneCutsSmallDeflectionsAndRescalesTheRestToFullRange) {
   const DeadZoneCase cases[] = {
-      {0.0f, 0.0f},   {0.1f, 0.0f},  {0.2f, 0.0f},   {-0.2f, 0.0f},  // inside: nothing
-      {0.3f, 0.125f}, {0.6f, 0.5f},  {-0.6f, -0.5f}, {1.0f, 1.0f},   {-1.0f, -1.0f},
-      {1.4f, 1.0f},   {-3.0f, -1.0f},                                 // never beyond full
+      {0.0f, 0.0f},   {0.1f, 0.0f}, {0.2f, 0.0f},   {-0.2f, 0.0f},  // inside: nothing
+      {0.3f, 0.125f}, {0.6f, 0.5f}, {-0.6f, -0.5f}, {1.0f, 1.0f},
+      {-1.0f, -1.0f}, {1.4f, 1.0f}, {-3.0f, -1.0f},  // never beyond full
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(ApplyDeadZone(c.in), c.out, 1e-6f) << "in " << c.in;

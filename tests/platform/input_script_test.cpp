@@ -187,7 +187,8 @@ class InputScriptTouchTest : public InputScriptTest {
 TEST_F(InputScriptTouchTest, TouchGoesThroughItsPhasesWithPositionsAndDeltasAndDrivesButtonZero) {
   LoadOneFingerSwipe();
   ExpectSwipe();
-  const std::vector<KeyFrame> button{{true, true, false}, {true, false, false}, {true, false, false}, {false, false, true}};
+  const std::vector<KeyFrame> button{
+      {true, true, false}, {true, false, false}, {true, false, false}, {false, false, true}};
   EXPECT_EQ(frames, button);
   const std::vector<glm::vec2> follows{{100, 100}, {130, 100}, {130, 100}, {140, 90}};
   EXPECT_EQ(pointer, follows);
@@ -253,8 +254,7 @@ TEST_P(InputBadScriptTest, IsRejectedWithOneClearErrorAndLoadsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Scripts, InputBadScriptTest,
     ::testing::Values(
-        BadScript{"not json at all", "not valid JSON"},
-        BadScript{"", "not valid JSON"},
+        BadScript{"not json at all", "not valid JSON"}, BadScript{"", "not valid JSON"},
         BadScript{R"([{"frame": 1, "axis": "Vertical", "value": 1e999}])", "not valid JSON"},
         BadScript{R"({"frame": 1, "key": "left", "down": true})", "must be a JSON array"},
         BadScript{R"([{"key": "left", "down": true}])", "step 1: missing \"frame\""},
@@ -288,8 +288,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"frame\" must be a whole number from 1"},
         BadScript{R"([{"frame": 1, "text": 5}])", "\"text\" must be a text"},
         BadScript{R"([{"frame": 1, "text": "a", "key": "left", "down": true}])", "needs exactly one of"},
-        BadScript{R"([{"frame": 1, "composition": "ni", "cursor": 3}])", "\"cursor\" must be a whole number from 0 to 2"},
-        BadScript{R"([{"frame": 1, "composition": "ñ", "cursor": -1}])", "\"cursor\" must be a whole number from 0 to 1"},
+        BadScript{R"([{"frame": 1, "composition": "ni", "cursor": 3}])",
+                  "\"cursor\" must be a whole number from 0 to 2"},
+        BadScript{R"([{"frame": 1, "composition": "ñ", "cursor": -1}])",
+                  "\"cursor\" must be a whole number from 0 to 1"},
         BadScript{R"([{"frame": 1, "mouse": {"x": 1, "y": 2, "scroll": "up"}}])", "\"scroll\" must be a number"}));
 
 // What a text field reads of a frame, in order: "key:NAME[+shift]", "text:..", "ime:..@cursor".
@@ -301,12 +303,8 @@ std::vector<std::string> KeyboardLog(const InputSystem& input) {
         out.push_back("key:" + std::string(KeyName(e.key)) + (e.modifiers.shift ? "+shift" : "") +
                       (e.repeat ? "+repeat" : ""));
         break;
-      case KeyboardEvent::Kind::Text:
-        out.push_back("text:" + e.text);
-        break;
-      case KeyboardEvent::Kind::Composition:
-        out.push_back("ime:" + e.text + "@" + std::to_string(e.cursor));
-        break;
+      case KeyboardEvent::Kind::Text: out.push_back("text:" + e.text); break;
+      case KeyboardEvent::Kind::Composition: out.push_back("ime:" + e.text + "@" + std::to_string(e.cursor)); break;
     }
   }
   return out;

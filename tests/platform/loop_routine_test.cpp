@@ -179,7 +179,8 @@ TEST_F(LoopTest, RoutinesEndWithTheirHost) {
   };
   std::vector<Case> cases = {
       {"deactivate", [](SceneObject& o, RoutineHandle&) { o.SetActive(false); }},
-      {"deactivate parent", [](SceneObject& o, RoutineHandle&) { o.transform().parent()->sceneObject().SetActive(false); }},
+      {"deactivate parent",
+       [](SceneObject& o, RoutineHandle&) { o.transform().parent()->sceneObject().SetActive(false); }},
       {"destroy", [](SceneObject& o, RoutineHandle&) { Destroy(&o); }},
       {"stop handle", [](SceneObject&, RoutineHandle& h) { h.Stop(); }},
   };

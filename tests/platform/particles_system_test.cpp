@@ -327,7 +327,8 @@ TEST_F(ParticlesTest, ShapesKeepBirthPlacesInsideThem) {
   obj->transform().SetPosition({50, 50, 0});
   ps->Play();
   RunSeconds(kFrame);
-  for (const Particle& p : ps->particles()) EXPECT_LE(glm::length(glm::vec2(p.position) - glm::vec2(50, 50)), 5.0f + 1e-3f);
+  for (const Particle& p : ps->particles())
+    EXPECT_LE(glm::length(glm::vec2(p.position) - glm::vec2(50, 50)), 5.0f + 1e-3f);
 
   ps->Stop(true);
   ps->shape().shapeType = ParticleSystem::ShapeType::Box;

@@ -135,16 +135,15 @@ TEST_P(PhysicsShapeTest, RayLandsOnTheTransformedBox) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PhysicsShapeTest,
-    ::testing::Values(ShapeCase{"Plain", {2, 2}, {0, 0}, {1, 1, 1}, 0, 0, 1.0f},
-                      ShapeCase{"Offset", {2, 2}, {0, 3}, {1, 1, 1}, 0, 0, 4.0f},
-                      ShapeCase{"OffsetSideways", {2, 2}, {3, 0}, {1, 1, 1}, 0, 0, std::nullopt},
-                      ShapeCase{"ScaledByParent", {2, 2}, {0, 1}, {1, 3, 1}, 0, 0, 6.0f},
-                      ShapeCase{"Mirrored", {2, 2}, {3, 0}, {-1, 1, 1}, 0, -3, 1.0f},
-                      ShapeCase{"Rotated", {2, 6}, {0, 0}, {1, 1, 1}, 90, 2.5f, 1.0f},
-                      ShapeCase{"RotatedOffset", {2, 2}, {0, 3}, {1, 1, 1}, 90, -3, 1.0f}),
-    [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PhysicsShapeTest,
+                         ::testing::Values(ShapeCase{"Plain", {2, 2}, {0, 0}, {1, 1, 1}, 0, 0, 1.0f},
+                                           ShapeCase{"Offset", {2, 2}, {0, 3}, {1, 1, 1}, 0, 0, 4.0f},
+                                           ShapeCase{"OffsetSideways", {2, 2}, {3, 0}, {1, 1, 1}, 0, 0, std::nullopt},
+                                           ShapeCase{"ScaledByParent", {2, 2}, {0, 1}, {1, 3, 1}, 0, 0, 6.0f},
+                                           ShapeCase{"Mirrored", {2, 2}, {3, 0}, {-1, 1, 1}, 0, -3, 1.0f},
+                                           ShapeCase{"Rotated", {2, 6}, {0, 0}, {1, 1, 1}, 90, 2.5f, 1.0f},
+                                           ShapeCase{"RotatedOffset", {2, 2}, {0, 3}, {1, 1, 1}, 90, -3, 1.0f}),
+                         [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsQueryTest, BoundsAreTheWorldBoxOfTheShape) {
   BoxCollider2D& box = Make("box", {10, 20}, {4, 2});

@@ -118,37 +118,37 @@ TEST_P(PhysicsSilentPairTest, NothingIsDelivered) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsSilentPairTest,
-    ::testing::Values(
-        SilentCase{"DisabledTrigger", [](SceneObject& t, SceneObject&) { Box(t).SetEnabled(false); }},
-        SilentCase{"DisabledOther", [](SceneObject&, SceneObject& o) { Box(o).SetEnabled(false); }},
-        SilentCase{"InactiveTriggerObject", [](SceneObject& t, SceneObject&) { t.SetActive(false); }},
-        SilentCase{"InactiveParentOfOther",
-                   [](SceneObject&, SceneObject& o) {
-                     SceneObject& parent = NewObject("parent");
-                     o.transform().SetParent(&parent.transform());
-                     parent.SetActive(false);
-                   }},
-        SilentCase{"IgnoredLayerPair",
-                   [](SceneObject& t, SceneObject& o) {
-                     t.SetLayer(20);
-                     o.SetLayer(21);
-                     Physics2D::IgnoreLayerCollision(20, 21);
-                   }},
-        SilentCase{"NeitherIsATrigger", [](SceneObject& t, SceneObject&) { Box(t).isTrigger = false; }},
-        SilentCase{"CollidersOfOneBody",
-                   [](SceneObject& t, SceneObject& o) {
-                     SceneObject& body = NewObject("body");
-                     body.AddComponent<Rigidbody2D>();
-                     t.transform().SetParent(&body.transform());
-                     o.transform().SetParent(&body.transform());
-                   }},
-        SilentCase{"CollidersOfOneStaticObject",
-                   [](SceneObject& t, SceneObject& o) {
-                     Box(o).SetEnabled(false);
-                     t.AddComponent<BoxCollider2D>().size = {4, 4};
-                   }},
-        SilentCase{"BodyNotSimulated",
-                   [](SceneObject&, SceneObject& o) { o.AddComponent<Rigidbody2D>().simulated = false; }}),
+    ::testing::Values(SilentCase{"DisabledTrigger", [](SceneObject& t, SceneObject&) { Box(t).SetEnabled(false); }},
+                      SilentCase{"DisabledOther", [](SceneObject&, SceneObject& o) { Box(o).SetEnabled(false); }},
+                      SilentCase{"InactiveTriggerObject", [](SceneObject& t, SceneObject&) { t.SetActive(false); }},
+                      SilentCase{"InactiveParentOfOther",
+                                 [](SceneObject&, SceneObject& o) {
+                                   SceneObject& parent = NewObject("parent");
+                                   o.transform().SetParent(&parent.transform());
+                                   parent.SetActive(false);
+                                 }},
+                      SilentCase{"IgnoredLayerPair",
+                                 [](SceneObject& t, SceneObject& o) {
+                                   t.SetLayer(20);
+                                   o.SetLayer(21);
+                                   Physics2D::IgnoreLayerCollision(20, 21);
+                                 }},
+                      SilentCase{"NeitherIsATrigger", [](SceneObject& t, SceneObject&) { Box(t).isTrigger = false; }},
+                      SilentCase{"CollidersOfOneBody",
+                                 [](SceneObject& t, SceneObject& o) {
+                                   SceneObject& body = NewObject("body");
+                                   body.AddComponent<Rigidbody2D>();
+                                   t.transform().SetParent(&body.transform());
+                                   o.transform().SetParent(&body.transform());
+                                 }},
+                      SilentCase{"CollidersOfOneStaticObject",
+                                 [](SceneObject& t, SceneObject& o) {
+                                   Box(o).SetEnabled(false);
+                                   t.AddComponent<BoxCollider2D>().size = {4, 4};
+                                 }},
+                      SilentCase{
+                          "BodyNotSimulated",
+                          [](SceneObject&, SceneObject& o) { o.AddComponent<Rigidbody2D>().simulated = false; }}),
     [](const ::testing::TestParamInfo<SilentCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTriggerTest, ColliderDisabledInOverlapNotifiesAgainWhenEnabledStillOverlapping) {

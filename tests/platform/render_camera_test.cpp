@@ -32,7 +32,8 @@ TEST(OrthoProjectionTest, KnownPoints) {
 
 TEST(OrthoProjectionTest, RoundTripThroughViewport) {
   OrthoProjection p{{-40, 165, -10}, 125, 0.5625f};
-  for (glm::vec3 w : {glm::vec3(0, 0, 0), glm::vec3(-120, 250, 3), glm::vec3(77.5f, -8, -2), glm::vec3(1e3f, -1e3f, 0)}) {
+  for (glm::vec3 w :
+       {glm::vec3(0, 0, 0), glm::vec3(-120, 250, 3), glm::vec3(77.5f, -8, -2), glm::vec3(1e3f, -1e3f, 0)}) {
     ExpectNear(p.ViewportToWorld(p.WorldToViewport(w)), w, 1e-2f);
   }
 }
@@ -69,12 +70,11 @@ TEST_P(LetterboxFit, LargestCentredNineBySixteen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LetterboxFit,
-                         ::testing::Values(FitCase{540, 960, {0, 0, 540, 960}},        // exact
+                         ::testing::Values(FitCase{540, 960, {0, 0, 540, 960}},       // exact
                                            FitCase{1920, 1080, {656, 0, 607, 1080}},  // landscape: side bars
                                            FitCase{540, 1200, {0, 120, 540, 960}},    // taller: top and bottom bars
                                            FitCase{1000, 1000, {219, 0, 562, 1000}},
-                                           FitCase{1080, 1920, {0, 0, 1080, 1920}},
-                                           FitCase{0, 960, {0, 0, 0, 0}}));
+                                           FitCase{1080, 1920, {0, 0, 1080, 1920}}, FitCase{0, 960, {0, 0, 0, 0}}));
 
 TEST(LetterboxTest, WindowPointsBecomeGamePointsFromTheBottomLeft) {
   const PixelRect area{656, 0, 607, 1080};  // a 1920x1080 window

@@ -26,7 +26,8 @@ TextureRef Picture() {
     for (int x = 0; x < 32; ++x) {
       const bool edge = x < 2 || y < 2 || x > 29 || y > 29;
       const uint32_t a = edge ? 0x80u : 0xFFu;
-      const uint32_t r = static_cast<uint32_t>(x * 8), g = static_cast<uint32_t>(y * 8), b = (x / 4) % 2 ? 0xFFu : 0x20u;
+      const uint32_t r = static_cast<uint32_t>(x * 8), g = static_cast<uint32_t>(y * 8),
+                     b = (x / 4) % 2 ? 0xFFu : 0x20u;
       img.at(x, y) = (a << 24) | (r << 16) | (g << 8) | b;
     }
   }
@@ -59,7 +60,8 @@ double Psnr(const Image& a, const Image& b) {
   double sum = 0;
   for (size_t i = 0; i < a.pixels.size(); ++i) {
     for (int shift : {0, 8, 16}) {
-      const double d = static_cast<double>((a.pixels[i] >> shift) & 0xFFu) - static_cast<double>((b.pixels[i] >> shift) & 0xFFu);
+      const double d =
+          static_cast<double>((a.pixels[i] >> shift) & 0xFFu) - static_cast<double>((b.pixels[i] >> shift) & 0xFFu);
       sum += d * d;
     }
   }
@@ -87,7 +89,7 @@ TEST_P(CopyPath, LooksAsGeometryDrawsIt) {
   const Image geometry = Draw(list, true);
   ASSERT_EQ(copied.pixels.size(), geometry.pixels.size());
   // Edges may move by the pixel SDL's triangle setup rounds differently; the picture may not.
-  EXPECT_GT(Psnr(copied, geometry), 30.0); 
+  EXPECT_GT(Psnr(copied, geometry), 30.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -57,12 +57,19 @@ INSTANTIATE_TEST_SUITE_P(
         BoundsCase{"bottom pivot", {4, 2}, {0.5f, 0}, {0, 0, 0}, 0, {1, 1, 1}, {1, 1, 1}, {-2, 0, 0}, {2, 2, 0}},
         BoundsCase{"scaled", {4, 2}, {0, 0}, {1, 1, 0}, 0, {2, 3, 1}, {1, 1, 1}, {1, 1, 0}, {9, 7, 0}},
         BoundsCase{"rotated 90", {4, 2}, {0.5f, 0.5f}, {0, 0, 0}, 90, {1, 1, 1}, {1, 1, 1}, {-1, -2, 0}, {1, 2, 0}},
-        BoundsCase{"rotated 45", {2, 2}, {0.5f, 0.5f}, {0, 0, 0}, 45, {1, 1, 1}, {1, 1, 1},
-                   {-std::sqrt(2.0f), -std::sqrt(2.0f), 0}, {std::sqrt(2.0f), std::sqrt(2.0f), 0}},
-        BoundsCase{"parent scale (lossy)", {2, 2}, {0.5f, 0.5f}, {1, 0, 0}, 0, {1, 1, 1}, {3, 2, 1}, {0, -2, 0},
-                   {6, 2, 0}},
-        BoundsCase{"negative scale mirrors", {4, 2}, {0, 0}, {0, 0, 0}, 0, {-1, 1, 1}, {1, 1, 1}, {-4, 0, 0},
-                   {0, 2, 0}}));
+        BoundsCase{"rotated 45",
+                   {2, 2},
+                   {0.5f, 0.5f},
+                   {0, 0, 0},
+                   45,
+                   {1, 1, 1},
+                   {1, 1, 1},
+                   {-std::sqrt(2.0f), -std::sqrt(2.0f), 0},
+                   {std::sqrt(2.0f), std::sqrt(2.0f), 0}},
+        BoundsCase{
+            "parent scale (lossy)", {2, 2}, {0.5f, 0.5f}, {1, 0, 0}, 0, {1, 1, 1}, {3, 2, 1}, {0, -2, 0}, {6, 2, 0}},
+        BoundsCase{
+            "negative scale mirrors", {4, 2}, {0, 0}, {0, 0, 0}, 0, {-1, 1, 1}, {1, 1, 1}, {-4, 0, 0}, {0, 2, 0}}));
 
 TEST(SpriteRendererBounds, FlipMirrorsAboutThePivot) {
   Runtime rt;

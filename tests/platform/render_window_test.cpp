@@ -114,8 +114,8 @@ TEST_F(RenderWindowTest, WiderWindowGetsSideBars) {
   auto* px = static_cast<uint32_t*>(argb->pixels);
   const int stride = argb->pitch / 4;
   EXPECT_EQ(argb->w, area.width);
-  EXPECT_EQ(px[10 * stride + 1], 0xFF0000FFu);                // left edge: background, no bar
-  EXPECT_EQ(px[10 * stride + argb->w - 2], 0xFF0000FFu);      // right edge
+  EXPECT_EQ(px[10 * stride + 1], 0xFF0000FFu);            // left edge: background, no bar
+  EXPECT_EQ(px[10 * stride + argb->w - 2], 0xFF0000FFu);  // right edge
   EXPECT_EQ(px[(argb->h / 2) * stride + argb->w / 2], 0xFFFF0000u);
   SDL_FreeSurface(argb);
   SDL_FreeSurface(png);
@@ -186,26 +186,25 @@ TEST_P(FirstWindowFitTest, FitsWithItsFrameKeepsItsShapeAndIsCentred) {
 
 constexpr WindowFrame kGuess{48, 8, 8, 8};
 constexpr WindowFrame kNone{};
-INSTANTIATE_TEST_SUITE_P(
-    Displays, FirstWindowFitTest,
-    ::testing::Values(
-        // A 1366x768 laptop: 540x960 would open 96 points above the screen.
-        FitCase{"Laptop1366x768", {0, 0, 1366, 768}, kGuess, 540, 960, {485, 52, 396, 704}},
-        // The same, once a frame of 20 above and 5 below is known: the framed window is centred.
-        FitCase{"LaptopFramed", {0, 0, 1366, 768}, {20, 1, 5, 1}, 396, 704, {485, 39, 396, 704}},
-        // The same laptop with a 32-point panel at the top.
-        FitCase{"LaptopWithPanel", {0, 32, 1366, 736}, kGuess, 540, 960, {494, 84, 378, 672}},
-        // Full HD with a panel: 540x960 and its title bar fit, so it stays as designed.
-        FitCase{"FullHdWithPanel", {0, 27, 1920, 1053}, kGuess, 540, 960, {690, 93, 540, 960}},
-        // A portrait screen far larger than the window.
-        FitCase{"Portrait1080x1920", {0, 0, 1080, 1920}, kNone, 540, 960, {270, 480, 540, 960}},
-        // The usable area of a second monitor to the right of the first.
-        FitCase{"SecondMonitor", {1920, 0, 1280, 720}, kGuess, 540, 960, {2375, 52, 369, 656}},
-        // A shape with large terms shrinks proportionally.
-        FitCase{"OddShape", {0, 0, 800, 600}, kNone, 541, 960, {231, 0, 338, 600}},
-        // An area too small for even the frame leaves the size alone.
-        FitCase{"NoRoom", {0, 0, 40, 40}, kGuess, 540, 960, {-250, -440, 540, 960}}),
-    [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Displays, FirstWindowFitTest,
+                         ::testing::Values(
+                             // A 1366x768 laptop: 540x960 would open 96 points above the screen.
+                             FitCase{"Laptop1366x768", {0, 0, 1366, 768}, kGuess, 540, 960, {485, 52, 396, 704}},
+                             // The same, once a frame of 20 above and 5 below is known: the framed window is centred.
+                             FitCase{"LaptopFramed", {0, 0, 1366, 768}, {20, 1, 5, 1}, 396, 704, {485, 39, 396, 704}},
+                             // The same laptop with a 32-point panel at the top.
+                             FitCase{"LaptopWithPanel", {0, 32, 1366, 736}, kGuess, 540, 960, {494, 84, 378, 672}},
+                             // Full HD with a panel: 540x960 and its title bar fit, so it stays as designed.
+                             FitCase{"FullHdWithPanel", {0, 27, 1920, 1053}, kGuess, 540, 960, {690, 93, 540, 960}},
+                             // A portrait screen far larger than the window.
+                             FitCase{"Portrait1080x1920", {0, 0, 1080, 1920}, kNone, 540, 960, {270, 480, 540, 960}},
+                             // The usable area of a second monitor to the right of the first.
+                             FitCase{"SecondMonitor", {1920, 0, 1280, 720}, kGuess, 540, 960, {2375, 52, 369, 656}},
+                             // A shape with large terms shrinks proportionally.
+                             FitCase{"OddShape", {0, 0, 800, 600}, kNone, 541, 960, {231, 0, 338, 600}},
+                             // An area too small for even the frame leaves the size alone.
+                             FitCase{"NoRoom", {0, 0, 40, 40}, kGuess, 540, 960, {-250, -440, 540, 960}}),
+                         [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qs

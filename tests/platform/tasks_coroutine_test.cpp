@@ -170,14 +170,15 @@ TEST_P(EscapingException, CompletesTheCoroutinesTask) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EscapingException,
-    ::testing::Values(
-        EscapeCase{"TaskExceptionKeepsItsCode", [] { throw TaskException(202, "Account already exists for this username."); },
-                   false, 202, "Account already exists for this username."},
-        EscapeCase{"OtherExceptionsGetMinusOne", [] { throw std::runtime_error("bad reply"); }, false,
-                   TaskError::EXCEPTION, "bad reply"},
-        EscapeCase{"UnknownExceptions", [] { throw 3; }, false, TaskError::EXCEPTION, "Unknown exception"},
-        EscapeCase{"CancellationCancels", [] { throw TaskException(TaskError::CANCELED, "stop"); }, true,
-                   TaskError::CANCELED, "The task was canceled"}),
+    ::testing::Values(EscapeCase{"TaskExceptionKeepsItsCode",
+                                 [] { throw TaskException(202, "Account already exists for this username."); }, false,
+                                 202, "Account already exists for this username."},
+                      EscapeCase{"OtherExceptionsGetMinusOne", [] { throw std::runtime_error("bad reply"); }, false,
+                                 TaskError::EXCEPTION, "bad reply"},
+                      EscapeCase{"UnknownExceptions", [] { throw 3; }, false, TaskError::EXCEPTION,
+                                 "Unknown exception"},
+                      EscapeCase{"CancellationCancels", [] { throw TaskException(TaskError::CANCELED, "stop"); }, true,
+                                 TaskError::CANCELED, "The task was canceled"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TaskCoroutine, SeveralCoroutinesAwaitingOneTaskAllResume) {

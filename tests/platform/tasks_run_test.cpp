@@ -197,8 +197,8 @@ TEST(TasksWhenAll, OutcomesCombineInOrder) {
   ASSERT_TRUE(values.Wait(TIMEOUT));
   EXPECT_EQ(values.Result(), (std::vector<int>{1, 2}));
 
-  Task<void> failed = Tasks::WhenAll({Task<void>::FromCanceled(), Task<void>::FromError({3, "third"}),
-                                      Task<void>::FromError({4, "fourth"})});
+  Task<void> failed = Tasks::WhenAll(
+      {Task<void>::FromCanceled(), Task<void>::FromError({3, "third"}), Task<void>::FromError({4, "fourth"})});
   ASSERT_TRUE(failed.IsFaulted());  // a failure outranks a cancellation
   EXPECT_EQ(failed.Error().code, 3);
 

@@ -105,12 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
         ContinuationErrorCase{"ThrowsStdException", Task<int>::FromResult(1),
                               [](Task<int>) -> int { throw std::runtime_error("socket closed"); }, true, false,
                               TaskError::EXCEPTION, "socket closed"},
-        ContinuationErrorCase{"ThrowsTaskException", Task<int>::FromResult(1),
-                              [](Task<int>) -> int { throw TaskException(202, "Account already exists for this username."); },
-                              true, false, 202, "Account already exists for this username."},
-        ContinuationErrorCase{"ResultOfCanceledTask", Task<int>::FromCanceled(),
-                              [](Task<int> t) { return t.Result(); }, false, true, TaskError::CANCELED,
-                              "The task was canceled"}),
+        ContinuationErrorCase{
+            "ThrowsTaskException", Task<int>::FromResult(1),
+            [](Task<int>) -> int { throw TaskException(202, "Account already exists for this username."); }, true,
+            false, 202, "Account already exists for this username."},
+        ContinuationErrorCase{"ResultOfCanceledTask", Task<int>::FromCanceled(), [](Task<int> t) { return t.Result(); },
+                              false, true, TaskError::CANCELED, "The task was canceled"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TaskResult, ThrowsTheErrorUnlessTheTaskSucceeded) {

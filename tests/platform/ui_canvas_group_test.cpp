@@ -72,15 +72,14 @@ TEST_P(CanvasGroupCases, CombinesTheGroupsAbove) {
 
 INSTANTIATE_TEST_SUITE_P(
     Nesting, CanvasGroupCases,
-    ::testing::Values(GroupCase{"all_open", 1, true, true, 1, true, true, false, 1, true, true},
-                      GroupCase{"alphas_multiply", 0.5f, true, true, 0.4f, true, true, false, 0.2f, true, true},
-                      GroupCase{"view_locked", 1, false, false, 1, true, true, false, 1, false, false},
-                      GroupCase{"panel_locked", 1, true, true, 1, false, true, false, 1, false, true},
-                      GroupCase{"ignores_faded_locked_view", 0.25f, false, false, 0.8f, true, true, true, 0.8f, true,
-                                true},
-                      GroupCase{"ignoring_panel_still_locks", 0.25f, true, true, 0.8f, false, false, true, 0.8f, false,
-                                false},
-                      GroupCase{"hidden_view", 0, true, true, 1, true, true, false, 0, true, true}),
+    ::testing::Values(
+        GroupCase{"all_open", 1, true, true, 1, true, true, false, 1, true, true},
+        GroupCase{"alphas_multiply", 0.5f, true, true, 0.4f, true, true, false, 0.2f, true, true},
+        GroupCase{"view_locked", 1, false, false, 1, true, true, false, 1, false, false},
+        GroupCase{"panel_locked", 1, true, true, 1, false, true, false, 1, false, true},
+        GroupCase{"ignores_faded_locked_view", 0.25f, false, false, 0.8f, true, true, true, 0.8f, true, true},
+        GroupCase{"ignoring_panel_still_locks", 0.25f, true, true, 0.8f, false, false, true, 0.8f, false, false},
+        GroupCase{"hidden_view", 0, true, true, 1, true, true, false, 0, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CanvasGroupTest, DisabledGroupsHaveNoSay) {

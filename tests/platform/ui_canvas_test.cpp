@@ -54,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{"shrink_square", Scaler(ScreenMatchMode::Shrink), {1080, 1080}, 1.0f},
                       ScaleCase{"match_width", Scaler(ScreenMatchMode::MatchWidthOrHeight, 0), {1080, 960}, 1.0f},
                       ScaleCase{"match_height", Scaler(ScreenMatchMode::MatchWidthOrHeight, 1), {1080, 960}, 0.5f},
-                      ScaleCase{"match_between", Scaler(ScreenMatchMode::MatchWidthOrHeight, 0.5f), {1080, 960},
-                                0.70710678f},
+                      ScaleCase{
+                          "match_between", Scaler(ScreenMatchMode::MatchWidthOrHeight, 0.5f), {1080, 960}, 0.70710678f},
                       ScaleCase{"constant_pixels", ConstantPixels(2), {540, 960}, 2.0f},
                       ScaleCase{"empty_screen", CanvasScaler{}, {0, 0}, 1.0f}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -16,8 +16,8 @@ namespace {
 
 // Country names as the French screen shows them, with the accents and apostrophes of our locales.
 std::vector<std::string> CountryNames() {
-  return {"Belgique", "Chypre",  "Côte d’Ivoire", "Danemark", "Équateur",  "España", "France",
-          "Gambie",   "Grèce",   "Guatemala",     "La Réunion", "Nicaragua", "Sénégal", "Togo"};
+  return {"Belgique", "Chypre", "Côte d’Ivoire", "Danemark",   "Équateur",  "España",  "France",
+          "Gambie",   "Grèce",  "Guatemala",     "La Réunion", "Nicaragua", "Sénégal", "Togo"};
 }
 
 class UiDropdownTest : public UiTest {

@@ -142,7 +142,8 @@ TEST_P(DragThreshold, APressBecomesADragOnlyPastTheThresholdAndADragIsNoClick) {
   input.InjectTouch(0, at + glm::vec2(0, c.distance), TouchPhase::Ended);
   Frames();
   if (c.drags) {
-    EXPECT_EQ(TakeEvents(), (Events{"Item:enter:0", "Item:down:0", "List:begin", "Item:up:0", "List:end", "Item:exit:0"}));
+    EXPECT_EQ(TakeEvents(),
+              (Events{"Item:enter:0", "Item:down:0", "List:begin", "Item:up:0", "List:end", "Item:exit:0"}));
     EXPECT_EQ(drag.dragged, glm::vec2(0, c.distance));
   } else {
     EXPECT_EQ(TakeEvents(), (Events{"Item:enter:0", "Item:down:0", "Item:up:0", "Item:click:0", "Item:exit:0"}));
@@ -151,8 +152,7 @@ TEST_P(DragThreshold, APressBecomesADragOnlyPastTheThresholdAndADragIsNoClick) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DragThreshold,
                          ::testing::Values(DragCase{"below_threshold", 9, false, false},
-                                           DragCase{"at_threshold", 10, false, true},
-                                           DragCase{"far", 60, false, true},
+                                           DragCase{"at_threshold", 10, false, true}, DragCase{"far", 60, false, true},
                                            DragCase{"no_threshold", 2, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

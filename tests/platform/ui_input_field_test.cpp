@@ -127,7 +127,9 @@ TEST_F(UiInputFieldTest, CutCopyAndPasteGoThroughTheClipboardAndTheRules) {
   EXPECT_EQ(input.clipboardText(), "Peña «Réunion");
   Click(b.sceneObject());
   EXPECT_FALSE(a.isFocused());
-  input.SetClipboardText("Ñu\nño\xff" "ça");
+  input.SetClipboardText(
+      "Ñu\nño\xff"
+      "ça");
   Chord({KeyCode::LeftControl}, KeyCode::V);
   // The line break and the stray byte are dropped; the limit cuts the rest.
   EXPECT_EQ(b.text(), "Ñuñoça");
@@ -301,8 +303,8 @@ TEST_F(UiInputFieldTest, ALongTextScrollsSoTheCaretStaysInView) {
   Type("Dársena de Nuestra Señora del Carmen");
   auto visible = [&](int index) {
     const glm::vec2 p = ScreenAtChar(f, index);
-    auto area = RectOf(*f.textComponent->transform().parent()->sceneObject().scene()->FindObject("DockArea"))
-                    .GetWorldCorners();
+    auto area =
+        RectOf(*f.textComponent->transform().parent()->sceneObject().scene()->FindObject("DockArea")).GetWorldCorners();
     return p.x >= area[0].x - 0.5f && p.x <= area[2].x + 0.5f;
   };
   EXPECT_TRUE(visible(f.caretPosition()));

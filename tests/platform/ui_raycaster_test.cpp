@@ -98,8 +98,8 @@ TEST_F(UiRaycasterTest, GraphicsThatAreNoTargetsInactiveOrMaskedAreLeftOut) {
   SceneObject& ghost = Box("Ghost", {0, 0}, {100, 100});
   ghost.GetComponent<UiImage>()->raycastTarget = false;
   EXPECT_EQ(HitsAt(kCentre), (std::vector<std::string>{"PokesOut", "Inside"}));
-  EXPECT_EQ(HitsAt(kCentre + glm::vec2(0, 40)), (std::vector<std::string>{"PokesOut"}));   // 80 units up
-  EXPECT_TRUE(HitsAt(kCentre + glm::vec2(0, 60)).empty());                                 // 120 units: masked
+  EXPECT_EQ(HitsAt(kCentre + glm::vec2(0, 40)), (std::vector<std::string>{"PokesOut"}));  // 80 units up
+  EXPECT_TRUE(HitsAt(kCentre + glm::vec2(0, 60)).empty());                                // 120 units: masked
 }
 
 struct GroupCase {

@@ -131,12 +131,12 @@ TEST_F(UiRectTest, ScreenPointHitsFollowCanvasScaleAndRotation) {
     glm::vec2 screen;
     bool inside;
   };
-  for (Probe p : {Probe{{270, 480}, true}, Probe{{319, 504}, true}, Probe{{321, 480}, false},
-                  Probe{{270, 506}, false}, Probe{{220, 455}, true}}) {
+  for (Probe p : {Probe{{270, 480}, true}, Probe{{319, 504}, true}, Probe{{321, 480}, false}, Probe{{270, 506}, false},
+                  Probe{{220, 455}, true}}) {
     EXPECT_EQ(button.ContainsScreenPoint(p.screen), p.inside) << p.screen.x << "," << p.screen.y;
   }
   button.SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
-  EXPECT_TRUE(button.ContainsScreenPoint({270, 529}));   // now 50 wide, 100 tall
+  EXPECT_TRUE(button.ContainsScreenPoint({270, 529}));  // now 50 wide, 100 tall
   EXPECT_FALSE(button.ContainsScreenPoint({319, 480}));
 }
 

@@ -63,25 +63,25 @@ TEST_P(States, EachStateFadesToItsColourOverTheFadeTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, States,
-    ::testing::Values(
-        StateCase{"highlighted", [](UiSelectableTest& t, Button& b) { t.MoveMouse(t.ScreenOf(b.sceneObject())); },
-                  SelectionState::Highlighted, Color(1, 0, 0, 1)},
-        StateCase{"pressed",
-                  [](UiSelectableTest& t, Button& b) {
-                    t.input.InjectTouch(0, t.ScreenOf(b.sceneObject()), TouchPhase::Began);
-                    t.Frames();
-                  },
-                  SelectionState::Pressed, Color(0, 1, 0, 1)},
-        StateCase{"selected", [](UiSelectableTest&, Button& b) { b.Select(); }, SelectionState::Selected,
-                  Color(0, 0, 1, 1)},
-        StateCase{"disabled", [](UiSelectableTest&, Button& b) { b.SetInteractable(false); },
-                  SelectionState::Disabled, Color(0.5f, 0.5f, 0.5f, 0.5f)},
-        StateCase{"disabled_by_a_fade_group",
-                  [](UiSelectableTest& t, Button& b) {
-                    b.sceneObject().AddComponent<CanvasGroup>().interactable = false;
-                    t.Frames(1);
-                  },
-                  SelectionState::Disabled, Color(0.5f, 0.5f, 0.5f, 0.5f)}),
+    ::testing::Values(StateCase{"highlighted",
+                                [](UiSelectableTest& t, Button& b) { t.MoveMouse(t.ScreenOf(b.sceneObject())); },
+                                SelectionState::Highlighted, Color(1, 0, 0, 1)},
+                      StateCase{"pressed",
+                                [](UiSelectableTest& t, Button& b) {
+                                  t.input.InjectTouch(0, t.ScreenOf(b.sceneObject()), TouchPhase::Began);
+                                  t.Frames();
+                                },
+                                SelectionState::Pressed, Color(0, 1, 0, 1)},
+                      StateCase{"selected", [](UiSelectableTest&, Button& b) { b.Select(); }, SelectionState::Selected,
+                                Color(0, 0, 1, 1)},
+                      StateCase{"disabled", [](UiSelectableTest&, Button& b) { b.SetInteractable(false); },
+                                SelectionState::Disabled, Color(0.5f, 0.5f, 0.5f, 0.5f)},
+                      StateCase{"disabled_by_a_fade_group",
+                                [](UiSelectableTest& t, Button& b) {
+                                  b.sceneObject().AddComponent<CanvasGroup>().interactable = false;
+                                  t.Frames(1);
+                                },
+                                SelectionState::Disabled, Color(0.5f, 0.5f, 0.5f, 0.5f)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiSelectableTest, ACrossFadeReachesItsColourInItsTime) {
@@ -196,7 +196,7 @@ TEST_F(Grid, MovesSkipControlsThatAreOffOrOutOfNavigationAndStopAtTheEdge) {
   EXPECT_EQ(SelectedName(), "B12");
   cell[1][0]->navigation.mode = Navigation::Mode::None;
   cell[1][2]->Select();
-  Nav(KeyCode::LeftArrow);  // the nearest left is off, the one after takes no part: the
+  Nav(KeyCode::LeftArrow);           // the nearest left is off, the one after takes no part: the
   EXPECT_EQ(SelectedName(), "B01");  // nearest that does lies diagonally (the upper one wins ties)
   cell[0][0]->Select();
   Nav(KeyCode::UpArrow);

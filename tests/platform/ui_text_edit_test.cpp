@@ -12,11 +12,13 @@ TEST(UiUtf8Test, DecodesByCharacterAndTurnsEveryMalformedByteIntoOneReplacement)
   EXPECT_EQ(utf8::Decode("Ñu«ç»"), U"Ñu«ç»");
   EXPECT_EQ(utf8::Length("Ñu«ç»"), 5u);
   EXPECT_EQ(utf8::Encode(U"Ñu«ç»"), "Ñu«ç»");
-  EXPECT_EQ(utf8::Decode("a\xff" "b"), U"a\uFFFDb");             // a stray byte
-  EXPECT_EQ(utf8::Decode("\xc3"), U"\uFFFD");                    // cut short at the end
-  EXPECT_EQ(utf8::Decode("\xc0\xaf"), U"\uFFFD\uFFFD");          // an overlong slash
-  EXPECT_EQ(utf8::Decode("\xed\xa0\x80"), U"\uFFFD\uFFFD\uFFFD"); // a surrogate
-  EXPECT_EQ(utf8::Decode("\xf4\x90\x80\x80").size(), 4u);        // past U+10FFFF
+  EXPECT_EQ(utf8::Decode("a\xff"
+                         "b"),
+            U"a\uFFFDb");                                          // a stray byte
+  EXPECT_EQ(utf8::Decode("\xc3"), U"\uFFFD");                      // cut short at the end
+  EXPECT_EQ(utf8::Decode("\xc0\xaf"), U"\uFFFD\uFFFD");            // an overlong slash
+  EXPECT_EQ(utf8::Decode("\xed\xa0\x80"), U"\uFFFD\uFFFD\uFFFD");  // a surrogate
+  EXPECT_EQ(utf8::Decode("\xf4\x90\x80\x80").size(), 4u);          // past U+10FFFF
   EXPECT_EQ(utf8::Decode("\xf0\x9f\x9a\xa2"), U"\U0001F6A2");
   EXPECT_EQ(utf8::Encode(std::u32string(1, char32_t(0xD800))), "\xef\xbf\xbd");
 }
@@ -39,14 +41,17 @@ TEST_P(Validations, KeepOnlyWhatTheKindOfFieldAllows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, Validations,
-    ::testing::Values(
-        ValidationCase{"none_drops_control_characters", CharacterValidation::None, "a\tb\x01" "c\rd\ne", "a bcde"},
-        ValidationCase{"integer", CharacterValidation::Integer, "-1-2a3.4", "-1234"},
-        ValidationCase{"decimal_comma_is_a_point", CharacterValidation::Decimal, "3,14.15", "3.1415"},
-        ValidationCase{"alphanumeric_keeps_our_letters", CharacterValidation::Alphanumeric, "Peña_Çà 1!", "PeñaÇà1"},
-        ValidationCase{"name_single_separators_between_letters", CharacterValidation::Name,
-                       " jean--luc  o'neil ñ d’Ivoire-", "jean-luc o'neil ñ d’Ivoire-"},
-        ValidationCase{"email", CharacterValidation::EmailAddress, "ana..b@@quai.es ñ", "ana.b@quai.es"}),
+    ::testing::Values(ValidationCase{"none_drops_control_characters", CharacterValidation::None,
+                                     "a\tb\x01"
+                                     "c\rd\ne",
+                                     "a bcde"},
+                      ValidationCase{"integer", CharacterValidation::Integer, "-1-2a3.4", "-1234"},
+                      ValidationCase{"decimal_comma_is_a_point", CharacterValidation::Decimal, "3,14.15", "3.1415"},
+                      ValidationCase{"alphanumeric_keeps_our_letters", CharacterValidation::Alphanumeric, "Peña_Çà 1!",
+                                     "PeñaÇà1"},
+                      ValidationCase{"name_single_separators_between_letters", CharacterValidation::Name,
+                                     " jean--luc  o'neil ñ d’Ivoire-", "jean-luc o'neil ñ d’Ivoire-"},
+                      ValidationCase{"email", CharacterValidation::EmailAddress, "ana..b@@quai.es ñ", "ana.b@quai.es"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UiTextEditTest, TheLimitCountsCharactersAndAReplacedSelectionMakesRoom) {

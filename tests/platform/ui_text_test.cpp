@@ -90,7 +90,10 @@ TEST(TextMeasure, AccentedLocaleTextsHaveEveryGlyph) {
     }
   }
   // And the count does see what the face lacks (a private-use code point, a CJK character).
-  EXPECT_EQ(TextLayout::CountMissingGlyphs("a\xEE\x80\x80" "b中", TextStyle{24, false}), 2);
+  EXPECT_EQ(TextLayout::CountMissingGlyphs("a\xEE\x80\x80"
+                                           "b中",
+                                           TextStyle{24, false}),
+            2);
 }
 
 // A 300 x 100 label on a 1:1 overlay canvas of 540 x 960 pixels.
@@ -140,9 +143,9 @@ TEST_F(TextLabelTest, ColourChangesDoNotRasteriseAgain) {
     const char* what;
     void (*apply)(TextLabel&);
   };
-  for (Change c : {Change{"text", [](TextLabel& l) { l.text = "Good"; }},
-                   Change{"size", [](TextLabel& l) { l.fontSize = 30; }},
-                   Change{"bold", [](TextLabel& l) { l.bold = true; }}}) {
+  for (Change c :
+       {Change{"text", [](TextLabel& l) { l.text = "Good"; }}, Change{"size", [](TextLabel& l) { l.fontSize = 30; }},
+        Change{"bold", [](TextLabel& l) { l.bold = true; }}}) {
     int before = label.renderCount();
     c.apply(label);
     Draw();

@@ -303,8 +303,8 @@ TEST_P(DockerMeetingTest, OnlyWorkersOfOneLaneComingFromOppositeEndsStopToTalk) 
       EXPECT_EQ(b.talkingWith[0].get(), &a);
     }
     const bool bothWalking = a.currentState() == DockerStates::walking && b.currentState() == DockerStates::walking;
-    parted = (c.talk ? talkedTogether : overlapped) && bothWalking &&
-             AnimationOf(a) == "walk" && AnimationOf(b) == "walk";
+    parted =
+        (c.talk ? talkedTogether : overlapped) && bothWalking && AnimationOf(a) == "walk" && AnimationOf(b) == "walk";
   }
   EXPECT_TRUE(overlapped);
   EXPECT_EQ(talkedTogether, c.talk);
@@ -321,8 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DockerMeetingTest,
     ::testing::Values(MeetCase{"OppositeWaysOneLane", {-40, -90}, {200, -90}, 10, {40, -90}, {-200, -90}, 10, true},
                       MeetCase{"SameWayOneOvertakes", {-100, -90}, {200, -90}, 10, {-80, -90}, {200.5f, -90}, 4, false},
-                      MeetCase{"OppositeWaysLanesApart", {-40, -90}, {200, -90}, 10, {40, -82}, {-200, -82}, 10,
-                               false}),
+                      MeetCase{
+                          "OppositeWaysLanesApart", {-40, -90}, {200, -90}, 10, {40, -82}, {-200, -82}, 10, false}),
     [](const ::testing::TestParamInfo<MeetCase>& info) { return std::string(info.param.name); });
 
 // --- Cheering and anger ---

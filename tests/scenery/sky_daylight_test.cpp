@@ -311,9 +311,9 @@ class FirmamentTest : public SkyTest {
     stars->main().startLifetime = 5.0f;
     firmament->starsPS = stars;
     // Dense at night, none at noon; the dome makes one turn a day.
-    firmament->starsCurve = AnimationCurve({Keyframe{0, 1, 0, 0, TangentMode::Linear},
-                                            Keyframe{0.5f, 0, 0, 0, TangentMode::Linear},
-                                            Keyframe{1, 1, 0, 0, TangentMode::Linear}});
+    firmament->starsCurve =
+        AnimationCurve({Keyframe{0, 1, 0, 0, TangentMode::Linear}, Keyframe{0.5f, 0, 0, 0, TangentMode::Linear},
+                        Keyframe{1, 1, 0, 0, TangentMode::Linear}});
     firmament->apexCurve = AnimationCurve::Linear(0, 0, 1, 1);
   }
 
@@ -358,13 +358,13 @@ TEST_P(FirmamentStarsTest, NightShiftsStartWithTheStarsAlreadyOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hours, FirmamentStarsTest,
-                         testing::Values(StarCase{20, true}, StarCase{2, true}, StarCase{8, false},
-                                         StarCase{6, false}, StarCase{18, false}));
+                         testing::Values(StarCase{20, true}, StarCase{2, true}, StarCase{8, false}, StarCase{6, false},
+                                         StarCase{18, false}));
 
 TEST_F(FirmamentTest, DomeTurnsWithTheHourAndStarsFollowTheCurve) {
   StartAt(8);
   EXPECT_NEAR(DomeDegrees(), -120.0f, 1e-3f);  // 8:00 is a third of the day
-  SetProgress(0.5f);                            // 11:00
+  SetProgress(0.5f);                           // 11:00
   RunFrames(1);
   EXPECT_NEAR(DomeDegrees(), -165.0f, 1e-3f);
   EXPECT_NEAR(stars->emission().rateOverTime.constant(), firmament->starsCurve.Evaluate(11.0f / 24) * 20, 1e-4f);

@@ -206,7 +206,7 @@ TEST_F(WeatherTest, RollMakesItsDrawsInOrderAndOnlyWhereDue) {
       const float direction = Random::value();
       const int wind = Random::Range(0, 6);
       const float rainDraw = heavy ? Random::value() : -1;
-      Random::value();  // lightning
+      Random::value();                // lightning
       if (wind < 2) Random::value();  // fog
       const uint32_t next = Random::NextUInt();
 
@@ -274,8 +274,7 @@ TEST_P(WeatherRollTest, RolledFieldsKeepTheirRulesOverManySeeds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Covers, WeatherRollTest,
-                         testing::Values(RollCase{Cover::clear, false, 0.225f},
-                                         RollCase{Cover::scattered, false, 0.2f},
+                         testing::Values(RollCase{Cover::clear, false, 0.225f}, RollCase{Cover::scattered, false, 0.2f},
                                          RollCase{Cover::broken, true, 0.175f},
                                          RollCase{Cover::overcast, true, 0.15f}));
 
@@ -319,9 +318,9 @@ struct RainCase {
   Cover cover;
   Wind wind;
   int direction;
-  float rate;           // main rain
-  float rotationDeg;    // -d x round-half-even(15 W)
-  float velocityX;      // 100 W d
+  float rate;         // main rain
+  float rotationDeg;  // -d x round-half-even(15 W)
+  float velocityX;    // 100 W d
 };
 
 void PrintTo(const RainCase& c, std::ostream* os) {
@@ -478,15 +477,14 @@ TEST_P(WeatherCapsTest, LiveCountsStayWithinTheCapsOfCoverAndWind) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Weathers, WeatherCapsTest,
-    testing::Values(CapCase{"ClearCalm", Cover::clear, Wind::calm, {0, 2, 4}, 1},
-                    CapCase{"ScatteredLight", Cover::scattered, Wind::liwhgtWind, {1, 4, 9}, 4},
-                    CapCase{"BrokenGentle", Cover::broken, Wind::gentleModerate, {1, 6, 13}, 7},
-                    CapCase{"BrokenFresh", Cover::broken, Wind::freshWind, {1, 6, 13}, 11},
-                    CapCase{"OvercastStrong", Cover::overcast, Wind::strongWind, {2, 8, 18}, 14},
-                    CapCase{"OvercastGale", Cover::overcast, Wind::gale, {2, 8, 18}, 17}),
-    [](const testing::TestParamInfo<CapCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Weathers, WeatherCapsTest,
+                         testing::Values(CapCase{"ClearCalm", Cover::clear, Wind::calm, {0, 2, 4}, 1},
+                                         CapCase{"ScatteredLight", Cover::scattered, Wind::liwhgtWind, {1, 4, 9}, 4},
+                                         CapCase{"BrokenGentle", Cover::broken, Wind::gentleModerate, {1, 6, 13}, 7},
+                                         CapCase{"BrokenFresh", Cover::broken, Wind::freshWind, {1, 6, 13}, 11},
+                                         CapCase{"OvercastStrong", Cover::overcast, Wind::strongWind, {2, 8, 18}, 14},
+                                         CapCase{"OvercastGale", Cover::overcast, Wind::gale, {2, 8, 18}, 17}),
+                         [](const testing::TestParamInfo<CapCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WeatherTest, FirstCloudsStandAcrossTheBandInTheirDepthThirds) {
   StartGame(Cover::overcast, SeedWhere(Cover::overcast, [](const WeatherSO& w) { return w.windSpeed == Wind::calm; }));
@@ -569,18 +567,17 @@ TEST_P(WeatherTintTest, CloudTintDependsOnCoverAndRain) {
 }
 
 const float kGrey = Grey(kDawnLight);
-INSTANTIATE_TEST_SUITE_P(
-    Skies, WeatherTintTest,
-    testing::Values(TintCase{Cover::broken, false, kDawnLight.WithAlpha(0.4f)},
-                    TintCase{Cover::broken, true, (kDawnLight * 0.9f).WithAlpha(1)},
-                    TintCase{Cover::overcast, false, Color(kGrey, kGrey, kGrey, 1)},
-                    TintCase{Cover::overcast, true, Color(0.9f * kGrey, 0.9f * kGrey, 0.9f * kGrey, 1)}));
+INSTANTIATE_TEST_SUITE_P(Skies, WeatherTintTest,
+                         testing::Values(TintCase{Cover::broken, false, kDawnLight.WithAlpha(0.4f)},
+                                         TintCase{Cover::broken, true, (kDawnLight * 0.9f).WithAlpha(1)},
+                                         TintCase{Cover::overcast, false, Color(kGrey, kGrey, kGrey, 1)},
+                                         TintCase{Cover::overcast, true,
+                                                  Color(0.9f * kGrey, 0.9f * kGrey, 0.9f * kGrey, 1)}));
 
 // ---- lightning ----
 
 TEST_F(WeatherTest, LightningFlashesCloudsToWhiteSometimesWithThunderAndSettlesBack) {
-  StartGame(Cover::overcast,
-            SeedWhere(Cover::overcast, [](const WeatherSO& w) { return w.windSpeed == Wind::calm; }));
+  StartGame(Cover::overcast, SeedWhere(Cover::overcast, [](const WeatherSO& w) { return w.windSpeed == Wind::calm; }));
   preset.lightings = true;
   int flashes = 0;
   float brightest = 0;

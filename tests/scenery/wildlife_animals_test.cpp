@@ -251,7 +251,7 @@ TEST_F(WildlifeTest, AGaleAtTheStartNoLongerKeepsTheAnimalsAwayForTheWholeGame) 
 }
 
 struct Flight {
-  float speed;        // seagullSpeed, recovered from one frame's move
+  float speed;  // seagullSpeed, recovered from one frame's move
   bool withTheWind;
   std::string animation;
 };

@@ -38,9 +38,7 @@ class DisplayUtilities : public test::MenuSceneTest {
     input->InjectKeyUp(key);
     RunFrames(2);
   }
-  std::string Shot(int n) {
-    return data.In(ScreenshotUtility::FileName(Screen::width(), Screen::height(), n));
-  }
+  std::string Shot(int n) { return data.In(ScreenshotUtility::FileName(Screen::width(), Screen::height(), n)); }
 };
 
 TEST_F(DisplayUtilities, TwoScreenshotsAreNumberedOneAndTwoAndTheCountIsKept) {

@@ -6,9 +6,9 @@
 
 #include "data/game_status_so.h"
 #include "data/game_version_helper.h"
+#include "platform/audio/audio_source.h"
 #include "platform/content/localization.h"
 #include "platform/device/application.h"
-#include "platform/audio/audio_source.h"
 #include "platform/device/files.h"
 #include "platform/ui/text_label.h"
 #include "screens/main_menu_state_view.h"

@@ -11,19 +11,19 @@
 #include <nlohmann/json.hpp>
 
 #include "content/localization_keys.h"
+#include "input/player_bindings.h"
 #include "platform/content/localization.h"
 #include "platform/device/files.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/text_label.h"
 #include "platform/ui/toggle.h"
-#include "input/player_bindings.h"
 #include "screens/countries_dropdown.h"
 #include "screens/key_binding_button.h"
 #include "screens/main_menu_state_view.h"
 #include "screens/player_profile_state_view.h"
-#include "screens/tiny_profile.h"
-#include "platform/ui/text_label.h"
 #include "screens/set_locale.h"
+#include "screens/tiny_profile.h"
 #include "support/menu_scene_fixture.h"
 
 namespace qs {
@@ -48,8 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Name{"éééééééééééééééééééé", 15, "ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ"},
                       Name{"dock\tone\nnorth\x01", 32, "DOCK ONENORTH"}, Name{"   ", 15, ""},
                       Name{"fourteen chars x", 15, "FOURTEEN CHARS"},  // cut at 15, blank trimmed
-                      Name{"a very long dock name that goes past thirty-two", 32,
-                           "A VERY LONG DOCK NAME THAT GOES"}));
+                      Name{"a very long dock name that goes past thirty-two", 32, "A VERY LONG DOCK NAME THAT GOES"}));
 
 TEST(CountryKeys, TheListIsTheLocaleTablesCountries) {
   const auto keys = CountriesDropdown::Keys();

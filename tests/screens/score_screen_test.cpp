@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Best{"ExpertNotCapped", 0, 0, 0, 480, true, 9999, 0, true, leaderboard::ExpertGameScore, 12000},
                       Best{"ExpertBelowItsBest", 0, 0, 0, 4, true, 0, 500, false, leaderboard::ExpertGameScore, 0},
                       Best{"NegativeRecordsNothing", 10, 0, 0, 0, false, 0, 0, false, leaderboard::GameScore, 0},
-                      Best{"ExpertNegativeRecordsNothing", 10, 0, 0, 0, true, 0, 0, false,
-                           leaderboard::ExpertGameScore, 0}),
+                      Best{"ExpertNegativeRecordsNothing", 10, 0, 0, 0, true, 0, 0, false, leaderboard::ExpertGameScore,
+                           0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScoreTexts, LinesHaveTwoDigitsAndTheTotalFourClamped) {

@@ -207,7 +207,9 @@ void CraneTest::Build(const HarbourSetup& s) {
   }
   SceneObject& bayGroup = NewObject("BayReferences", ship);
   for (int i = 0; i < L::kBayCount; ++i) {
-    NewObject("Bay" + std::to_string(i), &bayGroup.transform()).transform().SetLocalPosition({BayX(i), L::kDeckTopY, 0});
+    NewObject("Bay" + std::to_string(i), &bayGroup.transform())
+        .transform()
+        .SetLocalPosition({BayX(i), L::kDeckTopY, 0});
     for (int j = 0; j < s.stacks[static_cast<size_t>(i)]; ++j) {
       Container& c = MakeContainer("ShipContainer", shipHolder, L::kShipContainerSize, shipLayer);
       const float y = L::kCargoHolderY + static_cast<float>(j + 2) * L::kShipContainerSize.y + 8.0f;
@@ -227,7 +229,8 @@ void CraneTest::Build(const HarbourSetup& s) {
   bed.AddComponent<MuffiDriver>().SetEnabled(false);
   if (s.quayGround) MakeBox("Quay", nullptr, {0.0f, L::kQuayTopY - 10.0f}, {300.0f, 20.0f}, dockLayer);
   trailerHolder->SetPosition({0.0f, L::kTrailerBedTopY + L::kMuffiContainerSize.y / 2, 0.0f});
-  if (s.trailerContainer) trailerContainer = &MakeContainer("MuffiContainer", trailerHolder, L::kMuffiContainerSize, dockLayer);
+  if (s.trailerContainer)
+    trailerContainer = &MakeContainer("MuffiContainer", trailerHolder, L::kMuffiContainerSize, dockLayer);
 
   shipContainerTemplate = Template("ShipContainer", [this](Transform* parent) -> SceneObject& {
     return MakeContainer("ShipContainer", parent, L::kShipContainerSize, shipLayer).sceneObject();
@@ -317,7 +320,9 @@ void CraneTest::StartGame() {
   EventBus::Raise(GameEvent_GameInitialized(&status, &profile));
   EventBus::Raise(GameEvent_GameStart());
   ASSERT_TRUE(RunUntil(
-      [this] { return Status() == SpreaderStatus::Moving && spreader->spreaderDepth == SpreaderDepth::SpreaderOnMuffi; },
+      [this] {
+        return Status() == SpreaderStatus::Moving && spreader->spreaderDepth == SpreaderDepth::SpreaderOnMuffi;
+      },
       5))
       << "the spreader never came down over the trailer";
 }
@@ -327,8 +332,8 @@ void CraneTest::RiseToOtherDepth() {
   Hold(0, Up());
   ASSERT_TRUE(RunUntil([this] { return Status() == SpreaderStatus::Unavailable; }, 10)) << "it never left its depth";
   Release();
-  ASSERT_TRUE(RunUntil([this, from] { return Status() == SpreaderStatus::Moving && spreader->spreaderDepth != from; },
-                       30))
+  ASSERT_TRUE(
+      RunUntil([this, from] { return Status() == SpreaderStatus::Moving && spreader->spreaderDepth != from; }, 30))
       << "it never arrived at the other depth";
 }
 

@@ -125,7 +125,7 @@ class CraneTest : public RuntimeTest {
   GameStatusSO status;
   PlayerProfileSO profile;
   CraneEvents events;
-  std::vector<std::string> fxLog;  // names of the landing presets raised, in order
+  std::vector<std::string> fxLog;     // names of the landing presets raised, in order
   std::vector<std::string> radioLog;  // texts the radio showed, in order
   FXSO hitFX, normalFX, goodFX, perfectFX;
 
@@ -139,7 +139,7 @@ class CraneTest : public RuntimeTest {
   RadioMessages* radio = nullptr;
   WeightLevel* weightLevel = nullptr;
   Transform* ship = nullptr;
-  Transform* shipHolder = nullptr;   // the ship's cargo holder; it carries the deck
+  Transform* shipHolder = nullptr;     // the ship's cargo holder; it carries the deck
   Transform* trailer = nullptr;        // the trailer, standing under the crane
   Transform* trailerHolder = nullptr;  // the trailer's cargo holder; it carries the bed
   Container* trailerContainer = nullptr;

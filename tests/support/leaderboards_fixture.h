@@ -104,7 +104,8 @@ class LeaderboardsTest : public ::testing::Test {
   // The profile as its file holds it now.
   PlayerProfileSO SavedProfile() const {
     PlayerProfileSO p;
-    std::optional<std::string> text = Files::ReadAllText(Device::PersistentDataPath() + "/" + PlayerProfileSO::FILE_NAME);
+    std::optional<std::string> text =
+        Files::ReadAllText(Device::PersistentDataPath() + "/" + PlayerProfileSO::FILE_NAME);
     EXPECT_TRUE(text.has_value()) << "no profile file";
     if (text) {
       EXPECT_TRUE(p.FromFileText(*text)) << *text;

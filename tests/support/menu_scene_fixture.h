@@ -36,9 +36,7 @@ class MenuSceneTest : public ::testing::Test {
   ~MenuSceneTest() override { rt.ResetScene(); }
 
   // A returning player's file, written before the scene loads.
-  void WriteProfile(const PlayerProfileSO& p) {
-    ASSERT_TRUE(p.Save());
-  }
+  void WriteProfile(const PlayerProfileSO& p) { ASSERT_TRUE(p.Save()); }
   static PlayerProfileSO Player(int highscore, int expertHighscore) {
     PlayerProfileSO p;
     p.nickname = "ANA";

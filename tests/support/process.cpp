@@ -9,9 +9,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <thread>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -67,8 +67,7 @@ ProcessResult RunCommand(const std::vector<std::string>& argv, const RunOptions&
   return RunProgram(argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()), options);
 }
 
-ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const RunOptions& options) {
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
   ProcessResult result;
   std::string dir = MakeTempDir("qs_run_");
   std::string outPath = dir + "/out.txt", errPath = dir + "/err.txt";

@@ -9,8 +9,8 @@ namespace qs::test {
 
 struct ProcessResult {
   int exitCode = -1;
-  std::string out;  // standard output
-  std::string err;  // standard error
+  std::string out;        // standard output
+  std::string err;        // standard error
   bool timedOut = false;  // killed after RunOptions::timeoutSeconds
 };
 
@@ -31,8 +31,7 @@ ProcessResult RunQuayside(const std::vector<std::string>& args, const RunOptions
 // Any program file (a copy of the built program) with these arguments.
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::string>& extraEnv = {});
-ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const RunOptions& options);
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options);
 // A command line whose first word is the program (a bare name is looked up on PATH).
 ProcessResult RunCommand(const std::vector<std::string>& argv, const RunOptions& options = {});
 // Width and height of a PNG file from its header; {0, 0} if it is not a PNG.

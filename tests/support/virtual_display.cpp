@@ -62,8 +62,9 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> args{"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0",
-                                std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"};
+  std::vector<std::string> args{
+      "/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
+      "-nolisten",     "tcp"};
   std::vector<char*> argv = Argv(args);
   if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
   posix_spawn_file_actions_destroy(&actions);
@@ -95,7 +96,8 @@ void VirtualDisplay::Stop() {
 }
 
 void VirtualDisplay::UseHere() {
-  for (const auto& [name, value] : {std::pair<std::string, std::string>{"DISPLAY", display_}, {"SDL_VIDEODRIVER", "x11"}}) {
+  for (const auto& [name, value] :
+       {std::pair<std::string, std::string>{"DISPLAY", display_}, {"SDL_VIDEODRIVER", "x11"}}) {
     const char* old = std::getenv(name.c_str());
     savedEnv_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
     setenv(name.c_str(), value.c_str(), 1);

@@ -50,11 +50,11 @@ TEST_F(ClockTest, ShowsTimeOfDayAndShiftProgress) {
   const Case cases[] = {
       {22, 0, false, "22:00", 0},
       {8, 180, false, "11:00", 0.5f},
-      {8, 5.5f, false, "08:05", 5.5f / 360},     // both parts keep two digits
-      {22, 270, false, "02:30", 0.75f},          // past midnight
+      {8, 5.5f, false, "08:05", 5.5f / 360},  // both parts keep two digits
+      {22, 270, false, "02:30", 0.75f},       // past midnight
       {8, 359.5f, false, "13:59", 359.5f / 360},
       {8, 360, false, "14:00", 1},
-      {8, 180, true, "11:00", 0},                // expert mode has no end time to fill toward
+      {8, 180, true, "11:00", 0},  // expert mode has no end time to fill toward
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.text);

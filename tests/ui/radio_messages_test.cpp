@@ -86,9 +86,7 @@ class RadioTest : public test::RuntimeTest {
     rt.scene().CreateObject<UiRect>("Text", &frame.transform()).AddComponent<TextLabel>();
     return &bubble.transform();
   }
-  static TextLabel* Label(Transform* bubble) {
-    return bubble->sceneObject().GetComponentInChildren<TextLabel>(true);
-  }
+  static TextLabel* Label(Transform* bubble) { return bubble->sceneObject().GetComponentInChildren<TextLabel>(true); }
 
   void Send(const std::string& text) { sender->StartRoutine(radio->MessageFromRadio(text)); }
 
@@ -237,11 +235,13 @@ TEST(RadioMessageLength, CountsUtf16CodeUnits) {
   const std::vector<Case> cases = {
       {"", 0},
       {"Okay", 4},
-      {"\xC3\xA9t\xC3\xA9", 3},                 // été
-      {"\xE2\x82\xAC", 1},                      // euro sign
-      {"\xF0\x9F\x9A\xA2", 2},                  // ship emoji: a surrogate pair
-      {"a\xF0\x9F\x9A\xA2" "b", 4},
-      {"\xFF", 1},                              // a broken byte counts as one character
+      {"\xC3\xA9t\xC3\xA9", 3},  // été
+      {"\xE2\x82\xAC", 1},       // euro sign
+      {"\xF0\x9F\x9A\xA2", 2},   // ship emoji: a surrogate pair
+      {"a\xF0\x9F\x9A\xA2"
+       "b",
+       4},
+      {"\xFF", 1},  // a broken byte counts as one character
   };
   for (const Case& c : cases) EXPECT_EQ(RadioMessages::MessageLength(c.text), c.units) << c.text;
 }

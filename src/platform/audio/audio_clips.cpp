@@ -15,7 +15,7 @@ namespace {
 struct ClipCache {
   std::mutex mutex;
   std::map<std::string, std::shared_ptr<AudioClip>> registered;  // by clip name
-  std::map<std::string, std::shared_ptr<AudioClip>> files;        // by folder + name
+  std::map<std::string, std::shared_ptr<AudioClip>> files;       // by folder + name
 };
 
 ClipCache& Cache() { return Runtime::Current().Service<ClipCache>(); }

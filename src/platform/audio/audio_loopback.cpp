@@ -21,8 +21,8 @@ bool AudioSystem::OpenLoopback() {
   if (!openLoopback || !render) return false;
   al_->device = openLoopback(nullptr);
   if (!al_->device) return false;
-  const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                          ALC_FREQUENCY, kLoopbackRate, 0};
+  const ALCint attrs[] = {
+      ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, kLoopbackRate, 0};
   al_->context = alcCreateContext(al_->device, attrs);
   if (!al_->context) {
     alcCloseDevice(al_->device);

@@ -186,8 +186,8 @@ unsigned AudioSystem::BufferFor(const std::shared_ptr<AudioClip>& clip) {
   alGenBuffers(1, &buffer);
   if (alGetError() == AL_NO_ERROR) {
     const ALenum format = clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    alBufferData(buffer, format, clip->samples().data(),
-                 static_cast<ALsizei>(clip->samples().size() * sizeof(int16_t)), clip->sampleRate());
+    alBufferData(buffer, format, clip->samples().data(), static_cast<ALsizei>(clip->samples().size() * sizeof(int16_t)),
+                 clip->sampleRate());
     if (alGetError() == AL_NO_ERROR) {
       buffers_[clip.get()] = Buffer{clip, buffer};
       return buffer;

@@ -81,7 +81,7 @@ class AudioSystem : public System {
   struct Al;
   std::unique_ptr<Al> al_;
   void (*renderSamples_)() = nullptr;  // alcRenderSamplesSOFT, on a loopback device
-  double renderDebt_ = 0;          // frames owed to the loopback device
+  double renderDebt_ = 0;              // frames owed to the loopback device
   std::vector<float> lastOutput_;
   AudioMixer mixer_;
   std::map<const AudioClip*, Buffer> buffers_;

@@ -40,9 +40,8 @@ struct BackendClient::Impl {
       request.url += separator + UrlEscape(name) + "=" + UrlEscape(value);
       separator = '&';
     }
-    request.headers = {"X-Parse-Application-Id: " + settings.applicationId,
-                       "X-Parse-Client-Key: " + settings.clientKey, "Content-Type: application/json",
-                       "Accept: application/json"};
+    request.headers = {"X-Parse-Application-Id: " + settings.applicationId, "X-Parse-Client-Key: " + settings.clientKey,
+                       "Content-Type: application/json", "Accept: application/json"};
     if (!sessionToken.empty()) request.headers.push_back("X-Parse-Session-Token: " + sessionToken);
     request.body = body;
     HttpsLimits limits{options.connectTimeoutMs, options.totalTimeoutMs, options.maxReplyBytes};
@@ -173,16 +172,17 @@ Task<BackendObject> BackendClient::SignUp(BackendObject user, std::string userna
   user.Set("username", username);
   Json body = user.ChangesToJson();
   body["password"] = std::move(password);
-  return impl_->Request("POST", "/users", {}, body.dump(), "").ContinueWith([impl = impl_, user = std::move(user)](
-                                                                            Task<Json> done) mutable {
-    const Json& reply = done.Result();
-    std::string token = TokenOf(reply);
-    if (!reply.contains("objectId")) throw TaskException(BackendErrorCode::INVALID_JSON, "The server's reply holds no user");
-    user.MergeSaveReply(reply);
-    if (user.IsNew()) throw TaskException(BackendErrorCode::INVALID_JSON, "The server's reply holds no user");
-    impl->SetCurrent(user, std::move(token));
-    return user;
-  });
+  return impl_->Request("POST", "/users", {}, body.dump(), "")
+      .ContinueWith([impl = impl_, user = std::move(user)](Task<Json> done) mutable {
+        const Json& reply = done.Result();
+        std::string token = TokenOf(reply);
+        if (!reply.contains("objectId"))
+          throw TaskException(BackendErrorCode::INVALID_JSON, "The server's reply holds no user");
+        user.MergeSaveReply(reply);
+        if (user.IsNew()) throw TaskException(BackendErrorCode::INVALID_JSON, "The server's reply holds no user");
+        impl->SetCurrent(user, std::move(token));
+        return user;
+      });
 }
 
 Task<BackendObject> BackendClient::LogIn(std::string username, std::string password) {
@@ -217,22 +217,25 @@ Task<void> BackendClient::LogOut() {
 Task<std::optional<BackendSession>> BackendClient::CurrentSession() {
   const std::string token = impl_->Token();
   if (token.empty()) return Task<std::optional<BackendSession>>::FromResult(std::nullopt);
-  return impl_->Request("GET", "/sessions/me", {}, "", token).ContinueWith([](Task<Json> done) -> std::optional<BackendSession> {
-    const Json& reply = done.Result();
-    BackendSession session;
-    auto id = reply.find("objectId");
-    if (id == reply.end() || !id->is_string()) {
-      throw TaskException(BackendErrorCode::INVALID_JSON, "The server's reply holds no session");
-    }
-    session.objectId = id->get<std::string>();
-    auto created = reply.find("createdAt");
-    if (created != reply.end() && created->is_string()) session.createdAt = ParseBackendTime(created->get<std::string>());
-    auto expires = reply.find("expiresAt");
-    if (expires != reply.end() && expires->is_object() && expires->contains("iso") && (*expires)["iso"].is_string()) {
-      session.expiresAt = ParseBackendTime((*expires)["iso"].get<std::string>());
-    }
-    return session;
-  });
+  return impl_->Request("GET", "/sessions/me", {}, "", token)
+      .ContinueWith([](Task<Json> done) -> std::optional<BackendSession> {
+        const Json& reply = done.Result();
+        BackendSession session;
+        auto id = reply.find("objectId");
+        if (id == reply.end() || !id->is_string()) {
+          throw TaskException(BackendErrorCode::INVALID_JSON, "The server's reply holds no session");
+        }
+        session.objectId = id->get<std::string>();
+        auto created = reply.find("createdAt");
+        if (created != reply.end() && created->is_string())
+          session.createdAt = ParseBackendTime(created->get<std::string>());
+        auto expires = reply.find("expiresAt");
+        if (expires != reply.end() && expires->is_object() && expires->contains("iso") &&
+            (*expires)["iso"].is_string()) {
+          session.expiresAt = ParseBackendTime((*expires)["iso"].get<std::string>());
+        }
+        return session;
+      });
 }
 
 Task<BackendObject> BackendClient::Save(BackendObject object) {
@@ -249,14 +252,14 @@ Task<BackendObject> BackendClient::Save(BackendObject object) {
   std::string body = object.ChangesToJson().dump();
   return impl_->Request(create ? "POST" : "PUT", path, {}, body, token)
       .ContinueWith([impl = impl_, object = std::move(object), token, create](Task<Json> done) mutable {
-    const Json& reply = done.Result();
-    if (create && (!reply.contains("objectId") || !reply["objectId"].is_string())) {
-      throw TaskException(BackendErrorCode::INVALID_JSON, "The server's reply holds no object id");
-    }
-    object.MergeSaveReply(reply);
-    if (object.className() == BackendObject::kUserClass) impl->UpdateCurrentUser(object, token);
-    return object;
-  });
+        const Json& reply = done.Result();
+        if (create && (!reply.contains("objectId") || !reply["objectId"].is_string())) {
+          throw TaskException(BackendErrorCode::INVALID_JSON, "The server's reply holds no object id");
+        }
+        object.MergeSaveReply(reply);
+        if (object.className() == BackendObject::kUserClass) impl->UpdateCurrentUser(object, token);
+        return object;
+      });
 }
 
 Task<std::vector<BackendObject>> BackendClient::Find(BackendQuery query) {
@@ -266,22 +269,24 @@ Task<std::vector<BackendObject>> BackendClient::Find(BackendQuery query) {
   }
   const std::string token = impl_->Token();
   const std::string className = query.className();
-  return impl_->Request("GET", ClassPath(className), query.Parameters(), "", token).ContinueWith([className](Task<Json> done) {
-    const Json& reply = done.Result();
-    std::string why;
-    std::optional<std::vector<BackendObject>> objects = ParseQueryResults(className, reply, &why);
-    if (!objects) throw TaskException(BackendErrorCode::INVALID_JSON, "The server's reply cannot be read: " + why);
-    return std::move(*objects);
-  });
+  return impl_->Request("GET", ClassPath(className), query.Parameters(), "", token)
+      .ContinueWith([className](Task<Json> done) {
+        const Json& reply = done.Result();
+        std::string why;
+        std::optional<std::vector<BackendObject>> objects = ParseQueryResults(className, reply, &why);
+        if (!objects) throw TaskException(BackendErrorCode::INVALID_JSON, "The server's reply cannot be read: " + why);
+        return std::move(*objects);
+      });
 }
 
 Task<std::optional<BackendObject>> BackendClient::First(BackendQuery query) {
   query.Limit(1);
-  return Find(std::move(query)).ContinueWith([](Task<std::vector<BackendObject>> found) -> std::optional<BackendObject> {
-    const std::vector<BackendObject>& objects = found.Result();  // a failure passes on
-    if (objects.empty()) return std::nullopt;
-    return objects.front();
-  });
+  return Find(std::move(query))
+      .ContinueWith([](Task<std::vector<BackendObject>> found) -> std::optional<BackendObject> {
+        const std::vector<BackendObject>& objects = found.Result();  // a failure passes on
+        if (objects.empty()) return std::nullopt;
+        return objects.front();
+      });
 }
 
 }  // namespace qs

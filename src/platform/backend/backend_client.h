@@ -60,8 +60,7 @@ class BackendClient {
 
   // A client for the server named by dataDir/online.json; null (the game stays offline) when
   // the file is missing or bad (logged).
-  static std::unique_ptr<BackendClient> FromDataFolder(const std::string& dataDir,
-                                                       BackendClientOptions options = {});
+  static std::unique_ptr<BackendClient> FromDataFolder(const std::string& dataDir, BackendClientOptions options = {});
 
   const BackendSettings& settings() const;
 

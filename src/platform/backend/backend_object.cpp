@@ -12,8 +12,8 @@ namespace {
 namespace chr = std::chrono;
 
 bool IsServerKey(std::string_view key) {
-  return key == "objectId" || key == "createdAt" || key == "updatedAt" || key == "ACL" ||
-         key == "sessionToken" || key == "__type" || key == "className";
+  return key == "objectId" || key == "createdAt" || key == "updatedAt" || key == "ACL" || key == "sessionToken" ||
+         key == "__type" || key == "className";
 }
 
 bool ReadDigits(std::string_view text, size_t& at, size_t count, int& out) {
@@ -47,10 +47,9 @@ std::string TypeName(const nlohmann::json& value) {
 std::optional<BackendTime> ParseBackendTime(std::string_view text) {
   size_t at = 0;
   int y, mo, d, h, mi, s;
-  if (!ReadDigits(text, at, 4, y) || !Expect(text, at, '-') || !ReadDigits(text, at, 2, mo) ||
-      !Expect(text, at, '-') || !ReadDigits(text, at, 2, d) || !Expect(text, at, 'T') ||
-      !ReadDigits(text, at, 2, h) || !Expect(text, at, ':') || !ReadDigits(text, at, 2, mi) ||
-      !Expect(text, at, ':') || !ReadDigits(text, at, 2, s)) {
+  if (!ReadDigits(text, at, 4, y) || !Expect(text, at, '-') || !ReadDigits(text, at, 2, mo) || !Expect(text, at, '-') ||
+      !ReadDigits(text, at, 2, d) || !Expect(text, at, 'T') || !ReadDigits(text, at, 2, h) || !Expect(text, at, ':') ||
+      !ReadDigits(text, at, 2, mi) || !Expect(text, at, ':') || !ReadDigits(text, at, 2, s)) {
     return std::nullopt;
   }
   long long millis = 0;
@@ -74,8 +73,8 @@ std::optional<BackendTime> ParseBackendTime(std::string_view text) {
   const chr::year_month_day date{chr::year{y}, chr::month{static_cast<unsigned>(mo)},
                                  chr::day{static_cast<unsigned>(d)}};
   if (!date.ok()) return std::nullopt;
-  const auto time = chr::sys_days{date} + chr::hours{h} + chr::minutes{mi} + chr::seconds{s} +
-                    chr::milliseconds{millis};
+  const auto time =
+      chr::sys_days{date} + chr::hours{h} + chr::minutes{mi} + chr::seconds{s} + chr::milliseconds{millis};
   return chr::time_point_cast<BackendTime::duration>(time);
 }
 
@@ -181,7 +180,8 @@ std::optional<std::string> BackendObject::GetString(std::string_view key, std::s
   const nlohmann::json* value = Field(key, why);
   if (!value) return std::nullopt;
   if (!value->is_string()) {
-    if (why) *why = className_ + " " + objectId_ + ": \"" + std::string(key) + "\" is a " + TypeName(*value) + ", not a text";
+    if (why)
+      *why = className_ + " " + objectId_ + ": \"" + std::string(key) + "\" is a " + TypeName(*value) + ", not a text";
     return std::nullopt;
   }
   return value->get<std::string>();
@@ -191,7 +191,8 @@ std::optional<bool> BackendObject::GetBool(std::string_view key, std::string* wh
   const nlohmann::json* value = Field(key, why);
   if (!value) return std::nullopt;
   if (!value->is_boolean()) {
-    if (why) *why = className_ + " " + objectId_ + ": \"" + std::string(key) + "\" is a " + TypeName(*value) + ", not a bool";
+    if (why)
+      *why = className_ + " " + objectId_ + ": \"" + std::string(key) + "\" is a " + TypeName(*value) + ", not a bool";
     return std::nullopt;
   }
   return value->get<bool>();

@@ -28,7 +28,9 @@ class BackendQuery {
   const std::string& className() const { return className_; }
 
   BackendQuery& WhereEqualTo(const std::string& key, std::string value);
-  BackendQuery& WhereEqualTo(const std::string& key, const char* value) { return WhereEqualTo(key, std::string(value)); }
+  BackendQuery& WhereEqualTo(const std::string& key, const char* value) {
+    return WhereEqualTo(key, std::string(value));
+  }
   BackendQuery& WhereEqualTo(const std::string& key, bool value);
   BackendQuery& WhereEqualTo(const std::string& key, int value);
   // The field refers to this (saved) object.

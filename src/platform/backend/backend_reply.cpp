@@ -15,7 +15,8 @@ BackendReply ParseBackendReply(long httpStatus, std::string_view body) {
       // Code 0 means success to every caller, and the game's own codes are negative: neither
       // may come from a server.
       const long long value = code->get<long long>();
-      const int kept = value <= 0 || value > 1000000 ? BackendErrorCode::INTERNAL_SERVER_ERROR : static_cast<int>(value);
+      const int kept =
+          value <= 0 || value > 1000000 ? BackendErrorCode::INTERNAL_SERVER_ERROR : static_cast<int>(value);
       std::string message = error->get<std::string>();
       if (message.empty()) message = "The server refused (code " + std::to_string(value) + ")";
       reply.error = MakeBackendError(kept, std::move(message));

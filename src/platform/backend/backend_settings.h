@@ -22,10 +22,10 @@ struct BackendSettings {
   static constexpr const char* kFileName = "online.json";
   static constexpr size_t kMaxFileBytes = 64 * 1024;
 
-  std::string serverURL;      // without a trailing '/'
+  std::string serverURL;  // without a trailing '/'
   std::string applicationId;
   std::string clientKey;
-  std::string caFile;         // absolute, or empty for the system's authorities
+  std::string caFile;  // absolute, or empty for the system's authorities
 
   // Reads settings from the text of a settings file; `source` names it in *error. A relative
   // caFile is resolved against baseDir.

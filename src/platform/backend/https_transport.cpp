@@ -70,7 +70,8 @@ TaskError TransportError(CURLcode code, const char* detail, const HttpsLimits& l
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_ISSUER_ERROR:
-      return MakeBackendError(BackendErrorCode::CONNECTION_FAILED, "No trusted secure connection to the server: " + why);
+      return MakeBackendError(BackendErrorCode::CONNECTION_FAILED,
+                              "No trusted secure connection to the server: " + why);
     case CURLE_WRITE_ERROR:
       if (tooLarge) {
         return MakeBackendError(BackendErrorCode::INVALID_JSON,
@@ -88,7 +89,8 @@ HttpsReply PerformHttps(const HttpsRequest& request, const std::string& caFile, 
   HttpsReply reply;
   CURL* curl = HandleForThisThread();
   if (!curl) {
-    reply.failure = MakeBackendError(BackendErrorCode::CONNECTION_FAILED, "Cannot reach the server: no connection handle");
+    reply.failure =
+        MakeBackendError(BackendErrorCode::CONNECTION_FAILED, "Cannot reach the server: no connection handle");
     return reply;
   }
   char detail[CURL_ERROR_SIZE] = {0};

@@ -30,7 +30,7 @@ struct HttpsLimits {
 };
 
 struct HttpsReply {
-  long status = 0;    // the HTTP status when a reply came
+  long status = 0;  // the HTTP status when a reply came
   std::string body;
   TaskError failure;  // code 0 when a reply came; else why none did (backend codes)
 };

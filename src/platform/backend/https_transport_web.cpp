@@ -35,9 +35,10 @@ void Complete(emscripten_fetch_t* fetch, bool transferred) {
   if (!transferred && fetch->status == 0) {
     // No reply at all: the network, the server, the browser's certificate check or its
     // cross-origin rules refused the exchange (the page is not told which).
-    reply.failure = MakeBackendError(BackendErrorCode::CONNECTION_FAILED,
-                                     std::string("Cannot reach the server: ") +
-                                         (fetch->statusText[0] ? fetch->statusText : "the browser refused the request"));
+    reply.failure =
+        MakeBackendError(BackendErrorCode::CONNECTION_FAILED,
+                         std::string("Cannot reach the server: ") +
+                             (fetch->statusText[0] ? fetch->statusText : "the browser refused the request"));
   } else if (fetch->numBytes > exchange->maxReplyBytes) {
     reply.failure = MakeBackendError(BackendErrorCode::INVALID_JSON, "The server's reply is too large");
   } else if (fetch->data != nullptr) {

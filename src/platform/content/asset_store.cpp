@@ -66,8 +66,7 @@ std::string AssetStore::FilePath(const std::string& name) {
   return Paths::Join(Paths::Join(Paths::AssetsDir(), "data"), name + ".json");
 }
 
-void* AssetStore::Load(std::type_index type, const std::string& name, Parser parse,
-                       Deleter destroy) {
+void* AssetStore::Load(std::type_index type, const std::string& name, Parser parse, Deleter destroy) {
   Store& s = TheStore();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   Key key{type, name};
@@ -100,8 +99,7 @@ void* AssetStore::Load(std::type_index type, const std::string& name, Parser par
   return asset;
 }
 
-void* AssetStore::Add(std::type_index type, const std::string& name, void* asset,
-                      Deleter destroy) {
+void* AssetStore::Add(std::type_index type, const std::string& name, void* asset, Deleter destroy) {
   if (asset == nullptr) return nullptr;
   Store& s = TheStore();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);

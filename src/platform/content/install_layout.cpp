@@ -23,8 +23,7 @@ const std::string& InstallLayout::InstalledDataDir() {
     const std::string program = ProgramDir();
     if (program.empty()) return std::string();
     std::error_code ec;
-    const std::filesystem::path data =
-        (std::filesystem::path(program) / QS_DATA_FROM_PROGRAM_DIR).lexically_normal();
+    const std::filesystem::path data = (std::filesystem::path(program) / QS_DATA_FROM_PROGRAM_DIR).lexically_normal();
     if (!std::filesystem::is_directory(data, ec)) return std::string();
     std::string text = data.string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();

@@ -67,7 +67,9 @@ void Destroy(void* asset) {
 
 // Types that list their fields with VisitFields: nested objects, data assets.
 template <class T>
-concept HasVisitFields = requires(T& t, json_detail::FieldProbe& probe) { t.VisitFields(probe); };
+concept HasVisitFields = requires(T& t, json_detail::FieldProbe& probe) {
+  t.VisitFields(probe);
+};
 
 // Write(json, value) fills json; Read(json, value, error) fills value or returns false with
 // error describing the mismatch (JsonFields adds the member name). Read may leave value partly
@@ -92,9 +94,8 @@ struct JsonTraits<bool> {
 
 template <class T>
 inline constexpr bool kJsonInteger =
-    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
-    !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
-    !std::is_same_v<T, char32_t>;
+    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> && !std::is_same_v<T, wchar_t> &&
+    !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>;
 
 // Whole numbers only: 2.0 or 2.5 in the file is a mismatch, as is a number out of range.
 template <class T>
@@ -334,8 +335,7 @@ struct JsonTraits<T*, std::enable_if_t<HasVisitFields<std::remove_const_t<T>>>> 
       error = json_detail::Expected("an asset name or null", j);
       return false;
     }
-    v = static_cast<Asset*>(AssetStore::Load(typeid(Asset), j.get<std::string>(),
-                                             &json_detail::ParseNew<Asset>,
+    v = static_cast<Asset*>(AssetStore::Load(typeid(Asset), j.get<std::string>(), &json_detail::ParseNew<Asset>,
                                              &json_detail::Destroy<Asset>));
     return true;
   }

@@ -75,9 +75,9 @@ int LocaleListeners::Add(std::function<void()> listener) {
 }
 
 void LocaleListeners::Remove(int id) {
-  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
-                                  [id](const auto& entry) { return entry.first == id; }),
-                   listeners_.end());
+  listeners_.erase(
+      std::remove_if(listeners_.begin(), listeners_.end(), [id](const auto& entry) { return entry.first == id; }),
+      listeners_.end());
 }
 
 void LocaleListeners::Invoke() const {

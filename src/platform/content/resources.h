@@ -20,8 +20,7 @@ class Resources {
   // every call; nullptr after an error naming the file when it is missing or does not read.
   template <HasVisitFields T>
   static T* Load(const std::string& name) {
-    return static_cast<T*>(AssetStore::Load(typeid(T), name, &json_detail::ParseNew<T>,
-                                            &json_detail::Destroy<T>));
+    return static_cast<T*>(AssetStore::Load(typeid(T), name, &json_detail::ParseNew<T>, &json_detail::Destroy<T>));
   }
 
   // Every data asset directly in a folder, ordered by file name; files that fail are skipped
@@ -38,8 +37,7 @@ class Resources {
   // An asset built in code (tests, generated content), found by Load<T>(name) from now on.
   template <class T>
   static T* Register(const std::string& name, std::unique_ptr<T> asset) {
-    return static_cast<T*>(
-        AssetStore::Add(typeid(T), name, asset.release(), &json_detail::Destroy<T>));
+    return static_cast<T*>(AssetStore::Add(typeid(T), name, asset.release(), &json_detail::Destroy<T>));
   }
 
   // The resource name an asset was loaded or registered under; empty when it has none.

@@ -105,9 +105,7 @@ std::string RawId(IdSources& sources) {
 
 }  // namespace
 
-std::vector<std::string> Device::DefaultMachineIdFiles() {
-  return {"/etc/machine-id", "/var/lib/dbus/machine-id"};
-}
+std::vector<std::string> Device::DefaultMachineIdFiles() { return {"/etc/machine-id", "/var/lib/dbus/machine-id"}; }
 
 void Device::SetMachineIdFiles(std::vector<std::string> files) {
   IdSources& sources = Sources();
@@ -142,13 +140,11 @@ std::string Device::SystemLanguage() {
     const char* value = std::getenv(variable);
     if (value == nullptr || *value == '\0') continue;
     std::string language;
-    for (const char* c = value; *c != '\0' && *c != '_' && *c != '.' && *c != '@' && *c != '-';
-         ++c) {
+    for (const char* c = value; *c != '\0' && *c != '_' && *c != '.' && *c != '@' && *c != '-'; ++c) {
       language += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
     }
     const bool letters = language.size() >= 2 && language.size() <= 3 &&
-                         language.find_first_not_of("abcdefghijklmnopqrstuvwxyz") ==
-                             std::string::npos;
+                         language.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
     // The first variable that is set decides, even when it names no language ("C").
     return letters ? language : "en";
   }

@@ -10,11 +10,13 @@
 namespace qs {
 namespace {
 
+// clang-format off
 EM_JS(int, qs_open_url, (const char* url), {
   // With noopener the browser hands back no window even when one opened: nothing to check.
   window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
   return 1;
 });
+// clang-format on
 
 }  // namespace
 

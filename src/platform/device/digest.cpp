@@ -1,6 +1,5 @@
 #include "platform/device/digest.h"
 
-
 #include "platform/device/crypto.h"
 #include "platform/device/log.h"
 

@@ -257,8 +257,8 @@ std::optional<std::string> Files::ReadAllText(const std::string& path, size_t ma
     Log::Error("Cannot read " + path + ": it is " + KindOf(info.st_mode) + ", not a regular file");
     return std::nullopt;
   }
-  const std::string tooLarge = "Cannot read " + path + ": it is larger than " + SizeText(maxBytes) +
-                               ", the most this file may hold";
+  const std::string tooLarge =
+      "Cannot read " + path + ": it is larger than " + SizeText(maxBytes) + ", the most this file may hold";
   if (static_cast<uint64_t>(info.st_size) > maxBytes) {
     Log::Error(tooLarge);
     return std::nullopt;
@@ -389,8 +389,9 @@ int Files::RemoveStaleTemporaries(const std::string& folder, const std::vector<s
     const std::string file = entry.path().filename().string();
     bool ours = false;
     for (const std::string& name : names) {
-      ours = ours || (file.size() == name.size() + 8 && file[0] == '.' && file.compare(1, name.size(), name) == 0 &&
-                      file[name.size() + 1] == '.' && IsTemporarySuffix(std::string_view(file).substr(name.size() + 2)));
+      ours =
+          ours || (file.size() == name.size() + 8 && file[0] == '.' && file.compare(1, name.size(), name) == 0 &&
+                   file[name.size() + 1] == '.' && IsTemporarySuffix(std::string_view(file).substr(name.size() + 2)));
     }
     if (!ours) continue;
     const std::string path = entry.path().string();

@@ -68,11 +68,9 @@ class Files {
   // The whole file; nullopt when it is missing (silently: callers log in their own words) or
   // cannot be read: not a regular file, larger than maxBytes, a read error (logged, with the
   // path). Links are followed; what they point at must be a regular file.
-  static std::optional<std::string> ReadAllText(const std::string& path,
-                                                size_t maxBytes = kDefaultReadLimit);
+  static std::optional<std::string> ReadAllText(const std::string& path, size_t maxBytes = kDefaultReadLimit);
   // Writes through an OutputFile. The folder must exist. Errors are logged and give false.
-  static bool WriteAllText(const std::string& path, std::string_view text,
-                           FileAccess access = FileAccess::OwnerOnly);
+  static bool WriteAllText(const std::string& path, std::string_view text, FileAccess access = FileAccess::OwnerOnly);
   // Why path cannot be written as a file (it exists and is not a regular file, its folder is
   // missing, or with makeFolders, the folder cannot be made: a part of it is a file); empty
   // when it can be. Nothing is created.

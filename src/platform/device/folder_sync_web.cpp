@@ -7,6 +7,7 @@
 namespace qs {
 
 // Writes are queued one behind the other: a second syncfs while one runs is refused.
+// clang-format off
 EM_JS(void, qs_sync_persistent_folder, (), {
   if (typeof IDBFS === 'undefined') return;
   Module.qsSync = Module.qsSync || {running: false, again: false, done: 0};
@@ -27,6 +28,7 @@ EM_JS(void, qs_sync_persistent_folder, (), {
   };
   run();
 });
+// clang-format on
 
 // Whatever the folder: syncfs copies only what changed under the IndexedDB mount.
 void SyncFolder(const std::string& /*folder*/) { qs_sync_persistent_folder(); }

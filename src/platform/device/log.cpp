@@ -108,9 +108,8 @@ LogCapture::LogCapture() : book_(LogBook::Current()) {
 LogCapture::~LogCapture() { book_->RemoveSink(id_); }
 
 bool LogCapture::Contains(std::string_view text, LogLevel level) const {
-  return std::any_of(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
-    return e.level == level && e.message.find(text) != std::string::npos;
-  });
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const LogEntry& e) { return e.level == level && e.message.find(text) != std::string::npos; });
 }
 
 bool LogCapture::Contains(std::string_view text) const {

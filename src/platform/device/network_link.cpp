@@ -14,8 +14,8 @@ bool AnyLinkUp() {
     if (a->ifa_addr == nullptr) continue;
     const int family = a->ifa_addr->sa_family;
     const unsigned flags = a->ifa_flags;
-    reachable = (family == AF_INET || family == AF_INET6) && (flags & IFF_UP) != 0 &&
-                (flags & IFF_RUNNING) != 0 && (flags & IFF_LOOPBACK) == 0;
+    reachable = (family == AF_INET || family == AF_INET6) && (flags & IFF_UP) != 0 && (flags & IFF_RUNNING) != 0 &&
+                (flags & IFF_LOOPBACK) == 0;
   }
   freeifaddrs(list);
   return reachable;

@@ -1,8 +1,8 @@
 #include "platform/device/preferences.h"
 
+#include <cstdint>
 #include <map>
 #include <mutex>
-#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -57,8 +57,7 @@ void LoadLocked(Store& s) {
     if (std::optional<int> value = AsInt(item.value())) {
       s.values[item.key()] = *value;
     } else {
-      Log::Warning("Preferences file " + path + ": ignoring '" + item.key() +
-                   "', not a whole number");
+      Log::Warning("Preferences file " + path + ": ignoring '" + item.key() + "', not a whole number");
     }
   }
 }

@@ -79,9 +79,7 @@ bool Gamepads::HandleEvent(const SDL_Event& e) {
     case SDL_CONTROLLERDEVICEADDED:
       Open(e.cdevice.which);  // a device index here, an instance id in the other events
       return true;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      Close(e.cdevice.which);
-      return true;
+    case SDL_CONTROLLERDEVICEREMOVED: Close(e.cdevice.which); return true;
     case SDL_CONTROLLERDEVICEREMAPPED:
       if (Pad* p = Find(e.cdevice.which)) {
         const char* name = SDL_GameControllerName(p->controller);
@@ -89,7 +87,8 @@ bool Gamepads::HandleEvent(const SDL_Event& e) {
       }
       return true;
     case SDL_CONTROLLERAXISMOTION:
-      if (Pad* p = Find(e.caxis.which); p && e.caxis.axis < SDL_CONTROLLER_AXIS_MAX) p->axes[e.caxis.axis] = e.caxis.value;
+      if (Pad* p = Find(e.caxis.which); p && e.caxis.axis < SDL_CONTROLLER_AXIS_MAX)
+        p->axes[e.caxis.axis] = e.caxis.value;
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
@@ -99,8 +98,7 @@ bool Gamepads::HandleEvent(const SDL_Event& e) {
         if (down) p->pressed[e.cbutton.button] = true;
       }
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -119,7 +117,8 @@ float Gamepads::horizontal() const {
   float best = 0;
   for (const Pad& p : pads_) {
     const float stick = ApplyDeadZone(NormalizePadAxis(p.axes[SDL_CONTROLLER_AXIS_LEFTX]));
-    const float dpad = DigitalAxis(p.buttons[SDL_CONTROLLER_BUTTON_DPAD_LEFT], p.buttons[SDL_CONTROLLER_BUTTON_DPAD_RIGHT]);
+    const float dpad =
+        DigitalAxis(p.buttons[SDL_CONTROLLER_BUTTON_DPAD_LEFT], p.buttons[SDL_CONTROLLER_BUTTON_DPAD_RIGHT]);
     best = StrongestAxis({best, stick, dpad});
   }
   return best;
@@ -130,7 +129,8 @@ float Gamepads::vertical() const {
   for (const Pad& p : pads_) {
     // SDL's stick y grows downwards; the game's up is positive.
     const float stick = -ApplyDeadZone(NormalizePadAxis(p.axes[SDL_CONTROLLER_AXIS_LEFTY]));
-    const float dpad = DigitalAxis(p.buttons[SDL_CONTROLLER_BUTTON_DPAD_DOWN], p.buttons[SDL_CONTROLLER_BUTTON_DPAD_UP]);
+    const float dpad =
+        DigitalAxis(p.buttons[SDL_CONTROLLER_BUTTON_DPAD_DOWN], p.buttons[SDL_CONTROLLER_BUTTON_DPAD_UP]);
     best = StrongestAxis({best, stick, dpad});
   }
   return best;
@@ -138,12 +138,14 @@ float Gamepads::vertical() const {
 
 bool Gamepads::buttonHeld(int button) const {
   if (button < 0 || button >= SDL_CONTROLLER_BUTTON_MAX) return false;
-  return std::any_of(pads_.begin(), pads_.end(), [button](const Pad& p) { return p.buttons[static_cast<size_t>(button)]; });
+  return std::any_of(pads_.begin(), pads_.end(),
+                     [button](const Pad& p) { return p.buttons[static_cast<size_t>(button)]; });
 }
 
 bool Gamepads::buttonPressedThisFrame(int button) const {
   if (button < 0 || button >= SDL_CONTROLLER_BUTTON_MAX) return false;
-  return std::any_of(pads_.begin(), pads_.end(), [button](const Pad& p) { return p.pressed[static_cast<size_t>(button)]; });
+  return std::any_of(pads_.begin(), pads_.end(),
+                     [button](const Pad& p) { return p.pressed[static_cast<size_t>(button)]; });
 }
 
 }  // namespace qs

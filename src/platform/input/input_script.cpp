@@ -83,7 +83,8 @@ InputScriptStep ParseStep(const Json& j, const std::string& where) {
   const std::string at = where.substr(0, where.size() - 2) + " (frame " + std::to_string(step.frame) + "): ";
 
   int kinds = 0;
-  for (const char* kind : {"key", "axis", "mouse", "touch", "text", "composition", "pad"}) kinds += j.contains(kind) ? 1 : 0;
+  for (const char* kind : {"key", "axis", "mouse", "touch", "text", "composition", "pad"})
+    kinds += j.contains(kind) ? 1 : 0;
   if (kinds != 1) {
     Fail(at + "needs exactly one of \"key\", \"axis\", \"mouse\", \"touch\", \"text\", \"composition\", \"pad\"");
   }
@@ -224,9 +225,7 @@ Json InputScript::StepToJson(const InputScriptStep& s) {
                     {"y", number(s.position.y)},
                     {"phase", std::string(TouchPhaseName(s.phase))}};
       break;
-    case InputScriptStep::Kind::Text:
-      j["text"] = s.text;
-      break;
+    case InputScriptStep::Kind::Text: j["text"] = s.text; break;
     case InputScriptStep::Kind::Composition:
       j["composition"] = s.text;
       j["cursor"] = s.cursor;

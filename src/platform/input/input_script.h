@@ -23,20 +23,20 @@ struct InputScriptStep {
   enum class Kind { Key, Axis, Mouse, Touch, Text, Composition, Pad };
   uint64_t frame = 0;
   Kind kind = Kind::Key;
-  KeyCode key = KeyCode::None;            // Key
-  bool down = false;                      // Key; Mouse when hasButton; Pad: plugged in
-  bool repeat = false;                    // Key: the system's repeat of a held key (a press event only)
-  InputAxis axis = InputAxis::Horizontal; // Axis
-  float value = 0;                        // Axis
-  glm::vec2 position{0, 0};               // Mouse, Touch: screen pixels, origin bottom-left
-  int button = 0;                         // Mouse
-  bool hasButton = false;                 // Mouse: false = a move only
-  bool place = false;                     // Mouse: put the pointer there without moving it
-  float scroll = 0;                       // Mouse: wheel notches, up positive
-  std::string text;                       // Text: typed; Composition: being composed ("" ends it); Pad: its name
-  int cursor = 0;                         // Composition: caret inside the text, in characters
-  int touchId = 0;                        // Touch
-  TouchPhase phase = TouchPhase::Began;   // Touch
+  KeyCode key = KeyCode::None;             // Key
+  bool down = false;                       // Key; Mouse when hasButton; Pad: plugged in
+  bool repeat = false;                     // Key: the system's repeat of a held key (a press event only)
+  InputAxis axis = InputAxis::Horizontal;  // Axis
+  float value = 0;                         // Axis
+  glm::vec2 position{0, 0};                // Mouse, Touch: screen pixels, origin bottom-left
+  int button = 0;                          // Mouse
+  bool hasButton = false;                  // Mouse: false = a move only
+  bool place = false;                      // Mouse: put the pointer there without moving it
+  float scroll = 0;                        // Mouse: wheel notches, up positive
+  std::string text;                        // Text: typed; Composition: being composed ("" ends it); Pad: its name
+  int cursor = 0;                          // Composition: caret inside the text, in characters
+  int touchId = 0;                         // Touch
+  TouchPhase phase = TouchPhase::Began;    // Touch
 };
 
 class InputScript {

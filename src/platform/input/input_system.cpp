@@ -41,10 +41,8 @@ bool IsWindowEvent(uint32_t type) {
     case SDL_DISPLAYEVENT:
     case SDL_WINDOWEVENT:
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      return true;
-    default:
-      return false;
+    case SDL_RENDER_DEVICE_RESET: return true;
+    default: return false;
   }
 }
 
@@ -60,7 +58,6 @@ InputSystem* InputSystem::Find() {
 }
 
 InputSystem::~InputSystem() = default;
-
 
 void InputSystem::SetHeld(KeyBits& source, KeyBits& pressed, KeyCode k, bool down) {
   const size_t i = Index(k);
@@ -134,12 +131,8 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
       }
       break;
     }
-    case SDL_TEXTINPUT:
-      AddText(e.text.text);
-      break;
-    case SDL_TEXTEDITING:
-      AddComposition(e.edit.text, e.edit.start);
-      break;
+    case SDL_TEXTINPUT: AddText(e.text.text); break;
+    case SDL_TEXTEDITING: AddComposition(e.edit.text, e.edit.start); break;
     case SDL_TEXTEDITING_EXT:
       // The long form (with SDL_HINT_IME_SUPPORT_EXTENDED_TEXT): its text is ours to free.
       AddComposition(e.editExt.text ? e.editExt.text : "", e.editExt.start);
@@ -185,8 +178,7 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -200,18 +192,10 @@ void InputSystem::ApplyScript(uint64_t frame) {
           AddKey(s.key, s.repeat, modifiers());
         }
         break;
-      case InputScriptStep::Kind::Pad:
-        PlugPad(scriptPads_, s.text, s.down);
-        break;
-      case InputScriptStep::Kind::Text:
-        AddText(s.text);
-        break;
-      case InputScriptStep::Kind::Composition:
-        AddComposition(s.text, s.cursor);
-        break;
-      case InputScriptStep::Kind::Axis:
-        scriptAxes_[static_cast<size_t>(s.axis)] = s.value;
-        break;
+      case InputScriptStep::Kind::Pad: PlugPad(scriptPads_, s.text, s.down); break;
+      case InputScriptStep::Kind::Text: AddText(s.text); break;
+      case InputScriptStep::Kind::Composition: AddComposition(s.text, s.cursor); break;
+      case InputScriptStep::Kind::Axis: scriptAxes_[static_cast<size_t>(s.axis)] = s.value; break;
       case InputScriptStep::Kind::Mouse:
         if (s.place) {
           mousePosition_ = s.position;
@@ -229,7 +213,8 @@ void InputSystem::ApplyScript(uint64_t frame) {
         } else if (s.phase == TouchPhase::Moved) {
           known = touchTracker_.Move(TouchTracker::Source::Script, s.touchId, s.position);
         } else {
-          known = touchTracker_.End(TouchTracker::Source::Script, s.touchId, s.position, s.phase == TouchPhase::Canceled);
+          known =
+              touchTracker_.End(TouchTracker::Source::Script, s.touchId, s.position, s.phase == TouchPhase::Canceled);
         }
         if (!known) {
           Log::Warning("Input script " + scriptName_ + ": frame " + std::to_string(s.frame) + " moves or lifts touch " +
@@ -264,13 +249,9 @@ void InputSystem::ApplyInjected() {
   }
   for (const InjectedTouch& t : injectedTouches_) {
     switch (t.phase) {
-      case TouchPhase::Began:
-        touchTracker_.Begin(TouchTracker::Source::Injected, t.id, t.position);
-        break;
+      case TouchPhase::Began: touchTracker_.Begin(TouchTracker::Source::Injected, t.id, t.position); break;
       case TouchPhase::Moved:
-      case TouchPhase::Stationary:
-        touchTracker_.Move(TouchTracker::Source::Injected, t.id, t.position);
-        break;
+      case TouchPhase::Stationary: touchTracker_.Move(TouchTracker::Source::Injected, t.id, t.position); break;
       case TouchPhase::Ended:
       case TouchPhase::Canceled:
         touchTracker_.End(TouchTracker::Source::Injected, t.id, t.position, t.phase == TouchPhase::Canceled);
@@ -280,15 +261,9 @@ void InputSystem::ApplyInjected() {
   injectedTouches_.clear();
   for (KeyboardEvent& k : injectedKeyboard_) {
     switch (k.kind) {
-      case KeyboardEvent::Kind::Key:
-        AddKey(k.key, k.repeat, k.modifiers);
-        break;
-      case KeyboardEvent::Kind::Text:
-        AddText(k.text);
-        break;
-      case KeyboardEvent::Kind::Composition:
-        AddComposition(k.text, k.cursor);
-        break;
+      case KeyboardEvent::Kind::Key: AddKey(k.key, k.repeat, k.modifiers); break;
+      case KeyboardEvent::Kind::Text: AddText(k.text); break;
+      case KeyboardEvent::Kind::Composition: AddComposition(k.text, k.cursor); break;
     }
   }
   injectedKeyboard_.clear();
@@ -377,8 +352,9 @@ void InputSystem::Combine() {
   auto anyHeld = [&key](const std::vector<KeyCode>& keys) { return std::any_of(keys.begin(), keys.end(), key); };
   const float keysH = DigitalAxis(anyHeld(horizontalKeys_.negative), anyHeld(horizontalKeys_.positive));
   const float keysV = DigitalAxis(anyHeld(verticalKeys_.negative), anyHeld(verticalKeys_.positive));
-  axes_[static_cast<size_t>(InputAxis::Horizontal)] = StrongestAxis(
-      {keysH, gamepads_->horizontal(), at(scriptAxes_, InputAxis::Horizontal), at(injectedAxes_, InputAxis::Horizontal)});
+  axes_[static_cast<size_t>(InputAxis::Horizontal)] =
+      StrongestAxis({keysH, gamepads_->horizontal(), at(scriptAxes_, InputAxis::Horizontal),
+                     at(injectedAxes_, InputAxis::Horizontal)});
   axes_[static_cast<size_t>(InputAxis::Vertical)] = StrongestAxis(
       {keysV, gamepads_->vertical(), at(scriptAxes_, InputAxis::Vertical), at(injectedAxes_, InputAxis::Vertical)});
   axes_[static_cast<size_t>(InputAxis::MouseX)] = StrongestAxis(
@@ -633,7 +609,8 @@ void InputSystem::EndTextInput() {
 void InputSystem::SetTextInputRect(glm::vec2 caretMin, glm::vec2 caretMax) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Rect r{static_cast<int>(caretMin.x), static_cast<int>(static_cast<float>(screenSize_.y) - caretMax.y),
-             std::max(1, static_cast<int>(caretMax.x - caretMin.x)), std::max(1, static_cast<int>(caretMax.y - caretMin.y))};
+             std::max(1, static_cast<int>(caretMax.x - caretMin.x)),
+             std::max(1, static_cast<int>(caretMax.y - caretMin.y))};
   SDL_SetTextInputRect(&r);
 }
 

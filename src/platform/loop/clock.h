@@ -9,10 +9,10 @@
 namespace qs {
 
 struct FrameClock {
-  double time = 0;            // scaled seconds since start
-  double unscaledTime = 0;    // real frame seconds since start
-  double fixedTime = 0;       // scaled seconds at the last fixed step
-  float deltaTime = 0;        // scaled time of this frame
+  double time = 0;          // scaled seconds since start
+  double unscaledTime = 0;  // real frame seconds since start
+  double fixedTime = 0;     // scaled seconds at the last fixed step
+  float deltaTime = 0;      // scaled time of this frame
   float unscaledDeltaTime = 0;
   float fixedDeltaTime = 0.02f;
   float timeScale = 1;

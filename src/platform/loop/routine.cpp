@@ -278,9 +278,9 @@ void Scheduler::RunFrame() {
     }
     if (ready) s->Resume();
   }
-  active.erase(std::remove_if(active.begin(), active.end(),
-                              [](const std::shared_ptr<RoutineState>& s) { return s->finished; }),
-               active.end());
+  active.erase(
+      std::remove_if(active.begin(), active.end(), [](const std::shared_ptr<RoutineState>& s) { return s->finished; }),
+      active.end());
 
   auto& delayed = impl_->delayed;
   if (!delayed.empty()) {
@@ -303,8 +303,8 @@ void Scheduler::RunFrame() {
 }
 
 size_t Scheduler::ActiveCount() const {
-  return static_cast<size_t>(std::count_if(impl_->active.begin(), impl_->active.end(),
-                                           [](const auto& s) { return !s->finished; }));
+  return static_cast<size_t>(
+      std::count_if(impl_->active.begin(), impl_->active.end(), [](const auto& s) { return !s->finished; }));
 }
 
 }  // namespace qs

@@ -22,13 +22,13 @@
 //   co_await wait;
 #pragma once
 
-#include "platform/compat/std_compat.h"  // <coroutine>, or its older form
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+#include "platform/compat/std_compat.h"  // <coroutine>, or its older form
 
 namespace qs {
 

@@ -55,8 +55,8 @@ Bounds Collider2D::bounds() const {
   const WorldShape shape = worldShape();
   const float c = std::cos(shape.angle);
   const float s = std::sin(shape.angle);
-  const glm::vec2 center = shape.position + glm::vec2(c * shape.center.x - s * shape.center.y,
-                                                      s * shape.center.x + c * shape.center.y);
+  const glm::vec2 center =
+      shape.position + glm::vec2(c * shape.center.x - s * shape.center.y, s * shape.center.x + c * shape.center.y);
   const glm::vec2 h = shape.halfExtents;
   const float ac = std::abs(c);
   const float as = std::abs(s);

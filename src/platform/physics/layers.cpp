@@ -37,8 +37,7 @@ bool Layers::Define(int index, std::string_view name) {
     return false;
   }
   if (NameToLayer(name) >= 0) {
-    Log::Error("Layer name '" + std::string(name) + "' is already used by layer " +
-               std::to_string(NameToLayer(name)));
+    Log::Error("Layer name '" + std::string(name) + "' is already used by layer " + std::to_string(NameToLayer(name)));
     return false;
   }
   table[static_cast<size_t>(index)] = std::string(name);

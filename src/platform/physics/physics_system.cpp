@@ -24,9 +24,7 @@ constexpr float kMinHalfExtent = 1.0e-3f;
 // How near a trigger a solid collider's box must come for its body to be moved at once.
 constexpr float kNearMargin = 0.1f;
 
-Collider2D* ColliderOf(b2Fixture* fixture) {
-  return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
-}
+Collider2D* ColliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer); }
 
 b2Vec2 ToB2(glm::vec2 v) { return {v.x, v.y}; }
 glm::vec2 ToGlm(const b2Vec2& v) { return {v.x, v.y}; }
@@ -196,8 +194,8 @@ void PhysicsSystem::SyncBodies() {
   for (Collider2D* c : colliders_) {
     if (!c->isTrigger) continue;
     SyncCollider(*c);
-    triggerBoxes_.push_back(BoxAround({c->syncedPosition_, c->syncedAngle_, c->builtCenter_, c->builtHalfExtents_},
-                                      c->builtHalfExtents_));
+    triggerBoxes_.push_back(
+        BoxAround({c->syncedPosition_, c->syncedAngle_, c->builtCenter_, c->builtHalfExtents_}, c->builtHalfExtents_));
   }
   for (Collider2D* c : colliders_) {
     if (!c->isTrigger) SyncCollider(*c);
@@ -299,8 +297,8 @@ bool PhysicsSystem::FarFromTriggers(const Collider2D& c) const {
   const Transform& t = c.transform();
   const glm::vec3 p = t.position();
   const glm::vec3 s = t.lossyScale();
-  const float reach = glm::length(box.center * glm::vec2(s.x, s.y)) + glm::length(box.size * glm::vec2(s.x, s.y)) * 0.5f +
-                      2.0f * kMinHalfExtent;
+  const float reach = glm::length(box.center * glm::vec2(s.x, s.y)) +
+                      glm::length(box.size * glm::vec2(s.x, s.y)) * 0.5f + 2.0f * kMinHalfExtent;
   b2AABB now;
   now.lowerBound = b2Vec2(p.x - reach, p.y - reach);
   now.upperBound = b2Vec2(p.x + reach, p.y + reach);

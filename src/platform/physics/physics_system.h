@@ -107,7 +107,7 @@ class PhysicsSystem : public System {
   std::vector<Entry> entered_;
   std::vector<PairKey> nextTouching_;
   std::vector<Component*> listeners_;
-  std::vector<b2AABB> triggerBoxes_;  // this sync's triggers, where their bodies stand
+  std::vector<b2AABB> triggerBoxes_;               // this sync's triggers, where their bodies stand
   std::array<uint32_t, Layers::kCount> collides_;  // per layer: the layers it touches
   uint64_t nextSerial_ = 1;
   bool refilterAll_ = false;

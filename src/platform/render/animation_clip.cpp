@@ -18,8 +18,8 @@ bool Animated(const AnimationCurve& c) { return !c.keys.empty(); }
 
 }  // namespace
 
-std::shared_ptr<AnimationClip> AnimationClip::FromFrames(std::string name, std::vector<SpriteRef> frames,
-                                                         float length, bool loop) {
+std::shared_ptr<AnimationClip> AnimationClip::FromFrames(std::string name, std::vector<SpriteRef> frames, float length,
+                                                         bool loop) {
   auto clip = Motion(std::move(name), length, loop);
   const float slice = frames.empty() ? 0.0f : length / static_cast<float>(frames.size());
   for (size_t i = 0; i < frames.size(); ++i) {
@@ -69,8 +69,8 @@ SpriteRef AnimationClip::SpriteAt(float clipTime) const {
 }
 
 bool AnimationClip::animatesTransform() const {
-  return Animated(positionX) || Animated(positionY) || Animated(positionZ) || Animated(rotationZ) ||
-         Animated(scaleX) || Animated(scaleY) || Animated(scaleZ);
+  return Animated(positionX) || Animated(positionY) || Animated(positionZ) || Animated(rotationZ) || Animated(scaleX) ||
+         Animated(scaleY) || Animated(scaleZ);
 }
 
 void AnimationClip::SampleTransform(Transform& t, float clipTime) const {

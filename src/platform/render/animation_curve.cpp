@@ -31,8 +31,8 @@ float EvaluateSorted(const std::vector<Keyframe>& keys, float t) {
   if (t >= keys.back().time) return keys.back().value;
   // t lies strictly inside the keys: the first key after t and the one before it span a
   // segment of non-zero length.
-  auto next = std::upper_bound(keys.begin(), keys.end(), t,
-                               [](float time, const Keyframe& k) { return time < k.time; });
+  auto next =
+      std::upper_bound(keys.begin(), keys.end(), t, [](float time, const Keyframe& k) { return time < k.time; });
   return Segment(*(next - 1), *next, t);
 }
 
@@ -40,8 +40,7 @@ float EvaluateSorted(const std::vector<Keyframe>& keys, float t) {
 
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
   const float slope = t1 == t0 ? 0.0f : (v1 - v0) / (t1 - t0);
-  return AnimationCurve({{t0, v0, slope, slope, TangentMode::Linear},
-                         {t1, v1, slope, slope, TangentMode::Linear}});
+  return AnimationCurve({{t0, v0, slope, slope, TangentMode::Linear}, {t1, v1, slope, slope, TangentMode::Linear}});
 }
 
 AnimationCurve AnimationCurve::Constant(float t0, float t1, float v) {

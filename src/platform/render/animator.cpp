@@ -133,7 +133,9 @@ void Animator::ResetTrigger(std::string_view triggerName) {
   if (it != triggers_.end()) triggers_.erase(it);
 }
 
-bool Animator::IsTriggerSet(std::string_view triggerName) const { return triggers_.find(triggerName) != triggers_.end(); }
+bool Animator::IsTriggerSet(std::string_view triggerName) const {
+  return triggers_.find(triggerName) != triggers_.end();
+}
 
 float Animator::StateLength() const {
   const AnimatorState* s = current();

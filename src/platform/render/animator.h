@@ -67,12 +67,12 @@ using AnimatorControllerRef = std::shared_ptr<const AnimatorController>;
 
 // What GetCurrentAnimatorStateInfo reports about the state playing now.
 struct AnimatorStateInfo {
-  std::string name;        // empty when nothing plays
+  std::string name;  // empty when nothing plays
   uint32_t shortNameHash = 0;
   // Cycles played: grows past 1 for looping clips (2.5 = half-way through the third cycle),
   // held at 1 once a clip that does not loop has ended.
   float normalizedTime = 0;
-  float length = 0;        // seconds one cycle takes at the state's speed
+  float length = 0;  // seconds one cycle takes at the state's speed
   float speed = 1;
   bool loop = false;
 

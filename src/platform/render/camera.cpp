@@ -30,15 +30,13 @@ glm::vec3 OrthoProjection::WorldToViewport(const glm::vec3& w) const {
   const float halfH = orthographicSize;
   const float halfW = orthographicSize * aspect;
   if (halfH == 0.0f || halfW == 0.0f) return {0.5f, 0.5f, w.z - position.z};
-  return {(w.x - position.x) / (2.0f * halfW) + 0.5f, (w.y - position.y) / (2.0f * halfH) + 0.5f,
-          w.z - position.z};
+  return {(w.x - position.x) / (2.0f * halfW) + 0.5f, (w.y - position.y) / (2.0f * halfH) + 0.5f, w.z - position.z};
 }
 
 glm::vec3 OrthoProjection::ViewportToWorld(const glm::vec3& v) const {
   const float halfH = orthographicSize;
   const float halfW = orthographicSize * aspect;
-  return {position.x + (v.x - 0.5f) * 2.0f * halfW, position.y + (v.y - 0.5f) * 2.0f * halfH,
-          position.z + v.z};
+  return {position.x + (v.x - 0.5f) * 2.0f * halfW, position.y + (v.y - 0.5f) * 2.0f * halfH, position.z + v.z};
 }
 
 glm::mat4 OrthoProjection::WorldToPixels(int pixelWidth, int pixelHeight) const {

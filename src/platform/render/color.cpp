@@ -40,8 +40,8 @@ Color::Color(std::string_view hex) {
 }
 
 Color Color::LerpUnclamped(const Color& from, const Color& to, float t) {
-  return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t,
-          from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t};
+  return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
+          from.a + (to.a - from.a) * t};
 }
 
 Color Color::Lerp(const Color& from, const Color& to, float t) {

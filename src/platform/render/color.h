@@ -14,8 +14,7 @@ struct Color {
   float a = 1;
 
   constexpr Color() = default;
-  constexpr Color(float red, float green, float blue, float alpha = 1)
-      : r(red), g(green), b(blue), a(alpha) {}
+  constexpr Color(float red, float green, float blue, float alpha = 1) : r(red), g(green), b(blue), a(alpha) {}
   // "#rrggbb" or "#rrggbbaa" (the '#' may be left out); a bad text is logged and gives magenta,
   // which stands out on screen.
   explicit Color(std::string_view hex);

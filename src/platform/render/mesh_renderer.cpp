@@ -52,4 +52,3 @@ void MeshRenderer::Draw(DrawContext& ctx) {
 }
 
 }  // namespace qs
-

@@ -20,7 +20,7 @@ class MeshRenderer : public Renderer {
   std::vector<Color> colors;        // per vertex; empty: color everywhere
   std::vector<glm::vec2> uvs;       // per vertex, for sprite; empty: (0,0)
   Color color = Color::white;
-  SpriteRef sprite;                 // null: solid colour
+  SpriteRef sprite;  // null: solid colour
 
   // A width x height rectangle centred on the object.
   void SetRectangle(glm::vec2 size);

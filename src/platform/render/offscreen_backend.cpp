@@ -7,8 +7,7 @@
 
 namespace qs {
 
-OffscreenBackend::OffscreenBackend(int width, int height)
-    : width_(std::max(1, width)), height_(std::max(1, height)) {}
+OffscreenBackend::OffscreenBackend(int width, int height) : width_(std::max(1, width)), height_(std::max(1, height)) {}
 
 OffscreenBackend::~OffscreenBackend() { Release(); }
 

@@ -76,12 +76,9 @@ MinMax MinMax::Curve(AnimationCurve c, float multiplier) {
 
 float MinMax::Evaluate(float t, float lerp) const {
   switch (mode) {
-    case MinMaxMode::Constant:
-      return constantMax;
-    case MinMaxMode::TwoConstants:
-      return constantMin + (constantMax - constantMin) * lerp;
-    case MinMaxMode::Curve:
-      return curve.Evaluate(t) * curveMultiplier;
+    case MinMaxMode::Constant: return constantMax;
+    case MinMaxMode::TwoConstants: return constantMin + (constantMax - constantMin) * lerp;
+    case MinMaxMode::Curve: return curve.Evaluate(t) * curveMultiplier;
   }
   return constantMax;
 }

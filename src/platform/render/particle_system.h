@@ -63,11 +63,11 @@ struct Particle {
   float age = 0;
   float lifetime = 1;
   float startSize = 1;
-  float size = 1;           // world units: the quad's width
-  float rotation = 0;       // radians, clockwise on screen as the engine turns particles
+  float size = 1;      // world units: the quad's width
+  float rotation = 0;  // radians, clockwise on screen as the engine turns particles
   Color startColor = Color::white;
   Color color = Color::white;
-  uint32_t seed = 0;        // per-particle randoms (noise, random-between-two over lifetime)
+  uint32_t seed = 0;  // per-particle randoms (noise, random-between-two over lifetime)
 };
 
 class ParticleSystem : public Renderer {

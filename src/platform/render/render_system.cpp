@@ -119,7 +119,9 @@ std::vector<std::string> RenderSystem::TakeScreenshotFailures() {
   return failures;
 }
 
-void RenderSystem::CaptureNextFrame(const std::string& path, int scale) { captures_.push_back({path, std::max(1, scale)}); }
+void RenderSystem::CaptureNextFrame(const std::string& path, int scale) {
+  captures_.push_back({path, std::max(1, scale)});
+}
 
 void RenderSystem::SetLayerTint(const std::string& sortingLayer, const Color& tint) {
   const int id = SortingLayers::IdOf(sortingLayer);
@@ -176,9 +178,8 @@ void RenderSystem::BuildList(const PixelRect& area, Color& background) {
   if (Camera* camera = Camera::main()) {
     background = camera->backgroundColor;
     OrthoProjection projection = camera->Projection(area.width, area.height);
-    const float ppu = projection.orthographicSize > 0
-                          ? static_cast<float>(area.height) / (2.0f * projection.orthographicSize)
-                          : 1.0f;
+    const float ppu =
+        projection.orthographicSize > 0 ? static_cast<float>(area.height) / (2.0f * projection.orthographicSize) : 1.0f;
     const bool scaleChanged = ppu != lastPixelsPerUnit_;
     if (scaleChanged) {
       lastPixelsPerUnit_ = ppu;

@@ -16,7 +16,7 @@ namespace {
 // across a re-Define); the drawing order is the order of the last Define.
 struct LayerTable {
   std::vector<std::string> byId{"Default"};
-  std::vector<int> order{0};  // ids in drawing order
+  std::vector<int> order{0};                  // ids in drawing order
   std::vector<std::string> names{"Default"};  // the same by name
   std::unordered_set<std::string> reportedUnknown;
 };

@@ -156,8 +156,8 @@ void SdlCanvas::DrawGeometry(const DrawBatch& batch, SDL_Texture* tex, size_t fi
   }
   // Geometry always blends: its vertex alpha fades even an opaque picture.
   if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  if (SDL_RenderGeometry(renderer_, tex, scratch_.data(), static_cast<int>(scratch_.size()), batch.indices.data() + first,
-                         static_cast<int>(count)) != 0) {
+  if (SDL_RenderGeometry(renderer_, tex, scratch_.data(), static_cast<int>(scratch_.size()),
+                         batch.indices.data() + first, static_cast<int>(count)) != 0) {
     static LogOnce drawingFailed;
     drawingFailed.Error(std::string("Drawing failed: ") + SDL_GetError());
   }

@@ -53,8 +53,8 @@ Texture::Producer RasterLater(SvgDocument document, int w, int h, const std::str
   return [document = std::move(document), w, h, label]() {
     std::string error;
     if (std::optional<Image> image = SvgRasterizer::Render(document, w, h, &error)) return std::move(*image);
-    Log::Error("Sprite '" + label + "': cannot rasterise it at " + std::to_string(w) + "x" + std::to_string(h) +
-               ": " + error);
+    Log::Error("Sprite '" + label + "': cannot rasterise it at " + std::to_string(w) + "x" + std::to_string(h) + ": " +
+               error);
     return Image(1, 1, Argb(Color::magenta));
   };
 }
@@ -69,8 +69,7 @@ std::shared_ptr<Sprite> MakePlaceholder(const std::string& name) {
 }
 
 // Builds a sprite from SVG text; nullptr (error set) when the text is unusable.
-std::shared_ptr<Sprite> BuildFromSvg(const std::string& svg, const std::string& label, float ppu,
-                                     std::string* error) {
+std::shared_ptr<Sprite> BuildFromSvg(const std::string& svg, const std::string& label, float ppu, std::string* error) {
   std::optional<SvgDocument> document = SvgRasterizer::Parse(svg, error);
   if (!document) return nullptr;
   if (!document->info.warning.empty()) Log::Warning("Sprite '" + label + "': " + document->info.warning);

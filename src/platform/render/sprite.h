@@ -20,9 +20,9 @@ struct Sprite {
   TextureRef texture;
   glm::vec2 uvMin{0.0f};  // texture coordinates of the used part; (0,0) is the image's top-left
   glm::vec2 uvMax{1.0f};
-  glm::vec2 pivot{0.5f};  // 0..1 from the sprite's bottom-left
-  glm::vec2 size{1.0f};   // world units
-  std::string name;       // resource name ("containers/box_heavy"); empty for code-made sprites
+  glm::vec2 pivot{0.5f};     // 0..1 from the sprite's bottom-left
+  glm::vec2 size{1.0f};      // world units
+  std::string name;          // resource name ("containers/box_heavy"); empty for code-made sprites
   bool placeholder = false;  // stands in for art that could not be loaded
 };
 

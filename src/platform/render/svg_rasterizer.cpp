@@ -64,9 +64,7 @@ RootScan ScanRoot(std::string_view svg) {
 
 bool Usable(double v) { return std::isfinite(v) && v > 0; }
 
-bool SizeInRange(double v) {
-  return std::isfinite(v) && v >= SvgRasterizer::kMinSize && v <= SvgRasterizer::kMaxSize;
-}
+bool SizeInRange(double v) { return std::isfinite(v) && v >= SvgRasterizer::kMinSize && v <= SvgRasterizer::kMaxSize; }
 
 std::string Number(double v) {
   std::ostringstream out;
@@ -142,8 +140,7 @@ std::optional<SvgInfo> InfoOf(RsvgHandle* handle, std::string_view svg, std::str
   RootScan scan = ScanRoot(svg);
   if (scan.hasPivot) {
     switch (ReadPivot(scan.pivot, info.pivot)) {
-      case PivotRead::Ok:
-        break;
+      case PivotRead::Ok: break;
       case PivotRead::NotNumbers:
         // Not fatal: the picture is fine, only its pivot falls back to the centre.
         info.warning = "data-pivot \"" + scan.pivot + "\" is not two numbers; using the centre";

@@ -15,9 +15,9 @@
 namespace qs {
 
 struct SvgInfo {
-  glm::vec2 size{0.0f};      // world units
-  glm::vec2 pivot{0.5f};     // 0..1 from the bottom-left
-  std::string warning;       // a part that was ignored (a bad data-pivot), else empty
+  glm::vec2 size{0.0f};   // world units
+  glm::vec2 pivot{0.5f};  // 0..1 from the bottom-left
+  std::string warning;    // a part that was ignored (a bad data-pivot), else empty
 };
 
 // A parsed document: its size and pivot, and the parsed tree a picture is rendered from at any

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <string>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -70,7 +70,8 @@ void Read(Manifest& m) {
       picture.info.size = {p.at("size").at(0).get<float>(), p.at("size").at(1).get<float>()};
       picture.info.pivot = {p.at("pivot").at(0).get<float>(), p.at("pivot").at(1).get<float>()};
       for (const auto& r : p.at("rasters")) {
-        picture.rasters.push_back({r.at("width").get<int>(), r.at("height").get<int>(), r.at("file").get<std::string>()});
+        picture.rasters.push_back(
+            {r.at("width").get<int>(), r.at("height").get<int>(), r.at("file").get<std::string>()});
       }
       m.byHash[hash] = std::move(picture);
     }

@@ -28,8 +28,7 @@ class Texture {
   using Producer = std::function<Image()>;
 
   explicit Texture(Image image) : image_(std::move(image)) {}
-  Texture(int width, int height, Producer produce)
-      : width_(width), height_(height), produce_(std::move(produce)) {}
+  Texture(int width, int height, Producer produce) : width_(width), height_(height), produce_(std::move(produce)) {}
   ~Texture() {
     if (release_) release_();
   }

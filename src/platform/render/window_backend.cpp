@@ -118,9 +118,7 @@ void WindowBackend::SetResolution(int width, int height, bool fullscreen) {
   if (!fullscreen) SDL_SetWindowSize(window_, std::max(1, width), std::max(1, height));
 }
 
-bool WindowBackend::fullScreen() const {
-  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-}
+bool WindowBackend::fullScreen() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 void WindowBackend::SetFullScreen(bool fullscreen) {
   if (!window_ || fullscreen == fullScreen()) return;

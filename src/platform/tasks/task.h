@@ -19,12 +19,12 @@
 #pragma once
 
 #include <chrono>
-#include "platform/compat/std_compat.h"  // <coroutine>, or its older form
 #include <exception>
 #include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include "platform/compat/std_compat.h"  // <coroutine>, or its older form
 
 #include "platform/loop/routine.h"
 #include "platform/tasks/task_error.h"
@@ -80,9 +80,7 @@ class TaskBase {
 
   // Blocks the calling thread until the task completes or the timeout passes; true when
   // completed. Never on the main thread for work that needs the main thread to finish.
-  bool Wait(std::chrono::milliseconds timeout) const {
-    return state_ && state_->Wait(timeout);
-  }
+  bool Wait(std::chrono::milliseconds timeout) const { return state_ && state_->Wait(timeout); }
 
   // Runs fn(task) when this task completes (on the completing thread), or at once when it
   // already has. Returns a task of fn's result; an exception in fn fails that task.

@@ -69,7 +69,8 @@ auto Tasks::Run(F fn) -> Task<std::invoke_result_t<F&>> {
 
 template <class T>
 Task<Task<T>> Tasks::WhenAny(std::vector<Task<T>> tasks) {
-  if (tasks.empty()) return Task<Task<T>>::FromError(TaskError{TaskError::EXCEPTION, "WhenAny needs at least one task"});
+  if (tasks.empty())
+    return Task<Task<T>>::FromError(TaskError{TaskError::EXCEPTION, "WhenAny needs at least one task"});
   TaskCompletionSource<Task<T>> first;
   for (auto& t : tasks) {
     t.ContinueWith([first](Task<T> done) { first.SetResult(std::move(done)); });

@@ -24,8 +24,8 @@ enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 
 class Canvas : public Renderer, public OverlayRenderer {
  public:
-  CanvasScaler scaler;          // overlay canvases only
-  ObjRef<Camera> worldCamera;   // world-space canvases: the camera the pointer is cast through
+  CanvasScaler scaler;         // overlay canvases only
+  ObjRef<Camera> worldCamera;  // world-space canvases: the camera the pointer is cast through
 
   RenderMode renderMode() const { return renderMode_; }
   // Leaving the overlay resets the scale it gave the root to 1 (size and place are the caller's).

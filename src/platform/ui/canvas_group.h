@@ -8,9 +8,9 @@ namespace qs {
 
 class CanvasGroup : public Component {
  public:
-  float alpha = 1.0f;          // multiplies the opacity of everything below
-  bool interactable = true;    // controls below accept input
-  bool blocksRaycasts = true;  // graphics below can be hit by the pointer
+  float alpha = 1.0f;               // multiplies the opacity of everything below
+  bool interactable = true;         // controls below accept input
+  bool blocksRaycasts = true;       // graphics below can be hit by the pointer
   bool ignoreParentGroups = false;  // groups above this one have no say below it
 
   // The combined values for an object: the product of the enabled groups on it and above

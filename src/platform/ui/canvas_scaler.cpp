@@ -20,12 +20,8 @@ float CanvasScaler::ScaleFor(glm::vec2 screenSize) const {
       s = std::exp2(std::log2(sx) * (1.0f - t) + std::log2(sy) * t);
       break;
     }
-    case ScreenMatchMode::Expand:
-      s = std::min(sx, sy);
-      break;
-    case ScreenMatchMode::Shrink:
-      s = std::max(sx, sy);
-      break;
+    case ScreenMatchMode::Expand: s = std::min(sx, sy); break;
+    case ScreenMatchMode::Shrink: s = std::max(sx, sy); break;
   }
   return std::max(s, kMin);
 }

@@ -111,7 +111,8 @@ void Dropdown::Show() {
   StopRoutine(fade_);
   fade_ = StartRoutine(Fade(list_->GetComponent<CanvasGroup>(), 0, 1, false));
   if (value_ < static_cast<int>(items_.size())) {
-    if (EventSystem* es = EventSystem::current()) es->SetSelectedObject(&items_[static_cast<size_t>(value_)]->sceneObject());
+    if (EventSystem* es = EventSystem::current())
+      es->SetSelectedObject(&items_[static_cast<size_t>(value_)]->sceneObject());
   }
 }
 
@@ -295,7 +296,8 @@ void Dropdown::ItemChosen(int index) {
 
 void Dropdown::ItemSelected(int index) {
   if (ScrollRect* scroll = scroll_.get(); scroll && index >= 0 && index < static_cast<int>(items_.size())) {
-    if (Toggle* item = items_[static_cast<size_t>(index)].get()) scroll->ScrollIntoView(static_cast<UiRect&>(item->transform()));
+    if (Toggle* item = items_[static_cast<size_t>(index)].get())
+      scroll->ScrollIntoView(static_cast<UiRect&>(item->transform()));
   }
 }
 

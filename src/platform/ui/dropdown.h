@@ -33,17 +33,22 @@ struct DropdownOption {
 // How the open list looks, in UI units of its canvas.
 struct DropdownListStyle {
   float itemHeight = 96;
-  float maxListHeight = 700;   // taller lists scroll
-  float padding = 8;           // between the list's edge and its items
+  float maxListHeight = 700;  // taller lists scroll
+  float padding = 8;          // between the list's edge and its items
   float fontSize = 40;
   bool bold = false;
   Color textColor{0.1f, 0.12f, 0.15f, 1};
   Color listColor{0.96f, 0.97f, 0.98f, 1};
-  SpriteRef listSprite;        // null: a plain rectangle of listColor
+  SpriteRef listSprite;  // null: a plain rectangle of listColor
   Color markColor{0.16f, 0.45f, 0.75f, 1};
-  SpriteRef markSprite;        // the chosen item's mark; null: a small square
-  ColorBlock itemColors{Color(0.96f, 0.97f, 0.98f, 1), Color(0.86f, 0.91f, 0.97f, 1), Color(0.74f, 0.82f, 0.92f, 1),
-                        Color(0.80f, 0.87f, 0.96f, 1), Color(0.78f, 0.78f, 0.78f, 0.5f), 1, 0.1f};
+  SpriteRef markSprite;  // the chosen item's mark; null: a small square
+  ColorBlock itemColors{Color(0.96f, 0.97f, 0.98f, 1),
+                        Color(0.86f, 0.91f, 0.97f, 1),
+                        Color(0.74f, 0.82f, 0.92f, 1),
+                        Color(0.80f, 0.87f, 0.96f, 1),
+                        Color(0.78f, 0.78f, 0.78f, 0.5f),
+                        1,
+                        0.1f};
 };
 
 class Dropdown : public Selectable, public IPointerClickHandler, public ISubmitHandler, public ICancelHandler {

@@ -22,12 +22,12 @@ struct RaycastResult {
   ObjRef<SceneObject> object;
   ObjRef<Graphic> graphic;
   ObjRef<GraphicRaycaster> module;
-  bool overlay = false;    // on a screen-space canvas (drawn over every world-space one)
-  int sortingLayer = 0;    // drawing position of the canvas's sorting layer (world space)
-  int sortingOrder = 0;    // the canvas's sorting order
-  float distance = 0;      // from the camera along its view (world space); 0 on overlays
-  int depth = 0;           // drawing position inside the canvas: higher is drawn later, on top
-  int index = 0;           // position in the event system's sorted list
+  bool overlay = false;  // on a screen-space canvas (drawn over every world-space one)
+  int sortingLayer = 0;  // drawing position of the canvas's sorting layer (world space)
+  int sortingOrder = 0;  // the canvas's sorting order
+  float distance = 0;    // from the camera along its view (world space); 0 on overlays
+  int depth = 0;         // drawing position inside the canvas: higher is drawn later, on top
+  int index = 0;         // position in the event system's sorted list
   glm::vec2 screenPosition{0, 0};
   glm::vec3 worldPosition{0, 0, 0};
 
@@ -74,19 +74,19 @@ class PointerEventData : public BaseEventData {
   RaycastResult pointerCurrentRaycast;  // topmost hit under the pointer now
   RaycastResult pointerPressRaycast;    // topmost hit when the press began
 
-  ObjRef<SceneObject> pointerEnter;     // the object the pointer is over (the hit itself)
+  ObjRef<SceneObject> pointerEnter;          // the object the pointer is over (the hit itself)
   std::vector<ObjRef<SceneObject>> hovered;  // it and its ancestors that were sent "enter"
-  ObjRef<SceneObject> pointerPress;     // the object that took the press (down or click handler)
-  ObjRef<SceneObject> rawPointerPress;  // the hit under the press, handler or not
-  ObjRef<SceneObject> lastPress;        // the previous pointerPress (double clicks)
-  ObjRef<SceneObject> pointerDrag;      // the object that receives the drag
-  ObjRef<SceneObject> pointerClick;     // the object the last click went to
+  ObjRef<SceneObject> pointerPress;          // the object that took the press (down or click handler)
+  ObjRef<SceneObject> rawPointerPress;       // the hit under the press, handler or not
+  ObjRef<SceneObject> lastPress;             // the previous pointerPress (double clicks)
+  ObjRef<SceneObject> pointerDrag;           // the object that receives the drag
+  ObjRef<SceneObject> pointerClick;          // the object the last click went to
 
   bool eligibleForClick = false;  // pressed and not turned into a drag
   bool dragging = false;
-  bool useDragThreshold = true;   // a handler may ask for drags from the first pixel
-  int clickCount = 0;             // 2 for a double click
-  float clickTime = 0;            // unscaled time of the last press
+  bool useDragThreshold = true;  // a handler may ask for drags from the first pixel
+  int clickCount = 0;            // 2 for a double click
+  float clickTime = 0;           // unscaled time of the last press
 
   bool IsPointerMoving() const { return delta.x != 0 || delta.y != 0; }
   bool IsScrolling() const { return scrollDelta.x != 0 || scrollDelta.y != 0; }

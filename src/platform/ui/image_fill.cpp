@@ -60,8 +60,7 @@ FillMesh BuildFillMesh(FillMethod method, int origin, float amount, bool clockwi
       return origin == static_cast<int>(OriginHorizontal::Right) ? Box(1 - amount, 0, 1, 1) : Box(0, 0, amount, 1);
     case FillMethod::Vertical:
       return origin == static_cast<int>(OriginVertical::Top) ? Box(0, 1 - amount, 1, 1) : Box(0, 0, 1, amount);
-    case FillMethod::Radial360:
-      return Radial(origin, amount, clockwise);
+    case FillMethod::Radial360: return Radial(origin, amount, clockwise);
   }
   return {};
 }

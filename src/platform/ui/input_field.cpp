@@ -248,13 +248,9 @@ InputField::EditResult InputField::KeyPressed(KeyCode key, KeyModifiers m) {
       if (lineType == LineType::SingleLine) return EditResult::Finish;
       if (!readOnly && buffer_.Insert("\n")) Changed();
       break;
-    case KeyCode::Escape:
-      wasCanceled_ = true;
-      return EditResult::Finish;
-    case KeyCode::Tab:
-      return EditResult::Finish;
-    default:
-      break;
+    case KeyCode::Escape: wasCanceled_ = true; return EditResult::Finish;
+    case KeyCode::Tab: return EditResult::Finish;
+    default: break;
   }
   ResetBlink();  // the caret shows at once wherever a key put it
   UpdateLabel();

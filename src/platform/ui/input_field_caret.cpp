@@ -20,7 +20,8 @@ void InputFieldCaret::DrawUi(const UiDrawContext& ctx) {
     if (r.width <= 0 || r.height <= 0) return;
     c.a *= ctx.alpha;
     std::array<glm::vec2, 4> pts;
-    const glm::vec2 corners[4] = {{r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}, {r.xMin(), r.yMin()}};
+    const glm::vec2 corners[4] = {
+        {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}, {r.xMin(), r.yMin()}};
     for (int i = 0; i < 4; ++i) pts[static_cast<size_t>(i)] = glm::vec2(toHere * glm::vec4(corners[i], 0, 1));
     Emit(ctx, TextureRef(), pts, kUvs, kIndices, c);
   };

@@ -154,11 +154,11 @@ void OnScreenKeyboard::Build() {
     for (int c = 0; c < kColumns; ++c) add(r, c, 1);
   }
   for (int c = 0; c < kColumns; ++c) add(3, c, 1);  // shift, eight keys, backspace
-  add(4, 0, 2);  // layer
-  add(4, 2, 1);  // apostrophe
-  add(4, 3, 4);  // space
-  add(4, 7, 1);  // hyphen
-  add(4, 8, 2);  // done
+  add(4, 0, 2);                                     // layer
+  add(4, 2, 1);                                     // apostrophe
+  add(4, 3, 4);                                     // space
+  add(4, 7, 1);                                     // hyphen
+  add(4, 8, 2);                                     // done
 
   // Columns share the panel's width; the layout is in fractions of it, so it fits any screen.
   for (size_t i = 0; i < keys_.size(); ++i) {

@@ -39,9 +39,9 @@ class OnScreenKeyboard : public Component {
  private:
   struct KeySlot {
     ObjRef<SceneObject> object;
-    std::string id;     // what the key does on the shown layer
+    std::string id;  // what the key does on the shown layer
     int row = 0;
-    int column = 0;     // first column it covers
+    int column = 0;  // first column it covers
     int span = 1;
   };
   void Build();

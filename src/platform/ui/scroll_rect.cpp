@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/scene/scene_object.h"
-#include "platform/ui/graphic_raycaster.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphic_raycaster.h"
 #include "platform/ui/ui_rect.h"
 
 namespace qs {
@@ -77,7 +77,8 @@ void ScrollRect::SetContentPosition(glm::vec2 anchored) {
   if (offset != glm::vec2(0)) {
     const glm::vec3 worldOffset = view->TransformPoint(glm::vec3(offset, 0)) - view->TransformPoint(glm::vec3(0));
     const Transform* parent = c->parent();
-    const glm::vec3 local = parent ? parent->InverseTransformPoint(c->position() + worldOffset) : c->position() + worldOffset;
+    const glm::vec3 local =
+        parent ? parent->InverseTransformPoint(c->position() + worldOffset) : c->position() + worldOffset;
     c->SetLocalPosition({local.x, local.y, c->localPosition().z});
   }
   if (c->anchoredPosition() != before) onValueChanged.Invoke(normalizedPosition());

@@ -26,7 +26,7 @@ class ScrollRect : public Component,
   ObjRef<UiRect> viewport;  // default: the scroll rect's own rectangle
   bool horizontal = false;
   bool vertical = true;
-  float scrollSensitivity = 60;  // UI units per wheel notch
+  float scrollSensitivity = 60;       // UI units per wheel notch
   UiEvent<glm::vec2> onValueChanged;  // the normalized position after a move
 
   // 0..1 on each axis: x 0 at the left end, y 1 at the top; 1 / 0 when the content fits.

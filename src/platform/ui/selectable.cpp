@@ -112,7 +112,8 @@ Selectable* Selectable::FindSelectable(glm::vec3 direction) const {
   if (glm::dot(direction, direction) <= 0) return nullptr;
   direction = glm::normalize(direction);
   const glm::vec3 localDir = glm::inverse(transform().rotation()) * direction;
-  const glm::vec3 from = transform().TransformPoint(glm::vec3(PointOnRectEdge(rectTransform(), glm::vec2(localDir)), 0));
+  const glm::vec3 from =
+      transform().TransformPoint(glm::vec3(PointOnRectEdge(rectTransform(), glm::vec2(localDir)), 0));
   const Canvas* root = RootCanvasOf(sceneObject());
   const bool wrap = navigation.wrapAround && navigation.mode != Navigation::Mode::Explicit;
 
@@ -146,7 +147,8 @@ Selectable* Selectable::FindSelectable(glm::vec3 direction) const {
   return best ? best : (wrap ? furthest : nullptr);
 }
 
-Selectable* Selectable::FindAlong(glm::vec3 localDirection, bool horizontal, const ObjRef<Selectable>& explicitTarget) const {
+Selectable* Selectable::FindAlong(glm::vec3 localDirection, bool horizontal,
+                                  const ObjRef<Selectable>& explicitTarget) const {
   using M = Navigation::Mode;
   if (navigation.mode == M::Explicit) return explicitTarget.get();
   if (navigation.mode == M::Automatic || navigation.mode == (horizontal ? M::Horizontal : M::Vertical)) {

@@ -37,8 +37,8 @@ class StandardInputModule : public InputModule {
   std::vector<KeyCode> cancelKeys{KeyCode::Escape, JoystickButton(1)};
   float inputActionsPerSecond = 10;
   float repeatDelay = 0.5f;
-  float moveDeadZone = 0.6f;      // axis strength that counts as a move
-  float doubleClickTime = 0.3f;   // seconds between presses of a double click
+  float moveDeadZone = 0.6f;     // axis strength that counts as a move
+  float doubleClickTime = 0.3f;  // seconds between presses of a double click
 
   // The record of a pointer (mouse button or finger id); null while it has none.
   const PointerEventData* GetPointerData(int pointerId) const;

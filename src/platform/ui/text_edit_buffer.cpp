@@ -57,8 +57,7 @@ char32_t TextEditBuffer::Validate(int pos, char32_t c) const {
   const auto at = [this](int i) { return i >= 0 && i < length() ? text_[static_cast<size_t>(i)] : char32_t(0); };
   const bool hasMinus = !text_.empty() && text_[0] == '-';
   switch (validation) {
-    case CharacterValidation::None:
-      break;
+    case CharacterValidation::None: break;
     case CharacterValidation::Integer:
     case CharacterValidation::Decimal:
       if (utf8::IsDigit(c)) {

@@ -33,8 +33,7 @@ float AlignY(TextAnchor a) { return 1.0f - 0.5f * static_cast<float>(static_cast
 
 }  // namespace
 
-glm::vec2 TextLabel::MeasureText(std::string_view text, float fontSize, bool bold, float wrapWidth,
-                                 float pixelScale) {
+glm::vec2 TextLabel::MeasureText(std::string_view text, float fontSize, bool bold, float wrapWidth, float pixelScale) {
   float scale = UsableScale(pixelScale);
   TextLayout layout = TextLayout::Build(text, {PixelSize(fontSize, scale), bold}, WrapPixels(wrapWidth, scale));
   return glm::vec2(static_cast<float>(layout.width), static_cast<float>(layout.height)) / scale;
@@ -102,7 +101,9 @@ LayoutRect TextLabel::CaretBox(std::string_view shown, size_t offset) const {
   size_t i = 0;
   while (i + 1 < l.lines.size() && offset > l.lines[i].end) ++i;
   const Lines::Line& line = l.lines[i];
-  const float x = line.left + static_cast<float>(TextLayout::LineWidth(shown.substr(line.begin, offset - line.begin), l.style)) / l.scale;
+  const float x =
+      line.left +
+      static_cast<float>(TextLayout::LineWidth(shown.substr(line.begin, offset - line.begin), l.style)) / l.scale;
   const float top = l.top - static_cast<float>(i) * l.lineSkip;
   return {x, top - l.lineHeight, 0, l.lineHeight};
 }
@@ -118,7 +119,9 @@ size_t TextLabel::OffsetAt(std::string_view shown, glm::vec2 local) const {
   for (size_t b = line.begin; b < line.end;) {
     size_t next = b + 1;
     while (next < line.end && (static_cast<unsigned char>(shown[next]) & 0xC0) == 0x80) ++next;
-    const float x = line.left + static_cast<float>(TextLayout::LineWidth(shown.substr(line.begin, next - line.begin), l.style)) / l.scale;
+    const float x =
+        line.left +
+        static_cast<float>(TextLayout::LineWidth(shown.substr(line.begin, next - line.begin), l.style)) / l.scale;
     if (std::abs(local.x - x) < bestDistance) {
       bestDistance = std::abs(local.x - x);
       best = next;

@@ -28,9 +28,7 @@ LayoutRect UiRect::RectIn(const LayoutRect& parent) const {
   return {origin.x, origin.y, size.x, size.y};
 }
 
-glm::vec2 UiRect::anchoredPosition() const {
-  return glm::vec2(localPosition()) - AnchorReference(parentRect());
-}
+glm::vec2 UiRect::anchoredPosition() const { return glm::vec2(localPosition()) - AnchorReference(parentRect()); }
 
 void UiRect::SetAnchoredPosition(glm::vec2 v) {
   glm::vec2 p = AnchorReference(parentRect()) + v;
