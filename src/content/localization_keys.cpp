@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "screens/countries_dropdown.h"
+
 namespace qs {
 
 std::span<const LocalizationKeyGroup> LocalizationKeys::Groups() {
@@ -15,7 +17,7 @@ std::span<const LocalizationKeyGroup> LocalizationKeys::Groups() {
       {"main menu", kMainMenu},
       {"profile screen", kProfileScreen},
       {"online service and ranking screen", kOnline},
-      {"countries (profile screen, tiny profile)", kCountries, true},
+      {"countries (profile screen, tiny profile)", CountriesDropdown::Keys(), true},
       {"screen labels (scenes)", kScreenLabels},
       {"profile screen: options and keys", kProfileOptions},
   }};

@@ -46,43 +46,6 @@ class LocalizationKeys {
   // Online service (and the ranking screen's privacy warning and sync error).
   static constexpr std::array<std::string_view, 6> kOnline = {
       "NoInternetError", "AcceptPrivacyWarning", "DefaultSyncError", "Great!", "AccountCreated", "AccountRecovered"};
-  // Profile screen's country list, in this order; the keys are what profiles store ("Spain"
-  // is the default of a new account; "Mauritaria" is spelt as stored).
-  static constexpr std::array<std::string_view, 35> kCountries = {"Belgium",
-                                                                  "Cyprus",
-                                                                  "Denmark",
-                                                                  "France",
-                                                                  "Greece",
-                                                                  "Italy",
-                                                                  "Malta",
-                                                                  "Norway",
-                                                                  "Portugal",
-                                                                  "Slovenia",
-                                                                  "Spain",
-                                                                  "Sweden",
-                                                                  "United Kingdom",
-                                                                  "Brazil",
-                                                                  "Chile",
-                                                                  "Colombia",
-                                                                  "Ecuador",
-                                                                  "El Salvador",
-                                                                  "Guatemala",
-                                                                  "Nicaragua",
-                                                                  "Paraguay",
-                                                                  "Dominican Republic",
-                                                                  "Uruguay",
-                                                                  "Venezuela",
-                                                                  "United States of America",
-                                                                  "Canada",
-                                                                  "Benin",
-                                                                  "Ivory Coast",
-                                                                  "Gambia",
-                                                                  "Ghana",
-                                                                  "La Réunion",
-                                                                  "Mauritaria",
-                                                                  "Senegal",
-                                                                  "Togo",
-                                                                  "Australia"};
   // Labels the screens' scenes put on their texts (Localize labels).
   static constexpr std::array<std::string_view, 39> kScreenLabels = {"MenuPlay",           "MenuExpertMode",
                                                                      "MenuNewMode",        "MenuRanking",

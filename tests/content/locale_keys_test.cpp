@@ -23,6 +23,7 @@
 #include "platform/content/localization.h"
 #include "platform/content/paths.h"
 #include "platform/loop/runtime.h"
+#include "screens/countries_dropdown.h"
 
 namespace qs {
 namespace {
@@ -217,7 +218,7 @@ TEST_F(LocaleTables, FrenchAndSpanishAreTranslationsOfTheEnglish) {
 TEST_F(LocaleTables, CountryNamesAreDistinctInEveryLocale) {
   for (std::string_view locale : kLocales) {
     std::map<std::string, std::string_view> byName;
-    for (std::string_view key : LocalizationKeys::kCountries) {
+    for (std::string_view key : CountriesDropdown::Keys()) {
       auto it = Table(locale).texts.find(key);
       if (it == Table(locale).texts.end()) continue;
       auto [previous, added] = byName.emplace(Localization::ToUpper(it->second), key);

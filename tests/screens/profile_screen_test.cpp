@@ -10,7 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/localization_keys.h"
 #include "input/player_bindings.h"
 #include "platform/content/localization.h"
 #include "platform/device/files.h"
@@ -49,12 +48,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Name{"dock\tone\nnorth\x01", 32, "DOCK ONENORTH"}, Name{"   ", 15, ""},
                       Name{"fourteen chars x", 15, "FOURTEEN CHARS"},  // cut at 15, blank trimmed
                       Name{"a very long dock name that goes past thirty-two", 32, "A VERY LONG DOCK NAME THAT GOES"}));
-
-TEST(CountryKeys, TheListIsTheLocaleTablesCountries) {
-  const auto keys = CountriesDropdown::Keys();
-  ASSERT_EQ(keys.size(), LocalizationKeys::kCountries.size());
-  for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i], LocalizationKeys::kCountries[i]);
-}
 
 class ProfileScreenTest : public test::MenuSceneTest {
  protected:
