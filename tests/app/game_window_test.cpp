@@ -164,16 +164,23 @@ void ExpectEscapePausesAndTheMouseResumes(const test::VirtualDisplay& x) {
   ASSERT_TRUE(x.Run({"xdotool", "keydown", "Escape"}));
   const bool paused = game.WaitForTrace({"\"actor\":\"OverlayPopup\"", "showPause"}).has_value();
   ASSERT_TRUE(x.Run({"xdotool", "keyup", "Escape"}));
-  ASSERT_TRUE(paused) << game.err();
+  ASSERT_TRUE(paused) << game.err() << game.trace();
   EXPECT_FALSE(game.WaitForExit(std::chrono::milliseconds(1200)).has_value()) << "Escape no longer quits";
 
-  // The panel has slid in (0.75 s of real time); its resume button is where the template puts it.
+  // The resume button is where the template puts it. The panel slides in for 0.75 s of frame
+  // time, and a loaded machine's frames (each at most 0.1 s) can stretch that to seconds of real
+  // time, so the player clicks again while the panel is still on its way, as players do.
   const test::WindowPlace place = test::PlaceOfWindow(x, window);
   const auto [px, py] = test::ScreenPointOf(place, ui_content::kPauseResumeAt.x, ui_content::kPauseResumeAt.y);
   ASSERT_TRUE(x.Run({"xdotool", "mousemove", "--sync", std::to_string(px), std::to_string(py)}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_TRUE(x.Run({"xdotool", "click", "1"}));
-  EXPECT_TRUE(game.WaitForTrace({"\"actor\":\"ResumeButton\"", "\"state\":\"Click\""})) << game.trace();
+  bool clicked = false;
+  for (const auto end = Clock::now() + std::chrono::seconds(20); !clicked && Clock::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(x.Run({"xdotool", "click", "1"}));
+    clicked = game.WaitForTrace({"\"actor\":\"ResumeButton\"", "\"state\":\"Click\""}, std::chrono::seconds(2))
+                  .has_value();
+  }
+  EXPECT_TRUE(clicked) << "no click reached the resume button at " << px << "," << py << "\n" << game.trace();
   EXPECT_TRUE(game.WaitForTrace({"\"actor\":\"OverlayPopup\"", "\"state\":\"closed\""})) << game.trace();
   const std::string trace = game.trace();
   size_t pauses = 0;
