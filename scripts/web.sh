@@ -282,25 +282,40 @@ install_headers() {
   echo "$key" > "$PREFIX/stamps/headers"
 }
 
+# Builds the stale dependencies: the sources are fetched one after another (one apt list), then
+# those that need nothing else stale configure and build side by side (SDL2's and libsndfile's
+# configure runs are long chains of one-core checks), then the ones built against them.
 build_deps() {
   if prefix_up_to_date; then
     say "dependencies up to date ($(du -sh "$PREFIX" | cut -f1) in ${PREFIX#"$ROOT"/})"
     return 0
   fi
-  local t0 i=0 p q rebuilt=" "
+  local t0 p q stale_list=() first=() second=()
   t0=$(date +%s)
   for p in "${DEPS[@]}"; do
-    i=$((i + 1))
-    local stale=0
+    local stale=0 after=0
     [ "$(cat "$PREFIX/stamps/$p" 2>/dev/null)" = "$(dep_key "$p" "${PIN[$p]}")" ] || stale=1
     for q in ${BUILT_AGAINST[$p]:-}; do
-      case "$rebuilt" in *" $q "*) stale=1 ;; esac
+      case " ${stale_list[*]} " in *" $q "*) stale=1; after=1 ;; esac
     done
-    if [ $stale -eq 1 ]; then
-      build_dep "$p" "$i" "${#DEPS[@]}"
-      rebuilt+="$p "
-    fi
+    [ $stale -eq 1 ] || continue
+    stale_list+=("$p")
+    if [ $after -eq 1 ]; then second+=("$p"); else first+=("$p"); fi
   done
+  for p in "${stale_list[@]}"; do fetch_source "$p" "${PIN[$p]}"; done
+  build_wave() {  # numbered from $1, then the packages
+    local n=$1 pkg pid pids=() failed=0
+    shift
+    for pkg in "$@"; do
+      n=$((n + 1))
+      build_dep "$pkg" "$n" "${#stale_list[@]}" &
+      pids+=($!)
+    done
+    for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+    [ $failed -eq 0 ] || die "a dependency did not build (logs: build-web/logs/)"
+  }
+  build_wave 0 "${first[@]}"
+  build_wave ${#first[@]} "${second[@]}"
   install_headers
   say "dependencies built in $(( $(date +%s) - t0 )) s with $JOBS jobs ($(du -sh "$PREFIX" | cut -f1) in ${PREFIX#"$ROOT"/})"
 }

@@ -77,6 +77,14 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
     return;
   }
   display_ = ":" + number.substr(0, digits);
+  // Xvfb names its display once it listens; on a loaded machine a client can still be turned
+  // away a moment later, and a game started then opens no window. Wait for one that is served.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (Run({"xprop", "-root", "-len", "0", "_NET_SUPPORTING_WM_CHECK"})) return;
+    usleep(100000);
+  }
+  Stop();
+  display_.clear();
 }
 
 VirtualDisplay::~VirtualDisplay() {
