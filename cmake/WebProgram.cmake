@@ -56,6 +56,6 @@ function(qs_web_program target)
     "SHELL:--preload-file ${QS_WEB_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
     "SHELL:--preload-file ${QS_WEB_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf"
     "SHELL:--exclude-file *.md")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets} "${stage}/raster/manifest.json"
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets} "${stage}/raster/manifest.json" "${QS_VERSION_FILE}"
     "${root}/web/pre.js")
 endfunction()

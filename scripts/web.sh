@@ -364,8 +364,14 @@ build_game() {
   local dir=$OUT/game t0
   t0=$(date +%s)
   mkdir -p "$dir"
+  # The build number of the version line, as scripts/build.sh gives the native program.
+  local number=${QS_BUILD_NUMBER:-$(git -C "$ROOT" rev-list --count HEAD 2>/dev/null || echo 0)}
   if [ ! -f "$dir/build.ninja" ]; then
-    configure_web "$ROOT" "$dir" -DQS_BUILD_TESTS=OFF -DQS_BUILD_BENCH=OFF -DQS_WARNINGS_AS_ERRORS=ON
+    configure_web "$ROOT" "$dir" -DQS_BUILD_TESTS=OFF -DQS_BUILD_BENCH=OFF -DQS_WARNINGS_AS_ERRORS=ON \
+      -DQS_BUILD_NUMBER="$number"
+  elif ! grep -qx "QS_BUILD_NUMBER:STRING=$number" "$dir/CMakeCache.txt"; then
+    cmake "$dir" -DQS_BUILD_NUMBER="$number" >>"$dir.configure.log" 2>&1 \
+      || { tail -30 "$dir.configure.log" >&2; die "configure of the game failed"; }
   fi
   say "building the game"
   with_progress game "$OUT/logs/game.log" cmake --build "$dir" -j "$JOBS" \

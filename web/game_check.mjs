@@ -6,8 +6,9 @@
 // Usage: node game_check.mjs --site DIR --native-shot PNG [--first-scene NAME] [--seed N]
 //                            [--frame N] [--out DIR] [--timeout SECONDS] [--online-settings FILE]
 // --native-shot is the native headless screenshot of the first scene with the same seed and
-// frame; the page's own picture of that frame must match it (PSNR, as the desktop window test
-// judges it). The play itself is in the "Game" scene. With --online-settings (the online.json
+// frame; the page's own picture of that frame must match it (PSNR). The page runs the frames up
+// to it at the headless pace, so both show the same moment and what differs is how the two
+// renderers edge and blend. The play itself is in the "Game" scene. With --online-settings (the online.json
 // of a running backend, scripts/backend.sh), the page's online client logs in there through
 // the browser's fetch; the browser is told to accept the backend's own certificate authority.
 import { execFileSync } from 'node:child_process';
@@ -19,7 +20,7 @@ import { launchChromium, startServer } from './browser_session.mjs';
 
 const WIDTH = 540;
 const HEIGHT = 960;  // the game's own size: the art comes out at the pre-rasterised scale
-const MIN_PSNR = 18;
+const MIN_PSNR = 24;  // 27 dB measured; the same frame half a second off gave 17-22
 
 function parseArgs(argv) {
   const args = { firstScene: 'Game', scene: 'Game', seed: '3', frame: '30', out: '', timeout: 90, onlineSettings: '' };

@@ -239,7 +239,7 @@ bool AppRun::Frame() {
     std::optional<double> next = hooks_->nextFrameTime();
     if (!next) return false;
     dt = *next;
-  } else if (!o_.headless) {
+  } else if (!o_.headless && !steadyPace_) {
     auto now = std::chrono::steady_clock::now();
     dt = std::chrono::duration<double>(now - lastFrame_).count();
     lastFrame_ = now;

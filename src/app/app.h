@@ -55,6 +55,10 @@ class AppRun {
   int End();
 
   Runtime& runtime() { return *runtime_; }
+  // A windowed run's frames advance by the headless frame time, whatever the clock says, while
+  // this is on: a page holding one frame for a comparison shows the moment a headless run
+  // draws, not one that depends on how fast the machine drew the frames before it.
+  void SetSteadyPace(bool on) { steadyPace_ = on; }
 
  private:
   std::string StartFailure() const;
@@ -70,6 +74,7 @@ class AppRun {
   std::string failure_;
   bool replayed_ = false;
   bool limited_ = false;
+  bool steadyPace_ = false;
   std::chrono::steady_clock::time_point lastFrame_;
   FrameStats frameStats_;  // --frame-stats
 };

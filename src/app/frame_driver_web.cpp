@@ -42,8 +42,9 @@ EM_JS(void, qs_frame_done, (double started, double finished), {
 });
 // clang-format on
 
-// The page may ask to hold the picture of one frame (index.html?hold=N): no frame runs after
-// it, so the canvas keeps showing it (a browser test compares it with the native render).
+// The page may ask to hold the picture of one frame (index.html?hold=N): the frames up to it
+// advance at the headless pace and no frame runs after it, so the canvas keeps showing the
+// picture a headless run draws of that frame (a browser test compares the two).
 // clang-format off
 EM_JS(int, qs_hold_at_frame, (), { return (Module.qsHoldAtFrame | 0); });
 EM_JS(void, qs_held, (double frame), {
@@ -52,10 +53,11 @@ EM_JS(void, qs_held, (double frame), {
 // clang-format on
 
 void OneFrame() {
+  const int hold = qs_hold_at_frame();
+  g_run->SetSteadyPace(hold > 0);  // the held frame is the one a headless run draws
   const double started = emscripten_get_now();
   const bool more = g_run->Frame();
   qs_frame_done(started, emscripten_get_now());
-  const int hold = qs_hold_at_frame();
   const auto frame = static_cast<double>(g_run->runtime().clock().frameCount);
   if (more && hold > 0 && frame >= hold) {
     emscripten_pause_main_loop();
