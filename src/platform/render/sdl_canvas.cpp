@@ -231,7 +231,33 @@ bool SdlCanvas::PlanCopy(const DrawVertex* q, const DrawBatch& batch, float scal
   return true;
 }
 
-void SdlCanvas::RunCopy(const Copy& c, const Uploaded& tex) {
+bool SdlCanvas::StartStraightDrawing() {
+  if (!frame_ || geometryOnly_ || frame_->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(frame_)) {
+    return false;
+  }
+  float sx = 0, sy = 0;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  if (sx != 1.0f || sy != 1.0f) return false;  // SDL would scale every rectangle first
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(renderer_, &viewport);
+  blitter_.Target(static_cast<uint32_t*>(frame_->pixels), frame_->w, frame_->h, frame_->pitch / 4,
+                  PixelRect{viewport.x, viewport.y, viewport.w, viewport.h});
+  return true;
+}
+
+void SdlCanvas::RunCopy(const Copy& c, const Uploaded& tex, const Texture* picture) {
+  if (straight_ && c.kind != Copy::Kind::Nothing) {
+    SDL_RenderFlush(renderer_);  // what SDL has queued lies under this copy
+    const BlitTint tint{c.r, c.g, c.b, c.a};
+    const PixelRect dst{c.dst.x, c.dst.y, c.dst.w, c.dst.h};
+    if (c.kind == Copy::Kind::Fill) {
+      blitter_.Fill(dst, tint, c.a != 255);
+    } else {
+      blitter_.Copy(picture->image(), PixelRect{c.src.x, c.src.y, c.src.w, c.src.h}, dst, tint,
+                    !(tex.opaque && c.a == 255));
+    }
+    return;
+  }
   int failed = 0;
   if (c.kind == Copy::Kind::Fill) {
     SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -269,7 +295,7 @@ void SdlCanvas::DrawBatchOf(const DrawBatch& batch, float scale) {
         static_cast<size_t>(idx[i]) + 4 <= batch.vertices.size() &&
         PlanCopy(&batch.vertices[static_cast<size_t>(idx[i])], batch, scale, copy)) {
       DrawGeometry(batch, tex.sdl, runStart, i - runStart, scale);
-      RunCopy(copy, tex);
+      RunCopy(copy, tex, batch.texture.get());
       i += 6;
       runStart = i;
       continue;
@@ -302,10 +328,12 @@ void SdlCanvas::Draw(const DrawList& list, const Color& background, const PixelR
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   }
 
+  straight_ = StartStraightDrawing();
   for (const DrawBatch& batch : list.batches()) {
     if (!batch.indices.empty()) DrawBatchOf(batch, scale);
   }
   scratchOf_ = nullptr;
+  straight_ = false;
   // Copies of textures that have died since.
   for (auto it = private_.begin(); it != private_.end();) {
     if (it->second.texture.expired()) {
@@ -363,6 +391,7 @@ bool SdlCanvas::RenderToImage(const DrawList& list, const Color& background, int
   if (renderer) {
     {
       SdlCanvas canvas(renderer, false);
+      canvas.DrawStraightOnto(surface);
       canvas.Draw(list, background, PixelRect{0, 0, w, h}, static_cast<float>(scale));
       ok = canvas.ReadArea(out);
     }

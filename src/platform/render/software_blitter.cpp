@@ -1,0 +1,294 @@
+#include "platform/render/software_blitter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace qs {
+namespace {
+
+constexpr uint32_t kColourBits = 0x00FFFFFFu;
+
+// SDL's per-pixel arithmetic (SDL_blit_auto.c, ..._Modulate_Blend): tint and fade the source,
+// premultiply it by its alpha, then add the destination times the rest.
+inline uint32_t BlendPixel(uint32_t s, uint32_t d, BlitTint t) {
+  uint32_t sa = s >> 24, sr = (s >> 16) & 0xFFu, sg = (s >> 8) & 0xFFu, sb = s & 0xFFu;
+  sr = sr * t.r / 255;
+  sg = sg * t.g / 255;
+  sb = sb * t.b / 255;
+  sa = sa * t.a / 255;
+  // SDL skips this for an opaque pixel; times 255 over 255 is the same there.
+  sr = sr * sa / 255;
+  sg = sg * sa / 255;
+  sb = sb * sa / 255;
+  const uint32_t rest = 255 - sa;
+  const uint32_t dr = sr + rest * ((d >> 16) & 0xFFu) / 255;
+  const uint32_t dg = sg + rest * ((d >> 8) & 0xFFu) / 255;
+  const uint32_t db = sb + rest * (d & 0xFFu) / 255;
+  return (dr << 16) | (dg << 8) | db;
+}
+
+inline uint32_t TintPixel(uint32_t s, BlitTint t) {
+  const uint32_t r = ((s >> 16) & 0xFFu) * t.r / 255, g = ((s >> 8) & 0xFFu) * t.g / 255, b = (s & 0xFFu) * t.b / 255;
+  return (r << 16) | (g << 8) | b;
+}
+
+// Where a copy's pixels come from: a run of neighbours (unscaled) or one column per
+// destination pixel (stretched).
+struct Span {
+  const uint32_t* p;
+  uint32_t at(int i) const { return p[i]; }
+#if defined(__SSE2__)
+  __m128i four(int i) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)); }
+#endif
+};
+
+struct Gather {
+  const uint32_t* row;
+  const int* columns;
+  uint32_t at(int i) const { return row[columns[i]]; }
+#if defined(__SSE2__)
+  __m128i four(int i) const {
+    const int* c = columns + i;
+    return _mm_set_epi32(static_cast<int>(row[c[3]]), static_cast<int>(row[c[2]]), static_cast<int>(row[c[1]]),
+                         static_cast<int>(row[c[0]]));
+  }
+#endif
+};
+
+#if defined(__SSE2__)
+// floor(x / 255) in each 16-bit lane, exact for x <= 255 * 255.
+inline __m128i Div255(__m128i x) {
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_add_epi16(_mm_srli_epi16(x, 8), _mm_set1_epi16(1))), 8);
+}
+
+// Two pixels in 16-bit lanes (B, G, R, A each): BlendPixel.
+struct Lanes {
+  __m128i tint;       // the modulation in the lanes of each channel
+  __m128i colour;     // 0xFFFF in the colour lanes
+  __m128i alphaOnes;  // 255 in the alpha lanes
+  explicit Lanes(BlitTint t)
+      : tint(_mm_set_epi16(t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b)),
+        colour(_mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1)),
+        alphaOnes(_mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0)) {}
+};
+
+inline __m128i BlendPair(__m128i s, __m128i d, const Lanes& k) {
+  s = Div255(_mm_mullo_epi16(s, k.tint));
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+  s = Div255(_mm_mullo_epi16(s, _mm_or_si128(_mm_and_si128(a, k.colour), k.alphaOnes)));
+  return _mm_add_epi16(s, Div255(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), a))));
+}
+
+inline __m128i Blend4(__m128i s, __m128i d, const Lanes& k) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lo = BlendPair(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), k);
+  const __m128i hi = BlendPair(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), k);
+  return _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(kColourBits)));
+}
+
+inline __m128i Tint4(__m128i s, const Lanes& k) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lo = Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), k.tint));
+  const __m128i hi = Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), k.tint));
+  return _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(kColourBits)));
+}
+#endif
+
+template <typename Source>
+void BlendRow(const Source& src, uint32_t* dst, int n, BlitTint t) {
+  int i = 0;
+#if defined(__SSE2__)
+  const Lanes k(t);
+  const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = src.four(i);
+    const __m128i a = _mm_and_si128(s, alphaBits);
+    // Four clear pixels leave the frame as it is; four opaque ones unfaded cover it.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
+    auto* out = reinterpret_cast<__m128i*>(dst + i);
+    if (t.a == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaBits)) == 0xFFFF) {
+      _mm_storeu_si128(out, Tint4(s, k));
+    } else {
+      _mm_storeu_si128(out, Blend4(s, _mm_loadu_si128(out), k));
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    const uint32_t s = src.at(i);
+    if ((s >> 24) != 0) dst[i] = BlendPixel(s, dst[i], t);
+  }
+}
+
+template <typename Source>
+void TintRow(const Source& src, uint32_t* dst, int n, BlitTint t) {
+  int i = 0;
+#if defined(__SSE2__)
+  const Lanes k(t);
+  for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Tint4(src.four(i), k));
+#endif
+  for (; i < n; ++i) dst[i] = TintPixel(src.at(i), t);
+}
+
+template <typename Source>
+void CopyRow(const Source& src, uint32_t* dst, int n) {
+  for (int i = 0; i < n; ++i) dst[i] = src.at(i) & kColourBits;
+}
+
+template <typename Source>
+void RunRow(const Source& src, uint32_t* dst, int n, BlitTint t, bool blend) {
+  if (blend) {
+    BlendRow(src, dst, n, t);
+  } else if ((t.r & t.g & t.b) != 255) {
+    TintRow(src, dst, n, t);
+  } else {
+    CopyRow(src, dst, n);
+  }
+}
+
+// The pixels of a full-size destination rectangle of length dstLength that SDL's nearest
+// stretch takes from a source run of srcLength starting at srcStart, for the destination
+// positions [first, last): the centre of each, stepped in 16.16 fixed point as SDL steps.
+void NearestSteps(int srcStart, int srcLength, int dstLength, int first, int last, std::vector<int>& out) {
+  const uint32_t step = (static_cast<uint32_t>(srcLength) << 16) / static_cast<uint32_t>(dstLength);
+  uint32_t pos = step / 2 + static_cast<uint32_t>(first) * step;
+  out.resize(static_cast<size_t>(std::max(0, last - first)));
+  for (int i = first; i < last; ++i, pos += step) out[static_cast<size_t>(i - first)] = srcStart + static_cast<int>(pos >> 16);
+}
+
+bool Intersect(const PixelRect& a, const PixelRect& b, PixelRect& out) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  out = PixelRect{x0, y0, x1 - x0, y1 - y0};
+  return x1 > x0 && y1 > y0;
+}
+
+}  // namespace
+
+void SoftwareBlitter::Target(uint32_t* pixels, int width, int height, int pitch, const PixelRect& viewport) {
+  pixels_ = pixels;
+  width_ = width;
+  height_ = height;
+  pitch_ = pitch;
+  if (!Intersect(viewport, PixelRect{0, 0, width, height}, clip_)) clip_ = {};
+}
+
+void SoftwareBlitter::Run(const Image& picture, const PixelRect& to, BlitTint tint, bool blend, bool contiguous) {
+  for (int j = 0; j < to.height; ++j) {
+    const uint32_t* srcRow = picture.pixels.data() + static_cast<size_t>(rows_[static_cast<size_t>(j)]) * picture.width;
+    uint32_t* dstRow = pixels_ + static_cast<size_t>(to.y + j) * pitch_ + to.x;
+    if (contiguous) {
+      RunRow(Span{srcRow + columns_[0]}, dstRow, to.width, tint, blend);
+    } else {
+      RunRow(Gather{srcRow, columns_.data()}, dstRow, to.width, tint, blend);
+    }
+  }
+}
+
+void SoftwareBlitter::Copy(const Image& picture, const PixelRect& from, const PixelRect& to, BlitTint tint,
+                           bool blend) {
+  if (!pixels_ || clip_.width <= 0 || picture.width <= 0 || picture.height <= 0) return;
+  // As SDL_RenderCopy: the source cut to the picture; nothing when the destination misses the
+  // viewport; then the destination moved into the frame.
+  PixelRect src;
+  if (!Intersect(from, PixelRect{0, 0, picture.width, picture.height}, src)) return;
+  PixelRect seen;
+  if (!Intersect(to, PixelRect{0, 0, clip_.width, clip_.height}, seen)) return;
+  PixelRect dst{to.x + clip_.x, to.y + clip_.y, to.width, to.height};
+
+  if (src.width == dst.width && src.height == dst.height) {
+    // SDL_UpperBlit: the overlap with the clip rectangle, the source moved along.
+    PixelRect part;
+    if (!Intersect(dst, clip_, part)) return;
+    columns_.assign(1, src.x + part.x - dst.x);
+    rows_.resize(static_cast<size_t>(part.height));
+    for (int j = 0; j < part.height; ++j) rows_[static_cast<size_t>(j)] = src.y + part.y - dst.y + j;
+    Run(picture, part, tint, blend, true);
+    return;
+  }
+  if (dst.x < 0 || dst.y < 0 || dst.x + dst.width > width_ || dst.y + dst.height > height_) {
+    // Reaching out of the frame, SDL stretches the whole rectangle into a picture of its own and
+    // copies the part inside the clip rectangle: the steps are those of the whole rectangle.
+    PixelRect part;
+    if (!Intersect(dst, clip_, part)) return;
+    NearestSteps(src.x, src.width, dst.width, part.x - dst.x, part.x - dst.x + part.width, columns_);
+    NearestSteps(src.y, src.height, dst.height, part.y - dst.y, part.y - dst.y + part.height, rows_);
+    Run(picture, part, tint, blend, false);
+    return;
+  }
+  // Inside the frame, SDL_BlitScaled clips both rectangles in fractions of a pixel, rounds them,
+  // and steps over what remains.
+  const double scaleW = static_cast<double>(dst.width) / src.width, scaleH = static_cast<double>(dst.height) / src.height;
+  double sx0 = src.x, sy0 = src.y, sx1 = src.x + src.width, sy1 = src.y + src.height;
+  double dx0 = dst.x - clip_.x, dy0 = dst.y - clip_.y, dx1 = dx0 + dst.width, dy1 = dy0 + dst.height;
+  if (dx0 < 0) {
+    sx0 -= dx0 / scaleW;
+    dx0 = 0;
+  }
+  if (dx1 > clip_.width) {
+    sx1 -= (dx1 - clip_.width) / scaleW;
+    dx1 = clip_.width;
+  }
+  if (dy0 < 0) {
+    sy0 -= dy0 / scaleH;
+    dy0 = 0;
+  }
+  if (dy1 > clip_.height) {
+    sy1 -= (dy1 - clip_.height) / scaleH;
+    dy1 = clip_.height;
+  }
+  auto whole = [](double v) { return static_cast<int>(std::round(v)); };
+  PixelRect finalSrc{whole(sx0), whole(sy0), whole(sx1 - sx0), whole(sy1 - sy0)};
+  PixelRect finalDst{whole(dx0 + clip_.x), whole(dy0 + clip_.y), whole(dx1 - dx0), whole(dy1 - dy0)};
+  if (!Intersect(finalSrc, PixelRect{0, 0, picture.width, picture.height}, finalSrc)) return;
+  if (!Intersect(finalDst, clip_, finalDst)) return;
+  NearestSteps(finalSrc.x, finalSrc.width, finalDst.width, 0, finalDst.width, columns_);
+  NearestSteps(finalSrc.y, finalSrc.height, finalDst.height, 0, finalDst.height, rows_);
+  Run(picture, finalDst, tint, blend, false);
+}
+
+void SoftwareBlitter::Fill(const PixelRect& rect, BlitTint tint, bool blend) {
+  if (!pixels_) return;
+  PixelRect part;
+  if (!Intersect(PixelRect{rect.x + clip_.x, rect.y + clip_.y, rect.width, rect.height}, clip_, part)) return;
+  if (!blend) {
+    const uint32_t colour = (uint32_t{tint.r} << 16) | (uint32_t{tint.g} << 8) | tint.b;
+    for (int j = 0; j < part.height; ++j) {
+      uint32_t* row = pixels_ + static_cast<size_t>(part.y + j) * pitch_ + part.x;
+      std::fill(row, row + part.width, colour);
+    }
+    return;
+  }
+  // SDL_BlendFillRect: the colour premultiplied by its alpha, the frame times the rest.
+  const uint32_t a = tint.a, rest = 255 - a;
+  const uint32_t r = tint.r * a / 255, g = tint.g * a / 255, b = tint.b * a / 255;
+  for (int j = 0; j < part.height; ++j) {
+    uint32_t* row = pixels_ + static_cast<size_t>(part.y + j) * pitch_ + part.x;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i add = _mm_set_epi16(0, static_cast<short>(r), static_cast<short>(g), static_cast<short>(b), 0,
+                                      static_cast<short>(r), static_cast<short>(g), static_cast<short>(b));
+    const __m128i times = _mm_set1_epi16(static_cast<short>(rest));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= part.width; i += 4) {
+      auto* p = reinterpret_cast<__m128i*>(row + i);
+      const __m128i d = _mm_loadu_si128(p);
+      const __m128i lo = _mm_add_epi16(Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), times)), add);
+      const __m128i hi = _mm_add_epi16(Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), times)), add);
+      _mm_storeu_si128(p, _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(kColourBits))));
+    }
+#endif
+    for (; i < part.width; ++i) {
+      const uint32_t d = row[i];
+      row[i] = ((rest * ((d >> 16) & 0xFFu) / 255 + r) << 16) | ((rest * ((d >> 8) & 0xFFu) / 255 + g) << 8) |
+               (rest * (d & 0xFFu) / 255 + b);
+    }
+  }
+}
+
+}  // namespace qs
