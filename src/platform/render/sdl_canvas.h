@@ -80,9 +80,16 @@ class SdlCanvas {
   // How the quad of vertices q[0..3] (AddQuad's corner order) is drawn as a rectangle; false
   // when it is rotated, sheared, mirrored or shaded per corner, and needs geometry.
   bool PlanCopy(const DrawVertex* q, const DrawBatch& batch, float scale, Copy& out) const;
-  void RunCopy(const Copy& copy, const Uploaded& tex, const Texture* picture);
+  // How SDL's software renderer draws the quad at vertex b of v when given it as geometry:
+  // SDL 2.26 turns a pair of triangles forming an axis-aligned, evenly coloured rectangle into a
+  // copy or a fill; false where it draws triangles (or a mirrored copy, left to SDL).
+  bool PlanAsSdlGeometry(const std::vector<SDL_Vertex>& v, int b, const Texture* t, Copy& out) const;
+  // blend: whether the copy blends or replaces, when drawing straight into the frame.
+  void RunCopy(const Copy& copy, const Uploaded& tex, const Texture* picture, bool blend);
   // Whether this frame's copies go through blitter_ (set up for the frame when they do).
   bool StartStraightDrawing();
+  // The batch's vertices as SDL takes them (kept in scratch_ while the batch is drawn).
+  const std::vector<SDL_Vertex>& VerticesOf(const DrawBatch& batch, float scale);
   void DrawGeometry(const DrawBatch& batch, SDL_Texture* tex, size_t firstIndex, size_t indexCount, float scale);
 
   SDL_Renderer* renderer_;
