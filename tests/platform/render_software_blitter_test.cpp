@@ -1,8 +1,8 @@
 // Our software blitter against SDL's own software renderer on small fixtures: each copy or fill
 // lands on the same pixels with the same colours, whatever its tint, fade, clipping, stretch or
 // viewport (SDL's untinted blend divides by 256 where ours divides by 255: two levels at most);
-// and the offscreen canvas drawing straight into its frame draws a list as SDL draws it,
-// including the quads SDL's geometry turns into rectangles.
+// and the offscreen canvas drawing straight into its frame draws a list as SDL draws it:
+// copies, the quads SDL's geometry turns into rectangles, and textured triangles.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -229,8 +229,9 @@ TEST_P(StraightCanvas, DrawsAListAsSdlDoes) {
   DrawInto(ours, list, true);
   DrawInto(background, DrawList{}, false);
   const Difference d = Compare(sdl, ours);
-  // Faded or tinted, SDL divides by 255 as we do; untinted soft edges may differ by two levels.
-  EXPECT_LE(d.most, c.color == Color::white ? 2 : 0)
+  // The same pixels: these go through SDL's stretching and geometry blitters, which divide by
+  // 255 as ours do.
+  EXPECT_LE(d.most, 0)
       << "at " << d.x << "," << d.y << ": SDL " << std::hex << sdl.at(d.x, d.y) << ", ours " << ours.at(d.x, d.y);
   EXPECT_GT(Compare(sdl, background).most, 0);
 }

@@ -243,11 +243,13 @@ bool SdlCanvas::PlanCopy(const DrawVertex* q, const DrawBatch& batch, float scal
   return true;
 }
 
-bool SdlCanvas::PlanAsSdlGeometry(const std::vector<SDL_Vertex>& v, int b, const Texture* t, Copy& out) const {
-  // SDL_SW_RenderGeometryRaw pairs the triangles (b, b+1, b+2) and (b, b+2, b+3), and picks
-  // the corners of the second that lie top-left (A) and bottom-right (B) as it does.
-  const int k[3] = {b, b + 2, b + 3};
-  const int prev[3] = {b, b + 1, b + 2};
+SdlCanvas::Pair SdlCanvas::PlanAsSdlGeometry(const std::vector<SDL_Vertex>& v, const int (&prev)[3], const int (&k)[3],
+                                             const Texture* t, Copy& out) const {
+  // SDL_SW_RenderGeometryRaw takes two triangles with two corners in common for a quad, and
+  // picks the corners of the second that lie top-left (A) and bottom-right (B) as it does.
+  int common = 0;
+  for (int p : prev) common += p == k[0] || p == k[1] || p == k[2];
+  if (common != 2) return Pair::Triangles;
   auto x = [&](int i) { return v[static_cast<size_t>(i)].position.x; };
   auto y = [&](int i) { return v[static_cast<size_t>(i)].position.y; };
   int A = 0, B = 0;
@@ -266,12 +268,12 @@ bool SdlCanvas::PlanAsSdlGeometry(const std::vector<SDL_Vertex>& v, int b, const
   };
   const int C = third(k), C2 = third(prev);
   auto rightAngle = [&](int c) { return (x(A) == x(c) && y(B) == y(c)) || (y(A) == y(c) && x(B) == x(c)); };
-  if (!rightAngle(C) || !rightAngle(C2)) return false;
+  if (!rightAngle(C) || !rightAngle(C2)) return Pair::Triangles;
   auto colour = [&](int i) {
     const SDL_Color& c = v[static_cast<size_t>(i)].color;
     return std::array<Uint8, 4>{c.r, c.g, c.b, c.a};
   };
-  if (colour(A) != colour(B) || colour(A) != colour(C) || colour(A) != colour(C2)) return false;
+  if (colour(A) != colour(B) || colour(A) != colour(C) || colour(A) != colour(C2)) return Pair::Triangles;
   const SDL_Color c = v[static_cast<size_t>(k[0])].color;
   out.r = c.r;
   out.g = c.g;
@@ -289,12 +291,12 @@ bool SdlCanvas::PlanAsSdlGeometry(const std::vector<SDL_Vertex>& v, int b, const
   }
   out.kind = Copy::Kind::Nothing;
   if (t && s.w != 0 && s.h != 0) {
-    if (s.w < 0 || s.h < 0) return false;  // a mirrored copy: SDL's own
+    if (s.w < 0 || s.h < 0) return Pair::SdlsOwn;  // a mirrored copy
     // SDL_RenderCopyF: nothing when the source misses the picture or the destination the
     // viewport; the destination's edges and sizes truncated each.
     SDL_Rect inside{0, 0, t->width(), t->height()};
     const SDL_FRect viewport{0, 0, static_cast<float>(area_.width), static_cast<float>(area_.height)};
-    if (!SDL_IntersectRect(&s, &inside, &inside) || !SDL_HasIntersectionF(&d, &viewport)) return true;
+    if (!SDL_IntersectRect(&s, &inside, &inside) || !SDL_HasIntersectionF(&d, &viewport)) return Pair::Rectangle;
     out.kind = Copy::Kind::Texture;
     out.src = inside;
     out.dst = SDL_Rect{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)};
@@ -305,7 +307,68 @@ bool SdlCanvas::PlanAsSdlGeometry(const std::vector<SDL_Vertex>& v, int b, const
     out.dst = SDL_Rect{static_cast<int>(d.x), static_cast<int>(d.y), std::max(static_cast<int>(d.w), 1),
                        std::max(static_cast<int>(d.h), 1)};
   }
-  return true;
+  return Pair::Rectangle;
+}
+
+void SdlCanvas::DrawGeometryStraight(const DrawBatch& batch, const Uploaded& tex, size_t first, size_t count,
+                                     float scale) {
+  const std::vector<SDL_Vertex>& v = VerticesOf(batch, scale);
+  const Texture* t = batch.texture.get();
+  const int* idx = batch.indices.data() + first;
+  // SDL's own drawing of a few triangles (each a call of its own: SDL pairs nothing across calls).
+  auto bySdl = [&](const int* indices, int n) {
+    if (tex.sdl) SDL_SetTextureBlendMode(tex.sdl, SDL_BLENDMODE_BLEND);
+    if (SDL_RenderGeometry(renderer_, tex.sdl, v.data(), static_cast<int>(v.size()), indices, n) != 0) {
+      static LogOnce drawingFailed;
+      drawingFailed.Error(std::string("Drawing failed: ") + SDL_GetError());
+    }
+  };
+  auto triangle = [&](const int (&tri)[3]) {
+    const SDL_Color& c0 = v[static_cast<size_t>(tri[0])].color;
+    auto same = [&](int i) {
+      const SDL_Color& c = v[static_cast<size_t>(i)].color;
+      return c.r == c0.r && c.g == c0.g && c.b == c0.b && c.a == c0.a;
+    };
+    if (!t || !same(tri[1]) || !same(tri[2])) {
+      bySdl(tri, 3);  // solid or shaded per corner: SDL's
+      return;
+    }
+    // As SW_QueueGeometry takes the corners: whole pixels and whole texels, each truncated.
+    BlitPoint s[3], d[3];
+    for (int i = 0; i < 3; ++i) {
+      const SDL_Vertex& p = v[static_cast<size_t>(tri[i])];
+      s[i] = BlitPoint{static_cast<int>(p.tex_coord.x * static_cast<float>(t->width())),
+                       static_cast<int>(p.tex_coord.y * static_cast<float>(t->height()))};
+      d[i] = BlitPoint{static_cast<int>(p.position.x), static_cast<int>(p.position.y)};
+    }
+    SDL_RenderFlush(renderer_);
+    blitter_.Triangle(t->image(), s, d, BlitTint{c0.r, c0.g, c0.b, c0.a});
+  };
+  // SDL_SW_RenderGeometryRaw's walk: each triangle waits for the next, the two drawn as one
+  // rectangle when they form one, else the first drawn as a triangle.
+  int prev[3] = {-1, -1, -1};
+  Copy rect;
+  for (size_t i = 0; i + 3 <= count; i += 3) {
+    const int k[3] = {idx[i], idx[i + 1], idx[i + 2]};
+    if (prev[0] == -1) {
+      std::copy(k, k + 3, prev);
+      continue;
+    }
+    const Pair pair = PlanAsSdlGeometry(v, prev, k, t, rect);
+    if (pair == Pair::Triangles) {
+      triangle(prev);
+      std::copy(k, k + 3, prev);
+      continue;
+    }
+    if (pair == Pair::Rectangle) {
+      RunCopy(rect, tex, t, true);  // geometry always blends
+    } else {
+      const int both[6] = {prev[0], prev[1], prev[2], k[0], k[1], k[2]};
+      bySdl(both, 6);
+    }
+    prev[0] = -1;
+  }
+  if (prev[0] != -1) triangle(prev);
 }
 
 bool SdlCanvas::StartStraightDrawing() {
@@ -363,10 +426,17 @@ void SdlCanvas::DrawBatchOf(const DrawBatch& batch, float scale) {
     DrawGeometry(batch, tex.sdl, 0, idx.size(), scale);
     return;
   }
-  // Drawing straight into the frame, the quads SDL's geometry would turn into rectangles are
-  // blitted here too, as it would draw them (SDL refuses a whole call with a texture
-  // coordinate outside the picture).
-  const bool asSdlGeometry = straight_ && (!batch.texture || TexturedInside(batch));
+  // Drawing straight into the frame, geometry is drawn here too, as SDL would draw it (SDL
+  // refuses a whole call with a texture coordinate outside the picture: that stays SDL's).
+  const bool geometryHere = straight_ && (!batch.texture || TexturedInside(batch));
+  auto geometry = [&](size_t from, size_t n) {
+    if (n == 0) return;
+    if (geometryHere) {
+      DrawGeometryStraight(batch, tex, from, n, scale);
+    } else {
+      DrawGeometry(batch, tex.sdl, from, n, scale);
+    }
+  };
   // Triangles that are not plain quads go to geometry in runs, in order with the copies.
   size_t runStart = 0;
   size_t i = 0;
@@ -374,17 +444,10 @@ void SdlCanvas::DrawBatchOf(const DrawBatch& batch, float scale) {
   while (i + 3 <= idx.size()) {
     if (i + 6 <= idx.size() && IsQuadAt(idx, i) && idx[i] >= 0 &&
         static_cast<size_t>(idx[i]) + 4 <= batch.vertices.size()) {
-      bool planned = false, blend = false;
       if (PlanCopy(&batch.vertices[static_cast<size_t>(idx[i])], batch, scale, copy)) {
-        planned = true;
-        blend = copy.kind == Copy::Kind::Fill ? copy.a != 255 : !(tex.opaque && copy.a == 255);
-      } else if (asSdlGeometry && PlanAsSdlGeometry(VerticesOf(batch, scale), idx[i], batch.texture.get(), copy)) {
-        planned = true;
-        blend = true;  // geometry always blends
-      }
-      if (planned) {
-        DrawGeometry(batch, tex.sdl, runStart, i - runStart, scale);
-        RunCopy(copy, tex, batch.texture.get(), blend);
+        geometry(runStart, i - runStart);
+        RunCopy(copy, tex, batch.texture.get(),
+                copy.kind == Copy::Kind::Fill ? copy.a != 255 : !(tex.opaque && copy.a == 255));
         i += 6;
         runStart = i;
         continue;
@@ -392,7 +455,7 @@ void SdlCanvas::DrawBatchOf(const DrawBatch& batch, float scale) {
     }
     i += 3;
   }
-  DrawGeometry(batch, tex.sdl, runStart, idx.size() - runStart, scale);
+  geometry(runStart, idx.size() - runStart);
 }
 
 void SdlCanvas::Draw(const DrawList& list, const Color& background, const PixelRect& area, float scale) {

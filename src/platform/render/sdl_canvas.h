@@ -80,10 +80,15 @@ class SdlCanvas {
   // How the quad of vertices q[0..3] (AddQuad's corner order) is drawn as a rectangle; false
   // when it is rotated, sheared, mirrored or shaded per corner, and needs geometry.
   bool PlanCopy(const DrawVertex* q, const DrawBatch& batch, float scale, Copy& out) const;
-  // How SDL's software renderer draws the quad at vertex b of v when given it as geometry:
-  // SDL 2.26 turns a pair of triangles forming an axis-aligned, evenly coloured rectangle into a
-  // copy or a fill; false where it draws triangles (or a mirrored copy, left to SDL).
-  bool PlanAsSdlGeometry(const std::vector<SDL_Vertex>& v, int b, const Texture* t, Copy& out) const;
+  // How SDL's software renderer draws the triangles prev and k (indices into v) given to it as
+  // geometry one after the other: SDL 2.26 turns two forming an axis-aligned, evenly coloured
+  // rectangle into a copy or a fill (out), and draws the rest as triangles.
+  enum class Pair { Triangles, Rectangle, SdlsOwn /* a mirrored copy: left to SDL */ };
+  Pair PlanAsSdlGeometry(const std::vector<SDL_Vertex>& v, const int (&prev)[3], const int (&k)[3], const Texture* t,
+                         Copy& out) const;
+  // Indices [first, first + count) of the batch as SDL's geometry draws them, straight into the
+  // frame (its rectangles and evenly tinted textured triangles; the rest through SDL).
+  void DrawGeometryStraight(const DrawBatch& batch, const Uploaded& tex, size_t first, size_t count, float scale);
   // blend: whether the copy blends or replaces, when drawing straight into the frame.
   void RunCopy(const Copy& copy, const Uploaded& tex, const Texture* picture, bool blend);
   // Whether this frame's copies go through blitter_ (set up for the frame when they do).

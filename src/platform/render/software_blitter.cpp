@@ -168,6 +168,46 @@ bool Intersect(const PixelRect& a, const PixelRect& b, PixelRect& out) {
   return x1 > x0 && y1 > y0;
 }
 
+// Twice the signed area of a, b, c (SDL_triangle.c's cross_product), in half pixels.
+int64_t Cross(const BlitPoint& a, const BlitPoint& b, int64_t cx, int64_t cy) {
+  return (int64_t{b.x} - a.x) * (cy - a.y) - (int64_t{b.y} - a.y) * (cx - a.x);
+}
+
+bool TopLeft(const BlitPoint& a, const BlitPoint& b, bool clockwise) {
+  if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+  return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+// n / d rounded down, and what is left (0 <= rest < d, d > 0).
+struct Quotient {
+  int64_t q = 0, rest = 0;
+};
+Quotient FloorDiv(int64_t n, int64_t d) {
+  int64_t q = n / d, rest = n % d;
+  if (rest < 0) {
+    --q;
+    rest += d;
+  }
+  return {q, rest};
+}
+
+// A texel coordinate stepped along a row as SDL computes it anew at each pixel: (n / area),
+// where n grows by a fixed amount per pixel; exact wherever n is not negative, which holds
+// inside the triangle (SDL truncates there, and truncating equals rounding down).
+struct TexelStep {
+  Quotient at, step;
+  int64_t area;
+  TexelStep(int64_t n, int64_t perPixel, int64_t a) : at(FloorDiv(n, a)), step(FloorDiv(perPixel, a)), area(a) {}
+  void Next() {
+    at.q += step.q;
+    at.rest += step.rest;
+    if (at.rest >= area) {
+      ++at.q;
+      at.rest -= area;
+    }
+  }
+};
+
 }  // namespace
 
 void SoftwareBlitter::Target(uint32_t* pixels, int width, int height, int pitch, const PixelRect& viewport) {
@@ -250,6 +290,74 @@ void SoftwareBlitter::Copy(const Image& picture, const PixelRect& from, const Pi
   NearestSteps(finalSrc.x, finalSrc.width, finalDst.width, 0, finalDst.width, columns_);
   NearestSteps(finalSrc.y, finalSrc.height, finalDst.height, 0, finalDst.height, rows_);
   Run(picture, finalDst, tint, blend, false);
+}
+
+void SoftwareBlitter::Triangle(const Image& picture, const BlitPoint (&sIn)[3], const BlitPoint (&dIn)[3],
+                               BlitTint tint) {
+  if (!pixels_ || clip_.width <= 0 || picture.width <= 0 || picture.height <= 0) return;
+  // SDL works in half pixels (one fraction bit), the viewport's corner added.
+  BlitPoint d[3], s[3] = {sIn[0], sIn[1], sIn[2]};
+  for (int i = 0; i < 3; ++i) d[i] = BlitPoint{(dIn[i].x + clip_.x) * 2, (dIn[i].y + clip_.y) * 2};
+  int64_t area = Cross(d[0], d[1], d[2].x, d[2].y);
+  if (area == 0) return;
+  const int minX = std::min({d[0].x, d[1].x, d[2].x}), maxX = std::max({d[0].x, d[1].x, d[2].x});
+  const int minY = std::min({d[0].y, d[1].y, d[2].y}), maxY = std::max({d[0].y, d[1].y, d[2].y});
+  PixelRect box{minX >> 1, minY >> 1, (maxX - minX) >> 1, (maxY - minY) >> 1};
+  // Texel coordinates reach their largest value inclusive: SDL pulls that edge in by one.
+  {
+    const int sMaxX = std::max({s[0].x, s[1].x, s[2].x}), sMinX = std::min({s[0].x, s[1].x, s[2].x});
+    const int sMaxY = std::max({s[0].y, s[1].y, s[2].y}), sMinY = std::min({s[0].y, s[1].y, s[2].y});
+    for (BlitPoint& p : s) {
+      if (sMaxX > sMinX && p.x == sMaxX) --p.x;
+      if (sMaxY > sMinY && p.y == sMaxY) --p.y;
+    }
+  }
+  if (!Intersect(box, PixelRect{0, 0, width_, height_}, box) || !Intersect(box, clip_, box)) return;
+  const bool clockwise = area > 0;
+  const int64_t sign = clockwise ? 1 : -1;
+  area = area < 0 ? -area : area;
+  const int64_t stepX0 = sign * (int64_t{d[1].y} - d[2].y) * 2, stepX1 = sign * (int64_t{d[2].y} - d[0].y) * 2,
+                stepX2 = sign * (int64_t{d[0].y} - d[1].y) * 2;
+  const int64_t stepY0 = sign * (int64_t{d[2].x} - d[1].x) * 2, stepY1 = sign * (int64_t{d[0].x} - d[2].x) * 2,
+                stepY2 = sign * (int64_t{d[1].x} - d[0].x) * 2;
+  const int64_t px = int64_t{box.x} * 2 + 1, py = int64_t{box.y} * 2 + 1;  // the first pixel's centre
+  int64_t row0 = sign * Cross(d[1], d[2], px, py), row1 = sign * Cross(d[2], d[0], px, py),
+          row2 = sign * Cross(d[0], d[1], px, py);
+  const int64_t bias0 = TopLeft(d[1], d[2], clockwise) ? 0 : -1, bias1 = TopLeft(d[2], d[0], clockwise) ? 0 : -1,
+                bias2 = TopLeft(d[0], d[1], clockwise) ? 0 : -1;
+  const int64_t s20x = s[0].x - s[2].x, s21x = s[1].x - s[2].x, s20y = s[0].y - s[2].y, s21y = s[1].y - s[2].y;
+  const int64_t perPixelX = stepX0 * s20x + stepX1 * s21x, perPixelY = stepX0 * s20y + stepX1 * s21y;
+  texels_.resize(static_cast<size_t>(std::max(box.width, 0)));
+  for (int j = 0; j < box.height; ++j, row0 += stepY0, row1 += stepY1, row2 += stepY2) {
+    int64_t w0 = row0, w1 = row1, w2 = row2;
+    int x = 0;
+    // Up to the first pixel inside (the inside of a row is one run: the triangle is convex).
+    while (x < box.width && !(w0 + bias0 >= 0 && w1 + bias1 >= 0 && w2 + bias2 >= 0)) {
+      ++x;
+      w0 += stepX0;
+      w1 += stepX1;
+      w2 += stepX2;
+    }
+    if (x == box.width) continue;
+    TexelStep u(w0 * s20x + w1 * s21x + s[2].x * area, perPixelX, area);
+    TexelStep v(w0 * s20y + w1 * s21y + s[2].y * area, perPixelY, area);
+    const int first = x;
+    size_t n = 0;
+    while (x < box.width && w0 + bias0 >= 0 && w1 + bias1 >= 0 && w2 + bias2 >= 0) {
+      // Kept inside the picture where SDL would read past it (a triangle of one texel column).
+      const int tx = static_cast<int>(std::clamp<int64_t>(u.at.q, 0, picture.width - 1));
+      const int ty = static_cast<int>(std::clamp<int64_t>(v.at.q, 0, picture.height - 1));
+      texels_[n++] = picture.pixels[static_cast<size_t>(ty) * picture.width + tx];
+      u.Next();
+      v.Next();
+      ++x;
+      w0 += stepX0;
+      w1 += stepX1;
+      w2 += stepX2;
+    }
+    uint32_t* dst = pixels_ + static_cast<size_t>(box.y + j) * pitch_ + box.x + first;
+    BlendRow(Span{texels_.data()}, dst, static_cast<int>(n), tint);
+  }
 }
 
 void SoftwareBlitter::Fill(const PixelRect& rect, BlitTint tint, bool blend) {

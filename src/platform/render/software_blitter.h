@@ -21,6 +21,11 @@
 
 namespace qs {
 
+// A point of a triangle: whole pixels of the viewport, or whole texels of the picture.
+struct BlitPoint {
+  int x = 0, y = 0;
+};
+
 // A copy's colour and alpha modulation, or a fill's colour (0-255 each).
 struct BlitTint {
   uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -38,6 +43,10 @@ class SoftwareBlitter {
   void Copy(const Image& picture, const PixelRect& from, const PixelRect& to, BlitTint tint, bool blend);
   // SDL_RenderFillRect in the colour tint, blended by its alpha or (blend false) replacing.
   void Fill(const PixelRect& rect, BlitTint tint, bool blend);
+  // One textured, evenly tinted triangle of SDL_RenderGeometry (SDL_SW_BlitTriangle): corners
+  // d (truncated to whole pixels, as SDL does) taking the texels at s, blended. SDL's edge
+  // rules and texel steps, without its per-pixel divisions.
+  void Triangle(const Image& picture, const BlitPoint (&s)[3], const BlitPoint (&d)[3], BlitTint tint);
 
  private:
   // The rows of a copy onto the frame rectangle to (already clipped): destination column i of
@@ -51,6 +60,7 @@ class SoftwareBlitter {
   PixelRect clip_;
   std::vector<int> columns_;  // kept between copies: no allocation per frame
   std::vector<int> rows_;
+  std::vector<uint32_t> texels_;  // a triangle's row of texels
 };
 
 }  // namespace qs
