@@ -7,7 +7,8 @@
 // copy sets the texture's modulation afresh (see SetModulation).
 // Given the frame a software renderer draws on (DrawStraightOnto: the offscreen backend), the
 // copies and fills go straight into its pixels through SoftwareBlitter, several times faster
-// than SDL's per-pixel modulating blitters and with the same result; geometry stays SDL's.
+// than SDL's per-pixel modulating blitters and with the same result; so does geometry, walked as
+// SDL walks it (its rectangles, and its evenly tinted textured triangles), the rest left to SDL.
 // Textures are uploaded on first use and again when their version changes.
 #pragma once
 
