@@ -141,12 +141,18 @@ class Blitter : public ::testing::TestWithParam<BlitCase> {};
 
 TEST_P(Blitter, DrawsAsSdlsSoftwareRendererDoes) {
   const BlitCase& c = GetParam();
-  Frame sdl, ours, untouched;
+  Frame sdl, untouched;
   DrawWithSdl(c, sdl);
-  DrawWithBlitter(c, ours);
-  const Difference d = Compare(sdl, ours);
-  EXPECT_LE(d.most, c.tolerance) << "at " << d.x << "," << d.y << ": SDL " << std::hex << sdl.at(d.x, d.y)
-                                 << ", ours " << ours.at(d.x, d.y);
+  // Eight pixels at a time where the machine has AVX2, and four (SSE2) as elsewhere.
+  for (bool avx2 : {true, false}) {
+    SoftwareBlitter::AllowAvx2(avx2);
+    Frame ours;
+    DrawWithBlitter(c, ours);
+    const Difference d = Compare(sdl, ours);
+    EXPECT_LE(d.most, c.tolerance) << (avx2 ? "AVX2" : "SSE2") << " at " << d.x << "," << d.y << ": SDL " << std::hex
+                                   << sdl.at(d.x, d.y) << ", ours " << ours.at(d.x, d.y);
+  }
+  SoftwareBlitter::AllowAvx2(true);
   // And the case draws something (a fixture that misses the frame proves nothing), except
   // where it is meant to miss.
   if (std::string(c.what).find("misses") == std::string::npos) {

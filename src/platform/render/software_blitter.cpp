@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace qs {
@@ -37,26 +38,12 @@ inline uint32_t TintPixel(uint32_t s, BlitTint t) {
   return (r << 16) | (g << 8) | b;
 }
 
-// Where a copy's pixels come from: a run of neighbours (unscaled) or one column per
-// destination pixel (stretched).
+// Where a copy's pixels come from: a run of neighbours (a stretched row is gathered into one).
 struct Span {
   const uint32_t* p;
   uint32_t at(int i) const { return p[i]; }
 #if defined(__SSE2__)
   __m128i four(int i) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)); }
-#endif
-};
-
-struct Gather {
-  const uint32_t* row;
-  const int* columns;
-  uint32_t at(int i) const { return row[columns[i]]; }
-#if defined(__SSE2__)
-  __m128i four(int i) const {
-    const int* c = columns + i;
-    return _mm_set_epi32(static_cast<int>(row[c[3]]), static_cast<int>(row[c[2]]), static_cast<int>(row[c[1]]),
-                         static_cast<int>(row[c[0]]));
-  }
 #endif
 };
 
@@ -99,9 +86,63 @@ inline __m128i Tint4(__m128i s, const Lanes& k) {
 }
 #endif
 
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// BlendRow's loop eight pixels wide, for a run of neighbours on a machine with AVX2 (chosen
+// when the program runs; the SSE2 lanes are the same, twice over).
+#define QS_BLEND_AVX2 1
+__attribute__((target("avx2"))) int BlendEightsAvx2(const uint32_t* src, uint32_t* dst, int n, BlitTint t) {
+  const __m256i tint = _mm256_set_epi16(t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b);
+  const __m256i colour = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
+  const __m256i alphaOnes = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+  const __m256i one = _mm256_set1_epi16(1), full = _mm256_set1_epi16(255), zero = _mm256_setzero_si256();
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i colourBits = _mm256_set1_epi32(static_cast<int>(kColourBits));
+  auto div255 = [&](__m256i x) __attribute__((target("avx2"))) {
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_add_epi16(_mm256_srli_epi16(x, 8), one)), 8);
+  };
+  auto tintPair = [&](__m256i x) __attribute__((target("avx2"))) { return div255(_mm256_mullo_epi16(x, tint)); };
+  auto blendPair = [&](__m256i x, __m256i d) __attribute__((target("avx2"))) {
+    x = tintPair(x);
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF);
+    x = div255(_mm256_mullo_epi16(x, _mm256_or_si256(_mm256_and_si256(a, colour), alphaOnes)));
+    return _mm256_add_epi16(x, div255(_mm256_mullo_epi16(d, _mm256_sub_epi16(full, a))));
+  };
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i a = _mm256_and_si256(s, alphaBits);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) continue;
+    auto* out = reinterpret_cast<__m256i*>(dst + i);
+    __m256i lo, hi;
+    if (t.a == 255 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alphaBits)) == -1) {
+      lo = tintPair(_mm256_unpacklo_epi8(s, zero));
+      hi = tintPair(_mm256_unpackhi_epi8(s, zero));
+    } else {
+      const __m256i d = _mm256_loadu_si256(out);
+      lo = blendPair(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+      hi = blendPair(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+    }
+    _mm256_storeu_si256(out, _mm256_and_si256(_mm256_packus_epi16(lo, hi), colourBits));
+  }
+  return i;
+}
+
+bool avx2Allowed = true;
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && avx2Allowed;
+}
+#endif
+
 template <typename Source>
 void BlendRow(const Source& src, uint32_t* dst, int n, BlitTint t) {
   int i = 0;
+#if defined(QS_BLEND_AVX2)
+  if constexpr (std::is_same_v<Source, Span>) {
+    if (HasAvx2()) i = BlendEightsAvx2(src.p, dst, n, t);
+  }
+#endif
 #if defined(__SSE2__)
   const Lanes k(t);
   const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -210,6 +251,14 @@ struct TexelStep {
 
 }  // namespace
 
+void SoftwareBlitter::AllowAvx2(bool on) {
+#if defined(QS_BLEND_AVX2)
+  avx2Allowed = on;
+#else
+  (void)on;
+#endif
+}
+
 void SoftwareBlitter::Target(uint32_t* pixels, int width, int height, int pitch, const PixelRect& viewport) {
   pixels_ = pixels;
   width_ = width;
@@ -225,7 +274,10 @@ void SoftwareBlitter::Run(const Image& picture, const PixelRect& to, BlitTint ti
     if (contiguous) {
       RunRow(Span{srcRow + columns_[0]}, dstRow, to.width, tint, blend);
     } else {
-      RunRow(Gather{srcRow, columns_.data()}, dstRow, to.width, tint, blend);
+      // A stretched row gathered first: then blended as a run, the widest way there is.
+      texels_.resize(static_cast<size_t>(to.width));
+      for (int i = 0; i < to.width; ++i) texels_[static_cast<size_t>(i)] = srcRow[columns_[static_cast<size_t>(i)]];
+      RunRow(Span{texels_.data()}, dstRow, to.width, tint, blend);
     }
   }
 }

@@ -2,8 +2,8 @@
 // ARGB8888 pictures, and rectangle fills, written straight into the 32-bit RGB888 frame that
 // SDL's software renderer draws on (the top byte of a frame pixel is never read).
 // SDL 2.26 draws a tinted or faded copy with its generic per-pixel blitter; this does the same
-// arithmetic four pixels at a time (SSE2 where the compiler has it, a scalar path otherwise,
-// e.g. the browser build), so a copy comes out exactly as SDL draws it: placement, clipping
+// arithmetic four or eight pixels at a time (SSE2 where the compiler has it, AVX2 where the
+// machine has it too, a scalar path otherwise, e.g. the browser build), so a copy comes out exactly as SDL draws it: placement, clipping
 // and nearest stretching follow SDL's software renderer step by step, and every blend divides
 // by 255 as SDL's modulating blitters do. Only an untinted, unfaded blend differs: SDL takes
 // a faster blitter for it that divides by 256, one level darker at most on soft edges.
@@ -37,6 +37,9 @@ class SoftwareBlitter {
   // rectangle of the frame that drawing goes to, and is clipped to; rectangles given to Copy
   // and Fill are in its pixels, as SDL_RenderCopy's are).
   void Target(uint32_t* pixels, int width, int height, int pitch, const PixelRect& viewport);
+  // Blends take eight pixels at a time with AVX2 where the machine has it (on by default);
+  // off, four with SSE2, as on a machine without (tests draw both ways).
+  static void AllowAvx2(bool on);
 
   // SDL_RenderCopy of the picture's rectangle from onto the rectangle to, modulated by tint;
   // blend false: the (tinted) picture replaces what is there, as SDL_BLENDMODE_NONE does.
@@ -60,7 +63,7 @@ class SoftwareBlitter {
   PixelRect clip_;
   std::vector<int> columns_;  // kept between copies: no allocation per frame
   std::vector<int> rows_;
-  std::vector<uint32_t> texels_;  // a triangle's row of texels
+  std::vector<uint32_t> texels_;  // a triangle's or a stretched copy's row of texels
 };
 
 }  // namespace qs
