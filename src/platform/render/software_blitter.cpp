@@ -274,9 +274,12 @@ void SoftwareBlitter::Run(const Image& picture, const PixelRect& to, BlitTint ti
     if (contiguous) {
       RunRow(Span{srcRow + columns_[0]}, dstRow, to.width, tint, blend);
     } else {
-      // A stretched row gathered first: then blended as a run, the widest way there is.
-      texels_.resize(static_cast<size_t>(to.width));
-      for (int i = 0; i < to.width; ++i) texels_[static_cast<size_t>(i)] = srcRow[columns_[static_cast<size_t>(i)]];
+      // A stretched row gathered first: then blended as a run, the widest way there is. Rows
+      // stretched from the same source row share the gathering.
+      if (j == 0 || rows_[static_cast<size_t>(j)] != rows_[static_cast<size_t>(j - 1)]) {
+        texels_.resize(static_cast<size_t>(to.width));
+        for (int i = 0; i < to.width; ++i) texels_[static_cast<size_t>(i)] = srcRow[columns_[static_cast<size_t>(i)]];
+      }
       RunRow(Span{texels_.data()}, dstRow, to.width, tint, blend);
     }
   }
