@@ -30,6 +30,7 @@ bool OffscreenBackend::Ensure() {
   }
   canvas_ = std::make_unique<SdlCanvas>(renderer_, true);
   canvas_->SetGeometryOnly(geometryOnly_);
+  canvas_->DrawStraightOnto(surface_);
   return true;
 }
 

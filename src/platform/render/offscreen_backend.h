@@ -1,5 +1,6 @@
 // The headless backend: an RGB888 software surface (opaque, so screenshots come out without
-// a stray alpha channel) drawn by SDL's software renderer. Made on first use.
+// a stray alpha channel) drawn by SDL's software renderer, its copies and most of its geometry
+// blitted straight into the surface by the canvas (SoftwareBlitter). Made on first use.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,7 @@
 #include "platform/render/sdl_canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/device/log.h"
@@ -37,6 +38,12 @@ bool TexelEdge(float uv, int size, int& out) {
 bool IsQuadAt(const std::vector<int>& idx, size_t i) {
   const int b = idx[i];
   return idx[i + 1] == b + 1 && idx[i + 2] == b + 2 && idx[i + 3] == b && idx[i + 4] == b + 2 && idx[i + 5] == b + 3;
+}
+
+bool TexturedInside(const DrawBatch& batch) {
+  return std::all_of(batch.vertices.begin(), batch.vertices.end(), [](const DrawVertex& v) {
+    return v.uv.x >= 0.0f && v.uv.y >= 0.0f && v.uv.x <= 1.0f && v.uv.y <= 1.0f;
+  });
 }
 
 bool Opaque(const Image& img) {
@@ -142,8 +149,7 @@ SdlCanvas::Uploaded SdlCanvas::Acquire(const TextureRef& texture) {
   return p.up;
 }
 
-void SdlCanvas::DrawGeometry(const DrawBatch& batch, SDL_Texture* tex, size_t first, size_t count, float scale) {
-  if (count == 0) return;
+const std::vector<SDL_Vertex>& SdlCanvas::VerticesOf(const DrawBatch& batch, float scale) {
   if (scratchOf_ != &batch) {
     scratchOf_ = &batch;
     scratch_.resize(batch.vertices.size());
@@ -154,6 +160,12 @@ void SdlCanvas::DrawGeometry(const DrawBatch& batch, SDL_Texture* tex, size_t fi
                                {v.uv.x, v.uv.y}};
     }
   }
+  return scratch_;
+}
+
+void SdlCanvas::DrawGeometry(const DrawBatch& batch, SDL_Texture* tex, size_t first, size_t count, float scale) {
+  if (count == 0) return;
+  VerticesOf(batch, scale);
   // Geometry always blends: its vertex alpha fades even an opaque picture.
   if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   if (SDL_RenderGeometry(renderer_, tex, scratch_.data(), static_cast<int>(scratch_.size()),
@@ -231,7 +243,161 @@ bool SdlCanvas::PlanCopy(const DrawVertex* q, const DrawBatch& batch, float scal
   return true;
 }
 
-void SdlCanvas::RunCopy(const Copy& c, const Uploaded& tex) {
+SdlCanvas::Pair SdlCanvas::PlanAsSdlGeometry(const std::vector<SDL_Vertex>& v, const int (&prev)[3], const int (&k)[3],
+                                             const Texture* t, Copy& out) const {
+  // SDL_SW_RenderGeometryRaw takes two triangles with two corners in common for a quad, and
+  // picks the corners of the second that lie top-left (A) and bottom-right (B) as it does.
+  int common = 0;
+  for (int p : prev) common += p == k[0] || p == k[1] || p == k[2];
+  if (common != 2) return Pair::Triangles;
+  auto x = [&](int i) { return v[static_cast<size_t>(i)].position.x; };
+  auto y = [&](int i) { return v[static_cast<size_t>(i)].position.y; };
+  int A = 0, B = 0;
+  if (x(k[0]) <= x(k[1]) && y(k[0]) <= y(k[1])) {
+    A = x(k[0]) <= x(k[2]) && y(k[0]) <= y(k[2]) ? k[0] : k[2];
+  } else {
+    A = x(k[1]) <= x(k[2]) && y(k[1]) <= y(k[2]) ? k[1] : k[2];
+  }
+  if (x(k[0]) >= x(k[1]) && y(k[0]) >= y(k[1])) {
+    B = x(k[0]) >= x(k[2]) && y(k[0]) >= y(k[2]) ? k[0] : k[2];
+  } else {
+    B = x(k[1]) >= x(k[2]) && y(k[1]) >= y(k[2]) ? k[1] : k[2];
+  }
+  auto third = [&](const int* tri) {
+    return tri[0] != A && tri[0] != B ? tri[0] : tri[1] != A && tri[1] != B ? tri[1] : tri[2];
+  };
+  const int C = third(k), C2 = third(prev);
+  auto rightAngle = [&](int c) { return (x(A) == x(c) && y(B) == y(c)) || (y(A) == y(c) && x(B) == x(c)); };
+  if (!rightAngle(C) || !rightAngle(C2)) return Pair::Triangles;
+  auto colour = [&](int i) {
+    const SDL_Color& c = v[static_cast<size_t>(i)].color;
+    return std::array<Uint8, 4>{c.r, c.g, c.b, c.a};
+  };
+  if (colour(A) != colour(B) || colour(A) != colour(C) || colour(A) != colour(C2)) return Pair::Triangles;
+  const SDL_Color c = v[static_cast<size_t>(k[0])].color;
+  out.r = c.r;
+  out.g = c.g;
+  out.b = c.b;
+  out.a = c.a;
+  const SDL_FRect d{x(A), y(A), x(B) - x(A), y(B) - y(A)};
+  SDL_Rect s{};
+  if (t) {
+    const SDL_FPoint uvA = v[static_cast<size_t>(A)].tex_coord, uvB = v[static_cast<size_t>(B)].tex_coord;
+    const float tw = static_cast<float>(t->width()), th = static_cast<float>(t->height());
+    s.x = static_cast<int>(uvA.x * tw);
+    s.y = static_cast<int>(uvA.y * th);
+    s.w = static_cast<int>(uvB.x * tw - static_cast<float>(s.x));
+    s.h = static_cast<int>(uvB.y * th - static_cast<float>(s.y));
+  }
+  out.kind = Copy::Kind::Nothing;
+  if (t && s.w != 0 && s.h != 0) {
+    if (s.w < 0 || s.h < 0) return Pair::SdlsOwn;  // a mirrored copy
+    // SDL_RenderCopyF: nothing when the source misses the picture or the destination the
+    // viewport; the destination's edges and sizes truncated each.
+    SDL_Rect inside{0, 0, t->width(), t->height()};
+    const SDL_FRect viewport{0, 0, static_cast<float>(area_.width), static_cast<float>(area_.height)};
+    if (!SDL_IntersectRect(&s, &inside, &inside) || !SDL_HasIntersectionF(&d, &viewport)) return Pair::Rectangle;
+    out.kind = Copy::Kind::Texture;
+    out.src = inside;
+    out.dst = SDL_Rect{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)};
+  } else if (d.w != 0.0f && d.h != 0.0f) {
+    // A rectangle fill in the vertex colour (for a picture too, when its part is thinner than a
+    // texel), blended, at least a pixel wide.
+    out.kind = Copy::Kind::Fill;
+    out.dst = SDL_Rect{static_cast<int>(d.x), static_cast<int>(d.y), std::max(static_cast<int>(d.w), 1),
+                       std::max(static_cast<int>(d.h), 1)};
+  }
+  return Pair::Rectangle;
+}
+
+void SdlCanvas::DrawGeometryStraight(const DrawBatch& batch, const Uploaded& tex, size_t first, size_t count,
+                                     float scale) {
+  const std::vector<SDL_Vertex>& v = VerticesOf(batch, scale);
+  const Texture* t = batch.texture.get();
+  const int* idx = batch.indices.data() + first;
+  // SDL's own drawing of a few triangles (each a call of its own: SDL pairs nothing across calls).
+  auto bySdl = [&](const int* indices, int n) {
+    if (tex.sdl) SDL_SetTextureBlendMode(tex.sdl, SDL_BLENDMODE_BLEND);
+    if (SDL_RenderGeometry(renderer_, tex.sdl, v.data(), static_cast<int>(v.size()), indices, n) != 0) {
+      static LogOnce drawingFailed;
+      drawingFailed.Error(std::string("Drawing failed: ") + SDL_GetError());
+    }
+  };
+  auto triangle = [&](const int (&tri)[3]) {
+    const SDL_Color& c0 = v[static_cast<size_t>(tri[0])].color;
+    auto same = [&](int i) {
+      const SDL_Color& c = v[static_cast<size_t>(i)].color;
+      return c.r == c0.r && c.g == c0.g && c.b == c0.b && c.a == c0.a;
+    };
+    if (!t || !same(tri[1]) || !same(tri[2])) {
+      bySdl(tri, 3);  // solid or shaded per corner: SDL's
+      return;
+    }
+    // As SW_QueueGeometry takes the corners: whole pixels and whole texels, each truncated.
+    BlitPoint s[3], d[3];
+    for (int i = 0; i < 3; ++i) {
+      const SDL_Vertex& p = v[static_cast<size_t>(tri[i])];
+      s[i] = BlitPoint{static_cast<int>(p.tex_coord.x * static_cast<float>(t->width())),
+                       static_cast<int>(p.tex_coord.y * static_cast<float>(t->height()))};
+      d[i] = BlitPoint{static_cast<int>(p.position.x), static_cast<int>(p.position.y)};
+    }
+    SDL_RenderFlush(renderer_);
+    blitter_.Triangle(t->image(), s, d, BlitTint{c0.r, c0.g, c0.b, c0.a});
+  };
+  // SDL_SW_RenderGeometryRaw's walk: each triangle waits for the next, the two drawn as one
+  // rectangle when they form one, else the first drawn as a triangle.
+  int prev[3] = {-1, -1, -1};
+  Copy rect;
+  for (size_t i = 0; i + 3 <= count; i += 3) {
+    const int k[3] = {idx[i], idx[i + 1], idx[i + 2]};
+    if (prev[0] == -1) {
+      std::copy(k, k + 3, prev);
+      continue;
+    }
+    const Pair pair = PlanAsSdlGeometry(v, prev, k, t, rect);
+    if (pair == Pair::Triangles) {
+      triangle(prev);
+      std::copy(k, k + 3, prev);
+      continue;
+    }
+    if (pair == Pair::Rectangle) {
+      RunCopy(rect, tex, t, true);  // geometry always blends
+    } else {
+      const int both[6] = {prev[0], prev[1], prev[2], k[0], k[1], k[2]};
+      bySdl(both, 6);
+    }
+    prev[0] = -1;
+  }
+  if (prev[0] != -1) triangle(prev);
+}
+
+bool SdlCanvas::StartStraightDrawing() {
+  if (!frame_ || geometryOnly_ || frame_->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(frame_)) {
+    return false;
+  }
+  float sx = 0, sy = 0;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  if (sx != 1.0f || sy != 1.0f) return false;  // SDL would scale every rectangle first
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(renderer_, &viewport);
+  if (viewport.w != area_.width || viewport.h != area_.height) return false;
+  blitter_.Target(static_cast<uint32_t*>(frame_->pixels), frame_->w, frame_->h, frame_->pitch / 4,
+                  PixelRect{viewport.x, viewport.y, viewport.w, viewport.h});
+  return true;
+}
+
+void SdlCanvas::RunCopy(const Copy& c, const Uploaded& tex, const Texture* picture, bool blend) {
+  if (straight_ && c.kind != Copy::Kind::Nothing) {
+    SDL_RenderFlush(renderer_);  // what SDL has queued lies under this copy
+    const BlitTint tint{c.r, c.g, c.b, c.a};
+    const PixelRect dst{c.dst.x, c.dst.y, c.dst.w, c.dst.h};
+    if (c.kind == Copy::Kind::Fill) {
+      blitter_.Fill(dst, tint, blend);
+    } else {
+      blitter_.Copy(picture->image(), PixelRect{c.src.x, c.src.y, c.src.w, c.src.h}, dst, tint, blend);
+    }
+    return;
+  }
   int failed = 0;
   if (c.kind == Copy::Kind::Fill) {
     SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -260,23 +426,36 @@ void SdlCanvas::DrawBatchOf(const DrawBatch& batch, float scale) {
     DrawGeometry(batch, tex.sdl, 0, idx.size(), scale);
     return;
   }
+  // Drawing straight into the frame, geometry is drawn here too, as SDL would draw it (SDL
+  // refuses a whole call with a texture coordinate outside the picture: that stays SDL's).
+  const bool geometryHere = straight_ && (!batch.texture || TexturedInside(batch));
+  auto geometry = [&](size_t from, size_t n) {
+    if (n == 0) return;
+    if (geometryHere) {
+      DrawGeometryStraight(batch, tex, from, n, scale);
+    } else {
+      DrawGeometry(batch, tex.sdl, from, n, scale);
+    }
+  };
   // Triangles that are not plain quads go to geometry in runs, in order with the copies.
   size_t runStart = 0;
   size_t i = 0;
   Copy copy;
   while (i + 3 <= idx.size()) {
     if (i + 6 <= idx.size() && IsQuadAt(idx, i) && idx[i] >= 0 &&
-        static_cast<size_t>(idx[i]) + 4 <= batch.vertices.size() &&
-        PlanCopy(&batch.vertices[static_cast<size_t>(idx[i])], batch, scale, copy)) {
-      DrawGeometry(batch, tex.sdl, runStart, i - runStart, scale);
-      RunCopy(copy, tex);
-      i += 6;
-      runStart = i;
-      continue;
+        static_cast<size_t>(idx[i]) + 4 <= batch.vertices.size()) {
+      if (PlanCopy(&batch.vertices[static_cast<size_t>(idx[i])], batch, scale, copy)) {
+        geometry(runStart, i - runStart);
+        RunCopy(copy, tex, batch.texture.get(),
+                copy.kind == Copy::Kind::Fill ? copy.a != 255 : !(tex.opaque && copy.a == 255));
+        i += 6;
+        runStart = i;
+        continue;
+      }
     }
     i += 3;
   }
-  DrawGeometry(batch, tex.sdl, runStart, idx.size() - runStart, scale);
+  geometry(runStart, idx.size() - runStart);
 }
 
 void SdlCanvas::Draw(const DrawList& list, const Color& background, const PixelRect& area, float scale) {
@@ -302,10 +481,12 @@ void SdlCanvas::Draw(const DrawList& list, const Color& background, const PixelR
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   }
 
+  straight_ = StartStraightDrawing();
   for (const DrawBatch& batch : list.batches()) {
     if (!batch.indices.empty()) DrawBatchOf(batch, scale);
   }
   scratchOf_ = nullptr;
+  straight_ = false;
   // Copies of textures that have died since.
   for (auto it = private_.begin(); it != private_.end();) {
     if (it->second.texture.expired()) {
@@ -363,6 +544,7 @@ bool SdlCanvas::RenderToImage(const DrawList& list, const Color& background, int
   if (renderer) {
     {
       SdlCanvas canvas(renderer, false);
+      canvas.DrawStraightOnto(surface);
       canvas.Draw(list, background, PixelRect{0, 0, w, h}, static_cast<float>(scale));
       ok = canvas.ReadArea(out);
     }

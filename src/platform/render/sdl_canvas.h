@@ -5,6 +5,10 @@
 // sheared, mirrored, shaded per corner) is geometry with the tint in the vertex colours.
 // SDL 2.26's software renderer lets a geometry tint stick to a texture's later copies, so each
 // copy sets the texture's modulation afresh (see SetModulation).
+// Given the frame a software renderer draws on (DrawStraightOnto: the offscreen backend), the
+// copies and fills go straight into its pixels through SoftwareBlitter, several times faster
+// than SDL's per-pixel modulating blitters and with the same result; so does geometry, walked as
+// SDL walks it (its rectangles, and its evenly tinted textured triangles), the rest left to SDL.
 // Textures are uploaded on first use and again when their version changes.
 #pragma once
 
@@ -18,6 +22,7 @@
 #include "platform/render/color.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/letterbox.h"
+#include "platform/render/software_blitter.h"
 #include "platform/render/texture.h"
 
 namespace qs {
@@ -39,6 +44,9 @@ class SdlCanvas {
   // Every quad through SDL_RenderGeometry, as before the copy path existed: the reference that
   // tests and benchmarks hold the copy path against.
   void SetGeometryOnly(bool on) { geometryOnly_ = on; }
+  // The surface the (software) renderer draws on: copies and fills are then blitted straight
+  // into it (when it is RGB888 and drawn unscaled); nullptr leaves every copy to SDL.
+  void DrawStraightOnto(SDL_Surface* frame) { frame_ = frame; }
   // Drops every uploaded copy (the device lost them); each is uploaded again when next drawn.
   void ForgetTextures();
   // The game area's pixels as drawn (opaque 0xFFRRGGBB), before the frame is presented.
@@ -73,13 +81,30 @@ class SdlCanvas {
   // How the quad of vertices q[0..3] (AddQuad's corner order) is drawn as a rectangle; false
   // when it is rotated, sheared, mirrored or shaded per corner, and needs geometry.
   bool PlanCopy(const DrawVertex* q, const DrawBatch& batch, float scale, Copy& out) const;
-  void RunCopy(const Copy& copy, const Uploaded& tex);
+  // How SDL's software renderer draws the triangles prev and k (indices into v) given to it as
+  // geometry one after the other: SDL 2.26 turns two forming an axis-aligned, evenly coloured
+  // rectangle into a copy or a fill (out), and draws the rest as triangles.
+  enum class Pair { Triangles, Rectangle, SdlsOwn /* a mirrored copy: left to SDL */ };
+  Pair PlanAsSdlGeometry(const std::vector<SDL_Vertex>& v, const int (&prev)[3], const int (&k)[3], const Texture* t,
+                         Copy& out) const;
+  // Indices [first, first + count) of the batch as SDL's geometry draws them, straight into the
+  // frame (its rectangles and evenly tinted textured triangles; the rest through SDL).
+  void DrawGeometryStraight(const DrawBatch& batch, const Uploaded& tex, size_t first, size_t count, float scale);
+  // blend: whether the copy blends or replaces, when drawing straight into the frame.
+  void RunCopy(const Copy& copy, const Uploaded& tex, const Texture* picture, bool blend);
+  // Whether this frame's copies go through blitter_ (set up for the frame when they do).
+  bool StartStraightDrawing();
+  // The batch's vertices as SDL takes them (kept in scratch_ while the batch is drawn).
+  const std::vector<SDL_Vertex>& VerticesOf(const DrawBatch& batch, float scale);
   void DrawGeometry(const DrawBatch& batch, SDL_Texture* tex, size_t firstIndex, size_t indexCount, float scale);
 
   SDL_Renderer* renderer_;
   bool ownsSlots_;
   bool software_ = false;  // SDL's software renderer: its geometry samples nearest, so do its copies
   bool geometryOnly_ = false;
+  SDL_Surface* frame_ = nullptr;
+  bool straight_ = false;  // this frame's copies and fills go through blitter_
+  SoftwareBlitter blitter_;
   PixelRect area_;
   std::unordered_set<Texture*> owned_;
   std::unordered_map<Texture*, Private> private_;
