@@ -203,5 +203,60 @@ TEST_F(SceneTest, DestroyingAParentTakesItsSubtree) {
   EXPECT_EQ(log, (Log{"c:Awake", "c:OnEnable", "c:OnDisable", "c:OnDestroy"}));
 }
 
+// The frame loop calls only the hooks a class overrides, however it overrides them.
+struct HookLogger : Component {
+  Log* log = nullptr;
+  std::string id;
+  void Note(const char* hook) {
+    if (log) log->push_back(id + ":" + hook);
+  }
+};
+struct NoHooks : HookLogger {};
+struct PublicFixed : HookLogger {
+  void FixedUpdate() override { Note("Fixed"); }
+};
+class PrivateUpdate : public HookLogger {
+  void Update() override { Note("Update"); }
+};
+struct LateFromBase : HookLogger {
+ protected:
+  void LateUpdate() override { Note("Late"); }
+};
+struct DerivedOfLate : LateFromBase {};
+// Adds a logger from its Update and destroys its own object from its LateUpdate, once.
+struct Spawner : HookLogger {
+  int frames = 0;
+  void Update() override {
+    Note("Update");
+    if (++frames == 1) {
+      auto& late = NewObject("spawned").AddComponent<DerivedOfLate>();
+      late.log = log;
+      late.id = "spawned";
+    }
+  }
+  void LateUpdate() override {
+    Note("Late");
+    if (frames == 2) Destroy(&sceneObject());
+  }
+};
+
+TEST_F(SceneTest, FrameLoopCallsEachOverriddenHookInOrderAndNothingElse) {
+  Log calls;
+  auto add = [&](auto& component, const std::string& id) {
+    component.log = &calls;
+    component.id = id;
+  };
+  SceneObject& o = NewObject("o");
+  add(o.AddComponent<NoHooks>(), "none");
+  add(o.AddComponent<PublicFixed>(), "fixed");
+  add(NewObject("spawner").AddComponent<Spawner>(), "spawner");
+  add(o.AddComponent<PrivateUpdate>(), "private");
+  add(o.AddComponent<DerivedOfLate>(), "derived");
+  RunFrames(3, 0.02);  // one fixed step a frame
+  EXPECT_EQ(calls, (Log{"fixed:Fixed", "spawner:Update", "private:Update", "spawner:Late", "derived:Late",
+                        "fixed:Fixed", "spawner:Update", "private:Update", "spawner:Late", "derived:Late",
+                        "spawned:Late", "fixed:Fixed", "private:Update", "derived:Late", "spawned:Late"}));
+}
+
 }  // namespace
 }  // namespace qs
