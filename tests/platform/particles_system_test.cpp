@@ -320,6 +320,28 @@ TEST_F(ParticlesTest, ColourAndSizeOverLifetimeScaleTheStartValues) {
   EXPECT_NEAR(p.color.g, 0.5f, 1e-3);
 }
 
+// Sizes and colours are worked out when they are read: a gradient or curve changed after a step
+// applies from the next step, as when every step worked them out.
+TEST_F(ParticlesTest, ALookChangedBetweenStepsAppliesFromTheNextStep) {
+  ps->main().startLifetime = 2.0f;
+  ps->main().startSize = 4.0f;
+  ps->colorOverLifetime().enabled = true;
+  ps->colorOverLifetime().color = Gradient::Between(Color::white, Color(1, 1, 1, 0));
+  ps->sizeOverLifetime().enabled = true;
+  ps->sizeOverLifetime().size = AnimationCurve::Linear(0, 1, 1, 0);
+  ps->emission().bursts = {{0.0f, 1}};
+  ps->Play();
+  RunSeconds(1.0);
+  ps->colorOverLifetime().color = Gradient::Between(Color::white, Color::white);
+  ps->sizeOverLifetime().enabled = false;
+  ASSERT_EQ(ps->particleCount(), 1);
+  EXPECT_NEAR(ps->particles()[0].color.a, 0.5f, 1e-3);
+  EXPECT_NEAR(ps->particles()[0].size, 2.0f, 1e-3);
+  RunSeconds(0.5);
+  EXPECT_EQ(ps->particles()[0].color.a, 1.0f);
+  EXPECT_EQ(ps->particles()[0].size, 4.0f);
+}
+
 TEST_F(ParticlesTest, ShapesKeepBirthPlacesInsideThem) {
   ps->shape().shapeType = ParticleSystem::ShapeType::Circle;
   ps->shape().radius = 5;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,56 @@ TEST_F(SceneTest, TransformsComposeAndReparentKeepingTheWorldPose) {
   EXPECT_EQ(child.transform().GetSiblingIndex(), 0);
 }
 
+// World values are cached; each must stay exactly what working it out afresh from the local
+// values gives, whatever moved, turned, scaled or changed parents, and whichever was read last.
+struct WorldPose {
+  glm::mat4 matrix;
+  glm::quat rotation;
+  glm::vec3 scale;
+};
+WorldPose Afresh(const Transform& t) {
+  const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                          glm::scale(glm::mat4(1.0f), t.localScale());
+  if (!t.parent()) return {local, t.localRotation(), t.localScale()};
+  const WorldPose above = Afresh(*t.parent());
+  return {above.matrix * local, above.rotation * t.localRotation(), above.scale * t.localScale()};
+}
+
+TEST_F(SceneTest, CachedWorldValuesFollowEveryChangeAbove) {
+  Transform& a = NewObject("a").transform();
+  Transform& b = NewObject("b", &a).transform();
+  Transform& c = NewObject("c", &b).transform();
+  Transform& d = NewObject("d", &a).transform();
+  Transform* all[] = {&a, &b, &c, &d};
+  const std::vector<std::function<void()>> steps = {
+      [&] { c.SetLocalPosition({1, 2, 0}); },
+      [&] { b.SetLocalEulerAngles({0, 0, 30}); },
+      [&] { a.SetLocalPosition({5, -3, 1}); },  // moves all, turns nothing
+      [&] { a.SetLocalScale({2, 0.5f, 1}); },
+      [&] { c.SetPosition({7, 7, 0}); },
+      [&] { b.SetRotation(glm::angleAxis(0.3f, glm::vec3(0, 0, 1))); },
+      [&] { c.SetParent(&d); },
+      [&] { d.SetLocalEulerAngles({0, 0, -45}); },
+      [&] { c.SetParent(&b, false); },
+      [&] { b.SetParent(nullptr); },
+      [&] { a.SetLocalScale({1, 3, 1}); },
+      [&] { b.SetParent(&d); },
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    steps[i]();
+    // Only some read after each step, so later steps find caches half clean.
+    for (size_t k = 0; k < 4; ++k) {
+      Transform& t = *all[(i + k) % 4];
+      if ((i + k) % 3 == 0) continue;
+      const WorldPose want = Afresh(t);
+      EXPECT_EQ(t.localToWorldMatrix(), want.matrix) << "step " << i << " " << t.sceneObject().name();
+      EXPECT_EQ(t.worldToLocalMatrix(), glm::inverse(want.matrix)) << "step " << i;
+      EXPECT_EQ(t.rotation(), want.rotation) << "step " << i << " " << t.sceneObject().name();
+      EXPECT_EQ(t.lossyScale(), want.scale) << "step " << i << " " << t.sceneObject().name();
+    }
+  }
+}
+
 // A second base (the way UI handlers are interfaces) lies at an offset inside the component:
 // look-ups by class give the very pointer a cast gives, for every class that has it or not.
 struct Handler {
@@ -201,6 +253,61 @@ TEST_F(SceneTest, DestroyingAParentTakesItsSubtree) {
   EXPECT_FALSE(c);
   EXPECT_TRUE(rt.scene().roots().empty());
   EXPECT_EQ(log, (Log{"c:Awake", "c:OnEnable", "c:OnDisable", "c:OnDestroy"}));
+}
+
+// The frame loop calls only the hooks a class overrides, however it overrides them.
+struct HookLogger : Component {
+  Log* log = nullptr;
+  std::string id;
+  void Note(const char* hook) {
+    if (log) log->push_back(id + ":" + hook);
+  }
+};
+struct NoHooks : HookLogger {};
+struct PublicFixed : HookLogger {
+  void FixedUpdate() override { Note("Fixed"); }
+};
+class PrivateUpdate : public HookLogger {
+  void Update() override { Note("Update"); }
+};
+struct LateFromBase : HookLogger {
+ protected:
+  void LateUpdate() override { Note("Late"); }
+};
+struct DerivedOfLate : LateFromBase {};
+// Adds a logger from its Update and destroys its own object from its LateUpdate, once.
+struct Spawner : HookLogger {
+  int frames = 0;
+  void Update() override {
+    Note("Update");
+    if (++frames == 1) {
+      auto& late = NewObject("spawned").AddComponent<DerivedOfLate>();
+      late.log = log;
+      late.id = "spawned";
+    }
+  }
+  void LateUpdate() override {
+    Note("Late");
+    if (frames == 2) Destroy(&sceneObject());
+  }
+};
+
+TEST_F(SceneTest, FrameLoopCallsEachOverriddenHookInOrderAndNothingElse) {
+  Log calls;
+  auto add = [&](auto& component, const std::string& id) {
+    component.log = &calls;
+    component.id = id;
+  };
+  SceneObject& o = NewObject("o");
+  add(o.AddComponent<NoHooks>(), "none");
+  add(o.AddComponent<PublicFixed>(), "fixed");
+  add(NewObject("spawner").AddComponent<Spawner>(), "spawner");
+  add(o.AddComponent<PrivateUpdate>(), "private");
+  add(o.AddComponent<DerivedOfLate>(), "derived");
+  RunFrames(3, 0.02);  // one fixed step a frame
+  EXPECT_EQ(calls, (Log{"fixed:Fixed", "spawner:Update", "private:Update", "spawner:Late", "derived:Late",
+                        "fixed:Fixed", "spawner:Update", "private:Update", "spawner:Late", "derived:Late",
+                        "spawned:Late", "fixed:Fixed", "private:Update", "derived:Late", "spawned:Late"}));
 }
 
 }  // namespace

@@ -120,6 +120,7 @@ void Runtime::ResetScene(const std::string& name) {
   for (auto& s : systems_) s->SceneUnloading();
   scene_->DestroyAll();
   scene_ = std::make_unique<Scene>(name);
+  hookLists_.version = UINT64_MAX;
   for (auto& s : systems_) s->SceneLoaded();
 }
 
@@ -131,6 +132,7 @@ void Runtime::ProcessSceneLoad() {
   for (auto& s : systems_) s->SceneUnloading();
   scene_->DestroyAll();
   scene_ = std::make_unique<Scene>(name);
+  hookLists_.version = UINT64_MAX;
   Log::Info("Loading scene " + name);
   {
     BuildScope scope(*scene_);
@@ -138,6 +140,37 @@ void Runtime::ProcessSceneLoad() {
   }
   if (!scene_->startError().empty()) Log::Error("The scene " + name + " cannot start: " + scene_->startError());
   for (auto& s : systems_) s->SceneLoaded();
+}
+
+const std::vector<Component*>& Runtime::HookList(uint8_t hook) {
+  HookLists& h = hookLists_;
+  const std::vector<Component*>& all = scene_->updateList();
+  if (h.version != scene_->hierarchyVersion() || h.from != all.size()) {
+    h.fixedUpdate.clear();
+    h.update.clear();
+    h.lateUpdate.clear();
+    for (Component* c : all) {
+      if (!c) continue;
+      const uint8_t hooks = c->frameHooks();
+      if (hooks & kFixedUpdateHook) h.fixedUpdate.push_back(c);
+      if (hooks & kUpdateHook) h.update.push_back(c);
+      if (hooks & kLateUpdateHook) h.lateUpdate.push_back(c);
+    }
+    h.version = scene_->hierarchyVersion();
+    h.from = all.size();
+  }
+  return hook == kFixedUpdateHook ? h.fixedUpdate : hook == kUpdateHook ? h.update : h.lateUpdate;
+}
+
+template <uint8_t Hook, void (Component::*Call)()>
+void Runtime::RunHook() {
+  // By index up to the length at the start: a hook may register components (the list is only
+  // cut again at the next call), and none is freed before the end of the frame.
+  const std::vector<Component*>& list = HookList(Hook);
+  for (size_t i = 0, n = list.size(); i < n; ++i) {
+    Component* comp = list[i];
+    if (comp->isActiveAndEnabled() && comp->started()) (comp->*Call)();
+  }
 }
 
 void Runtime::FixedPhase() {
@@ -153,11 +186,7 @@ void Runtime::FixedPhase() {
     c.fixedTime += step;
     c.fixedStepCount++;
     scene_->RunPendingStarts();
-    auto& list = scene_->updateList();
-    for (size_t i = 0, n = list.size(); i < n; ++i) {
-      Component* comp = list[i];
-      if (comp && comp->isActiveAndEnabled() && comp->started()) comp->FixedUpdate();
-    }
+    RunHook<kFixedUpdateHook, &Component::FixedUpdate>();
     for (auto& s : systems_) s->FixedStep(static_cast<float>(step));
     scheduler_->RunFixedStep(c.fixedStepCount);
     c.inFixedStep = false;
@@ -177,21 +206,9 @@ void Runtime::RunFrame(double dt) {
   FixedPhase();
 
   scene_->RunPendingStarts();
-  {
-    auto& list = scene_->updateList();
-    for (size_t i = 0, n = list.size(); i < n; ++i) {
-      Component* comp = list[i];
-      if (comp && comp->isActiveAndEnabled() && comp->started()) comp->Update();
-    }
-  }
+  RunHook<kUpdateHook, &Component::Update>();
   scheduler_->RunFrame();
-  {
-    auto& list = scene_->updateList();
-    for (size_t i = 0, n = list.size(); i < n; ++i) {
-      Component* comp = list[i];
-      if (comp && comp->isActiveAndEnabled() && comp->started()) comp->LateUpdate();
-    }
-  }
+  RunHook<kLateUpdateHook, &Component::LateUpdate>();
   MainThreadQueue::Drain();  // continuations of tasks resume here, on this thread
   for (auto& hook : frameHooks_) hook();
   for (auto& s : systems_) s->EndFrame();

@@ -143,6 +143,14 @@ class Runtime {
 
   void FixedPhase();
   void ProcessSceneLoad();
+  // Calls the hook on every started, live component of the scene's update list whose class
+  // overrides it, in registration order; components registered meanwhile wait for the next call.
+  template <uint8_t Hook, void (Component::*Call)()>
+  void RunHook();
+  // The scene's update list cut down to the components whose class overrides the hook, in the
+  // same order. Rebuilt when the scene's hierarchy changed: components join or leave the update
+  // list only with such a change.
+  const std::vector<Component*>& HookList(uint8_t hook);
 
   FrameClock clock_;
   std::unique_ptr<Scheduler> scheduler_;
@@ -154,6 +162,12 @@ class Runtime {
   };
   mutable std::vector<FoundSystem> foundSystems_;  // by ClassId; cleared when the systems change
   std::vector<std::function<void()>> frameHooks_;
+  struct HookLists {
+    uint64_t version = UINT64_MAX;  // the scene's hierarchy version they were cut at
+    size_t from = 0;                // the update list's length then
+    std::vector<Component*> fixedUpdate, update, lateUpdate;
+  };
+  HookLists hookLists_;  // of scene_; made stale whenever scene_ is replaced
   std::string pendingScene_;
   bool headless_ = true;
   std::shared_ptr<LogBook> log_;

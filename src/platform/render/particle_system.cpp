@@ -256,13 +256,23 @@ void ParticleSystem::Step(Particle& p, float dt) {
     v.y += s * ValueNoise(p.seed ^ Mix(kNoiseY), x);
   }
   p.position += v * dt;
-  p.size = p.startSize * (sizeOverLifetime_.enabled ? sizeOverLifetime_.size.Evaluate(a) : 1.0f);
-  p.color = colorOverLifetime_.enabled ? p.startColor * colorOverLifetime_.color.Evaluate(a) : p.startColor;
+  looksStale_ = true;
+}
+
+void ParticleSystem::RefreshLooks() const {
+  if (!looksStale_) return;
+  looksStale_ = false;
+  for (Particle& p : particles_) {
+    const float a = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+    p.size = p.startSize * (sizeOverLifetime_.enabled ? sizeOverLifetime_.size.Evaluate(a) : 1.0f);
+    p.color = colorOverLifetime_.enabled ? p.startColor * colorOverLifetime_.color.Evaluate(a) : p.startColor;
+  }
 }
 
 // ---- ParticleSystem: drawing ----
 
 Bounds ParticleSystem::bounds() const {
+  RefreshLooks();
   if (particles_.empty()) return Bounds{transform().position(), glm::vec3(0.0f)};
   const float aspect = sprite && sprite->size.x > 0 ? sprite->size.y / sprite->size.x : 1.0f;
   const float diagonal = 0.5f * std::sqrt(1.0f + aspect * aspect);  // half diagonal per unit of size
@@ -276,6 +286,7 @@ Bounds ParticleSystem::bounds() const {
 }
 
 void ParticleSystem::Draw(DrawContext& ctx) {
+  RefreshLooks();
   if (particles_.empty()) return;
   TextureRef texture = sprite ? sprite->texture : nullptr;
   const float aspect = sprite && sprite->size.x > 0 ? sprite->size.y / sprite->size.x : 1.0f;

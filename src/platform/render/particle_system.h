@@ -147,8 +147,15 @@ class ParticleSystem : public Renderer {
   ShapeModule& shape() { return shape_; }
   VelocityOverLifetimeModule& velocityOverLifetime() { return velocityOverLifetime_; }
   NoiseModule& noise() { return noise_; }
-  ColorOverLifetimeModule& colorOverLifetime() { return colorOverLifetime_; }
-  SizeOverLifetimeModule& sizeOverLifetime() { return sizeOverLifetime_; }
+  // Particles' sizes and colours follow these: a change applies from the next step.
+  ColorOverLifetimeModule& colorOverLifetime() {
+    RefreshLooks();
+    return colorOverLifetime_;
+  }
+  SizeOverLifetimeModule& sizeOverLifetime() {
+    RefreshLooks();
+    return sizeOverLifetime_;
+  }
   const MainModule& main() const { return main_; }
 
   // Starts emitting from the start of a cycle. Already emitting: nothing changes. Stopped
@@ -162,7 +169,10 @@ class ParticleSystem : public Renderer {
   bool isEmitting() const { return emitting_; }
   float time() const { return time_; }  // seconds into the current cycle
   int particleCount() const { return static_cast<int>(particles_.size()); }
-  const std::vector<Particle>& particles() const { return particles_; }
+  const std::vector<Particle>& particles() const {
+    RefreshLooks();
+    return particles_;
+  }
 
   Bounds bounds() const override;
   void Draw(DrawContext& ctx) override;
@@ -177,6 +187,9 @@ class ParticleSystem : public Renderer {
   void Spawn(float preAge);
   void Step(Particle& p, float dt);
   float NormalizedTime() const;
+  // Brings every particle's size and colour to what its age gives, if a step moved them on
+  // since: only a drawn (or inspected) particle needs them, so a headless run never does.
+  void RefreshLooks() const;
 
   MainModule main_;
   EmissionModule emission_;
@@ -186,7 +199,8 @@ class ParticleSystem : public Renderer {
   ColorOverLifetimeModule colorOverLifetime_;
   SizeOverLifetimeModule sizeOverLifetime_;
 
-  std::vector<Particle> particles_;
+  mutable std::vector<Particle> particles_;  // sizes and colours as of the last RefreshLooks
+  mutable bool looksStale_ = false;
   bool playing_ = false;
   bool emitting_ = false;
   bool autoPlayPending_ = false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/loop/routine.h"
@@ -18,6 +19,14 @@ class SceneObject;
 class Transform;
 class Collider2D;
 struct RoutineState;
+
+// Which of the per-frame hooks a component class overrides: the frame loop calls only those.
+enum FrameHook : uint8_t {
+  kFixedUpdateHook = 1,
+  kUpdateHook = 2,
+  kLateUpdateHook = 4,
+  kAllFrameHooks = kFixedUpdateHook | kUpdateHook | kLateUpdateHook,
+};
 
 class Component : public Object {
  public:
@@ -73,12 +82,15 @@ class Component : public Object {
   bool destroyed() const { return destroyed_; }
   // The component's own class (ClassId), recorded when it was added; 0 if not known.
   uint32_t classId() const { return classId_; }
+  // The FrameHook bits of its class, recorded when it was added (all of them if not known).
+  uint8_t frameHooks() const { return frameHooks_; }
 
  private:
   friend class SceneObject;
   friend class Scene;
   SceneObject* owner_ = nullptr;
   uint32_t classId_ = 0;
+  uint8_t frameHooks_ = kAllFrameHooks;
   bool enabled_ = true;
   bool live_ = false;
   bool awoken_ = false;
@@ -89,5 +101,18 @@ class Component : public Object {
 
   void EndHeldWhileEnabled();
 };
+
+// The hooks T overrides. A hook counts as inherited only when T's name for it is Component's own
+// (public, never declared again on the way down); anything else, a private override included,
+// counts as overridden.
+template <class T>
+constexpr uint8_t FrameHooksOf() {
+  uint8_t hooks = 0;
+  using Hook = void (Component::*)();
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Hook>; }) hooks |= kFixedUpdateHook;
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Hook>; }) hooks |= kUpdateHook;
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Hook>; }) hooks |= kLateUpdateHook;
+  return hooks;
+}
 
 }  // namespace qs

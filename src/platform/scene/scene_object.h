@@ -41,6 +41,7 @@ class SceneObject : public Object {
     static_assert(!std::is_base_of_v<Transform, T>, "a scene object has exactly one transform");
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     c->classId_ = ClassId<T>();
+    c->frameHooks_ = FrameHooksOf<T>();
     T& ref = *c;
     Attach(std::move(c));
     return ref;

@@ -10,31 +10,33 @@
 
 namespace qs {
 
-void Transform::MarkDirty() {
+void Transform::MarkDirty(uint8_t stale) {
   if (Scene* scene = hasSceneObject() ? sceneObject().scene() : nullptr) scene->TransformMoved();
   // A dirty transform never has a clean descendant: reading any descendant cleans the
   // whole chain above it. So an already dirty subtree needs no walk. The changed mark is
   // only cleared after a read too, so a dirty and changed transform has no unmarked descendant.
-  if (dirty_ && changed_) return;
+  if (dirty_ && changed_ && (stale_ & stale) == stale) return;
   dirty_ = true;
+  inverseDirty_ = true;
+  stale_ |= stale;
   changed_ = true;
-  for (auto* c : children_) c->MarkDirty();
+  for (auto* c : children_) c->MarkDirty(stale);
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
   localPosition_ = p;
   localDirty_ = true;
-  MarkDirty();
+  MarkDirty(0);
 }
 void Transform::SetLocalRotation(const glm::quat& q) {
   localRotation_ = q;
   localDirty_ = true;
-  MarkDirty();
+  MarkDirty(kRotationStale);
 }
 void Transform::SetLocalScale(const glm::vec3& s) {
   localScale_ = s;
   localDirty_ = true;
-  MarkDirty();
+  MarkDirty(kScaleStale);
 }
 
 glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
@@ -61,7 +63,14 @@ const glm::mat4& Transform::localToWorldMatrix() const {
   return world_;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+const glm::mat4& Transform::worldToLocalMatrix() const {
+  const glm::mat4& world = localToWorldMatrix();
+  if (inverseDirty_) {
+    inverseWorld_ = glm::inverse(world);
+    inverseDirty_ = false;
+  }
+  return inverseWorld_;
+}
 
 glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
 
@@ -73,7 +82,13 @@ void Transform::SetPosition(const glm::vec3& p) {
   }
 }
 
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+glm::quat Transform::rotation() const {
+  if (stale_ & kRotationStale) {
+    worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    stale_ &= static_cast<uint8_t>(~kRotationStale);
+  }
+  return worldRotation_;
+}
 
 void Transform::SetRotation(const glm::quat& q) {
   SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
@@ -81,7 +96,13 @@ void Transform::SetRotation(const glm::quat& q) {
 
 glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
 
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+glm::vec3 Transform::lossyScale() const {
+  if (stale_ & kScaleStale) {
+    worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    stale_ &= static_cast<uint8_t>(~kScaleStale);
+  }
+  return worldScale_;
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
   return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
@@ -132,7 +153,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     localDirty_ = true;
   }
   dirty_ = false;  // force the walk: the new parent's descendants may be clean
-  MarkDirty();
+  MarkDirty(kAllStale);
   if (wasActive != sceneObject().activeInHierarchy()) sceneObject().RefreshSubtree();
 }
 

@@ -1,7 +1,11 @@
 // Position, rotation and scale of a scene object relative to its parent, and the tree of
-// scene objects itself (parent and ordered children). World values are derived and cached.
+// scene objects itself (parent and ordered children). World values are derived and cached:
+// the matrix and its inverse until anything above or here moves, the world rotation and scale
+// until a rotation or a scale above or here changes (a moving parent leaves them as they are).
+// A cached value is the one the same arithmetic gave when it was worked out.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -36,7 +40,7 @@ class Transform : public Component {
   glm::vec3 lossyScale() const;
 
   const glm::mat4& localToWorldMatrix() const;
-  glm::mat4 worldToLocalMatrix() const;
+  const glm::mat4& worldToLocalMatrix() const;
   glm::vec3 TransformPoint(const glm::vec3& p) const;
   glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
   glm::vec3 right() const;
@@ -65,7 +69,9 @@ class Transform : public Component {
  private:
   friend class SceneObject;
   friend class Scene;
-  void MarkDirty();
+  // What a change makes stale besides the matrix, in this transform and all below it.
+  enum Stale : uint8_t { kRotationStale = 1, kScaleStale = 2, kAllStale = kRotationStale | kScaleStale };
+  void MarkDirty(uint8_t stale);
 
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -74,8 +80,15 @@ class Transform : public Component {
   std::vector<Transform*> children_;
   mutable glm::mat4 local_{1.0f};
   mutable glm::mat4 world_{1.0f};
+  mutable glm::mat4 inverseWorld_{1.0f};
+  mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable glm::vec3 worldScale_{1.0f};
+  // A stale mark here means the same mark on every descendant: reading a value cleans the
+  // chain above it first. So a walk that finds its marks already set can stop.
   mutable bool localDirty_ = true;
-  mutable bool dirty_ = true;
+  mutable bool dirty_ = true;  // world_ (and inverseWorld_)
+  mutable bool inverseDirty_ = true;
+  mutable uint8_t stale_ = kAllStale;
   bool changed_ = true;
 };
 
