@@ -39,7 +39,9 @@
 #include "platform/loop/trace.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
+#include "platform/render/sprite.h"
 #include "platform/scene/template.h"
+#include "platform/ui/font_library.h"
 #include "screens/set_locale.h"
 
 namespace qs {
@@ -48,6 +50,9 @@ namespace {
 constexpr double kHeadlessFrameTime = 1.0 / 60.0;
 // A headless run given no --frames or --seconds that has not ended by then is stuck.
 constexpr double kSafetyLimitSeconds = 3600.0;
+// Workers that parse the art at start: past a few, more threads (each with its own malloc arena)
+// add memory faster than they save time.
+constexpr size_t kArtParsers = 4;
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -142,6 +147,9 @@ int AppRun::Begin() {
     std::fprintf(stderr, "quayside: %s\n", refused.c_str());
     return 2;
   }
+  // Reading fontconfig's configuration takes a fifth of a start: it runs beside the scene's build
+  // instead of holding up the first text laid out.
+  FontLibrary::FindFilesAhead();
   // A recorded run is always seeded, so it can be played again.
   seed_ = o_.record.empty() ? o_.seed : RecordingSeed(o_);
   if (seed_) {
@@ -184,6 +192,11 @@ int AppRun::Begin() {
   rt.AddSystem<AudioSystem>(o_.headless ? AudioOutput::None : AudioOutput::Device);
   render_ = &rt.AddSystem<RenderSystem>(o_.headless ? RenderOutput::Offscreen : RenderOutput::Window);
   if (!o_.screenshot.empty()) render_->RequestScreenshot(o_.screenshot, static_cast<uint64_t>(*o_.atFrame));
+  // A headless run draws nothing but its screenshot: without one, the art keeps no parsed trees
+  // for a drawing that never comes.
+  Sprites::KeepParsedDocuments(!o_.headless || !o_.screenshot.empty());
+  // Parsing the art is half of a start: a few workers parse it while the scene is being built.
+  Sprites::ParseAhead(kArtParsers);
   if (o_.expert || !o_.goal.empty()) {
     // The shared game state outlives scenes: set it before the first one, as the menu would.
     if (GameStatusSO* status = Resources::Load<GameStatusSO>("GameStatus")) {

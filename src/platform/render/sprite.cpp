@@ -1,8 +1,12 @@
 #include "platform/render/sprite.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <unordered_map>
 
@@ -26,11 +30,90 @@ struct Entry {
   float rasterPpu = 0.0f;  // pixels per unit the texture was made for
 };
 
+std::optional<std::string> ReadWhole(const std::string& path);
+
+// One file of art parsed ahead of its Load, by a worker or by the main thread, whichever takes it
+// first. Nothing here logs: Load reports what happened, in the order the scene asks.
+struct AheadItem {
+  std::string path;
+  bool read = false;
+  std::string text;
+  std::optional<SvgDocument> document;
+  std::string error;
+  std::atomic<int> state{0};  // kQueued, kTaken, kDone
+};
+
+constexpr int kQueued = 0, kTaken = 1, kDone = 2;
+
+// The art folder's files handed to the worker pool at start (see Sprites::ParseAhead). Shared
+// with the workers, so a runtime that ends first leaves them nothing dangling.
+struct AheadBatch {
+  std::vector<AheadItem> items;
+  std::unordered_map<std::string, size_t> byName;
+  std::atomic<size_t> next{0};
+  bool keepDocuments = true;
+  std::mutex mutex;
+  std::condition_variable finished;
+
+  explicit AheadBatch(size_t count) : items(count) {}
+
+  // Parses item i unless someone else took it; true when this call did.
+  bool Take(size_t i) {
+    int queued = kQueued;
+    AheadItem& item = items[i];
+    if (!item.state.compare_exchange_strong(queued, kTaken)) return false;
+    std::optional<std::string> text = ReadWhole(item.path);
+    if (text) {
+      item.read = true;
+      item.document = SvgRasterizer::Parse(*text, &item.error);
+      // Without drawing, only the size and pivot are wanted: the tree goes at once.
+      if (item.document && !keepDocuments) item.document->handle.reset();
+      item.text = std::move(*text);
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      item.state.store(kDone);
+    }
+    finished.notify_all();
+    return true;
+  }
+
+  void WaitFor(size_t i) {
+    std::unique_lock<std::mutex> lock(mutex);
+    finished.wait(lock, [&] { return items[i].state.load() == kDone; });
+  }
+
+  void Work() {
+    for (size_t i = next++; i < items.size(); i = next++) Take(i);
+  }
+  // Item name's outcome, parsed here if no worker has started on it; false when name is not in
+  // the batch (or was taken before).
+  bool TakeResult(const std::string& name, std::optional<std::string>& text, std::optional<SvgDocument>& document,
+                  std::string& error) {
+    auto found = byName.find(name);
+    if (found == byName.end()) return false;
+    const size_t i = found->second;
+    byName.erase(found);
+    if (!Take(i)) WaitFor(i);
+    AheadItem& item = items[i];
+    if (item.read) text = std::move(item.text);
+    document = std::move(item.document);
+    error = std::move(item.error);
+    return true;
+  }
+
+  void Work1() {
+    if (const size_t i = next++; i < items.size()) Take(i);
+  }
+};
+
 // The runtime's sprites.
 struct Cache {
   std::unordered_map<std::string, Entry> byName;
   std::vector<Entry> unnamedSvg;  // FromSvg without a name: still re-rasterised on scale changes
   float pixelsPerUnit = kDefaultPixelsPerUnit;
+  bool keepDocuments = true;
+  std::shared_ptr<AheadBatch> ahead;
   SpriteRef white;
 };
 
@@ -68,17 +151,36 @@ std::shared_ptr<Sprite> MakePlaceholder(const std::string& name) {
   return s;
 }
 
-// Builds a sprite from SVG text; nullptr (error set) when the text is unusable.
-std::shared_ptr<Sprite> BuildFromSvg(const std::string& svg, const std::string& label, float ppu, std::string* error) {
-  std::optional<SvgDocument> document = SvgRasterizer::Parse(svg, error);
+// Parses svg again when its picture is first drawn (the text was checked when it was loaded).
+Texture::Producer ParseAndRasterLater(std::string svg, int w, int h, const std::string& label) {
+  return [svg = std::move(svg), w, h, label]() {
+    std::string error;
+    std::optional<SvgDocument> document = SvgRasterizer::Parse(svg, &error);
+    if (document) return RasterLater(std::move(*document), w, h, label)();
+    Log::Error("Sprite '" + label + "': " + error);
+    return Image(1, 1, Argb(Color::magenta));
+  };
+}
+
+// Builds a sprite from SVG text and its parse; nullptr when the text is unusable. The parsed tree
+// is kept for the first drawing only when keepDocument is set (and the tree is there).
+std::shared_ptr<Sprite> FromDocument(std::optional<SvgDocument> document, const std::string& svg,
+                                     const std::string& label, float ppu, bool keepDocument) {
   if (!document) return nullptr;
   if (!document->info.warning.empty()) Log::Warning("Sprite '" + label + "': " + document->info.warning);
+  keepDocument = keepDocument && document->handle;
   auto s = std::make_shared<Sprite>();
   s->size = document->info.size;
   s->pivot = document->info.pivot;
   const int w = RasterSide(s->size.x, ppu), h = RasterSide(s->size.y, ppu);
-  s->texture = std::make_shared<Texture>(w, h, RasterLater(std::move(*document), w, h, label));
+  s->texture = std::make_shared<Texture>(w, h, keepDocument ? RasterLater(std::move(*document), w, h, label)
+                                                            : ParseAndRasterLater(svg, w, h, label));
   return s;
+}
+
+std::shared_ptr<Sprite> BuildFromSvg(const std::string& svg, const std::string& label, float ppu, bool keepDocument,
+                                     std::string* error) {
+  return FromDocument(SvgRasterizer::Parse(svg, error), svg, label, ppu, keepDocument);
 }
 
 std::optional<std::string> ReadWhole(const std::string& path) {
@@ -96,13 +198,7 @@ void Rerasterize(Entry& e, float ppu) {
   if (ratio > 0.75f && ratio < 1.25f) return;
   // Parsed and rasterised when next drawn: a scale change before the first frame costs nothing.
   const int w = RasterSide(e.sprite->size.x, ppu), h = RasterSide(e.sprite->size.y, ppu);
-  e.sprite->texture->Replace(w, h, [svg = e.svg, w, h, label = e.sprite->name]() {
-    std::string error;
-    std::optional<SvgDocument> document = SvgRasterizer::Parse(svg, &error);
-    if (document) return RasterLater(std::move(*document), w, h, label)();
-    Log::Error("Sprite '" + label + "': " + error);
-    return Image(1, 1, Argb(Color::magenta));
-  });
+  e.sprite->texture->Replace(w, h, ParseAndRasterLater(e.svg, w, h, e.sprite->name));
   e.rasterPpu = ppu;
 }
 
@@ -122,12 +218,16 @@ SpriteRef Sprites::Load(const std::string& name) {
     Log::Error("Sprite name '" + name + "' is not a relative path inside the art folder");
   } else {
     const std::string path = PathOf(name);
-    std::optional<std::string> text = ReadWhole(path);
+    std::optional<std::string> text;
+    std::optional<SvgDocument> document;
+    std::string error;
+    const bool parsed = cache.ahead && cache.ahead->TakeResult(name, text, document, error);
+    if (!parsed) text = ReadWhole(path);
     if (!text) {
       Log::Error("Sprite '" + name + "': cannot read " + path);
     } else {
-      std::string error;
-      entry.sprite = BuildFromSvg(*text, name, cache.pixelsPerUnit, &error);
+      if (!parsed) document = SvgRasterizer::Parse(*text, &error);
+      entry.sprite = FromDocument(std::move(document), *text, name, cache.pixelsPerUnit, cache.keepDocuments);
       if (!entry.sprite) {
         Log::Error("Sprite '" + name + "': " + path + " is not usable SVG art: " + error);
       } else {
@@ -149,7 +249,7 @@ SpriteRef Sprites::FromSvg(std::string_view svg, const std::string& name) {
   std::string error;
   const std::string label = name.empty() ? "(in memory)" : name;
   Entry entry;
-  entry.sprite = BuildFromSvg(text, label, cache.pixelsPerUnit, &error);
+  entry.sprite = BuildFromSvg(text, label, cache.pixelsPerUnit, cache.keepDocuments, &error);
   if (!entry.sprite) {
     Log::Error("Sprite '" + label + "': not usable SVG art: " + error);
     entry.sprite = MakePlaceholder(name);
@@ -200,6 +300,38 @@ void Sprites::SetPixelsPerUnit(float ppu) {
 
 float Sprites::PixelsPerUnit() { return TheCache().pixelsPerUnit; }
 
+void Sprites::KeepParsedDocuments(bool keep) { TheCache().keepDocuments = keep; }
+
+void Sprites::ParseAhead(size_t workers) {
+  Cache& cache = TheCache();
+  WorkerPool& pool = WorkerPool::Shared();
+  workers = std::min(workers, pool.ThreadCount());
+  if (cache.ahead || workers == 0) return;
+  // Every SVG under the art folder, in a fixed order; a file that cannot be listed is simply not
+  // parsed ahead (its Load reads it as before).
+  const std::filesystem::path root = Paths::Join(Paths::AssetsDir(), "art");
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec) || it->path().extension() != ".svg") continue;
+    std::string name = it->path().lexically_relative(root).replace_extension().generic_string();
+    if (AssetStore::IsValidName(name) && !cache.byName.count(name)) names.push_back(std::move(name));
+  }
+  if (names.empty()) return;
+  std::sort(names.begin(), names.end());
+  auto batch = std::make_shared<AheadBatch>(names.size());
+  batch->keepDocuments = cache.keepDocuments;
+  for (size_t i = 0; i < names.size(); ++i) {
+    batch->items[i].path = PathOf(names[i]);
+    batch->byName.emplace(std::move(names[i]), i);
+  }
+  // The first on this thread: librsvg's XML parser sets itself up on first use, not safely from
+  // several threads at once.
+  batch->Work1();
+  for (size_t w = 0; w < workers; ++w) pool.Post([batch] { batch->Work(); });
+  cache.ahead = std::move(batch);
+}
+
 void Sprites::MakeAhead() {
   auto post = [](std::function<void()> work) { return WorkerPool::Shared().Post(std::move(work)); };
   Cache& cache = TheCache();
@@ -215,6 +347,7 @@ void Sprites::ClearCache() {
   Cache& cache = TheCache();
   cache.byName.clear();
   cache.unnamedSvg.clear();
+  cache.ahead.reset();
   cache.white.reset();
 }
 

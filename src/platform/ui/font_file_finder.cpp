@@ -6,16 +6,11 @@
 
 namespace qs {
 
-std::string FontLibrary::FindFontFile(const std::string& pattern) {
-  // A configuration of our own, freed after the look-up: fontconfig's implicit global one is
-  // never released (short of FcFini, which would pull it from under other users).
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  if (!config) return {};
-  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-  if (!pat) {
-    FcConfigDestroy(config);
-    return {};
-  }
+namespace {
+
+std::string Match(FcConfig* config, const char* pattern) {
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+  if (!pat) return {};
   FcConfigSubstitute(config, pat, FcMatchPattern);
   FcDefaultSubstitute(pat);
   FcResult result = FcResultNoMatch;
@@ -27,8 +22,33 @@ std::string FontLibrary::FindFontFile(const std::string& pattern) {
   }
   if (match) FcPatternDestroy(match);
   FcPatternDestroy(pat);
-  FcConfigDestroy(config);
   return path;
+}
+
+// A configuration of our own, freed after the look-ups: fontconfig's implicit global one is never
+// released (short of FcFini, which would pull it from under other users).
+struct OwnConfig {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  ~OwnConfig() {
+    if (config) FcConfigDestroy(config);
+  }
+};
+
+}  // namespace
+
+std::string FontLibrary::FindFontFile(const std::string& pattern) {
+  OwnConfig own;
+  return own.config ? Match(own.config, pattern.c_str()) : std::string();
+}
+
+std::array<std::string, 2> FontLibrary::FindUiFontFiles() {
+  OwnConfig own;
+  if (!own.config) return {};
+  return {Match(own.config, kRegular), Match(own.config, kBold)};
+}
+
+std::future<std::array<std::string, 2>> FontLibrary::StartFindingUiFontFiles() {
+  return std::async(std::launch::async, &FontLibrary::FindUiFontFiles);
 }
 
 }  // namespace qs
