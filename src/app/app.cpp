@@ -53,6 +53,11 @@ constexpr double kSafetyLimitSeconds = 3600.0;
 // Workers that parse the art at start: past a few, more threads (each with its own malloc arena)
 // add memory faster than they save time.
 constexpr size_t kArtParsers = 4;
+// kStartThreads: a headless run stays one thread for as long as it can. The first other thread
+// turns every malloc and free (glibc) and every shared_ptr count (libstdc++) into locked, atomic
+// operations for the rest of the process: measured side by side, a headless shift's 8,000 frames
+// then took 14-40 % longer, more than parsing on workers saved at start. A window's run has SDL's
+// and OpenAL's threads anyway.
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -147,9 +152,10 @@ int AppRun::Begin() {
     std::fprintf(stderr, "quayside: %s\n", refused.c_str());
     return 2;
   }
-  // Reading fontconfig's configuration takes a fifth of a start: it runs beside the scene's build
-  // instead of holding up the first text laid out.
-  FontLibrary::FindFilesAhead();
+  // Reading fontconfig's configuration takes a fifth of a start: a window's run reads it beside the
+  // scene's build instead of holding up the first text laid out. A headless run starts no thread
+  // for it (see kStartThreads).
+  if (!o_.headless) FontLibrary::FindFilesAhead();
   // A recorded run is always seeded, so it can be played again.
   seed_ = o_.record.empty() ? o_.seed : RecordingSeed(o_);
   if (seed_) {
@@ -195,8 +201,9 @@ int AppRun::Begin() {
   // A headless run draws nothing but its screenshot: without one, the art keeps no parsed trees
   // for a drawing that never comes.
   Sprites::KeepParsedDocuments(!o_.headless || !o_.screenshot.empty());
-  // Parsing the art is half of a start: a few workers parse it while the scene is being built.
-  Sprites::ParseAhead(kArtParsers);
+  // Parsing the art is half of a start: a window's run has a few workers parse it while the scene
+  // is being built. A headless run parses it as it goes (see kStartThreads).
+  if (!o_.headless) Sprites::ParseAhead(kArtParsers);
   if (o_.expert || !o_.goal.empty()) {
     // The shared game state outlives scenes: set it before the first one, as the menu would.
     if (GameStatusSO* status = Resources::Load<GameStatusSO>("GameStatus")) {
