@@ -50,8 +50,8 @@ namespace {
 constexpr double kHeadlessFrameTime = 1.0 / 60.0;
 // A headless run given no --frames or --seconds that has not ended by then is stuck.
 constexpr double kSafetyLimitSeconds = 3600.0;
-// Workers that parse the art at start: past a few, more threads (each with its own malloc arena)
-// add memory faster than they save time.
+// Workers or helper processes that parse the art at start: past a few, more (each thread with its
+// own malloc arena) add memory faster than they save time.
 constexpr size_t kArtParsers = 4;
 // kStartThreads: a headless run stays one thread for as long as it can. The first other thread
 // turns every malloc and free (glibc) and every shared_ptr count (libstdc++) into locked, atomic
@@ -152,10 +152,10 @@ int AppRun::Begin() {
     std::fprintf(stderr, "quayside: %s\n", refused.c_str());
     return 2;
   }
-  // Reading fontconfig's configuration takes a fifth of a start: a window's run reads it beside the
-  // scene's build instead of holding up the first text laid out. A headless run starts no thread
-  // for it (see kStartThreads).
-  if (!o_.headless) FontLibrary::FindFilesAhead();
+  // Reading fontconfig's configuration takes a fifth of a start: it is read beside the scene's
+  // build (in a helper process while the run is one thread, see kStartThreads) instead of holding
+  // up the first text laid out.
+  FontLibrary::FindFilesAhead();
   // A recorded run is always seeded, so it can be played again.
   seed_ = o_.record.empty() ? o_.seed : RecordingSeed(o_);
   if (seed_) {
@@ -200,10 +200,12 @@ int AppRun::Begin() {
   if (!o_.screenshot.empty()) render_->RequestScreenshot(o_.screenshot, static_cast<uint64_t>(*o_.atFrame));
   // A headless run draws nothing but its screenshot: without one, the art keeps no parsed trees
   // for a drawing that never comes.
-  Sprites::KeepParsedDocuments(!o_.headless || !o_.screenshot.empty());
-  // Parsing the art is half of a start: a window's run has a few workers parse it while the scene
-  // is being built. A headless run parses it as it goes (see kStartThreads).
-  if (!o_.headless) Sprites::ParseAhead(kArtParsers);
+  const bool draws = !o_.headless || !o_.screenshot.empty();
+  Sprites::KeepParsedDocuments(draws);
+  // Parsing the art is half of a start: while the scene is being built, a few workers parse it
+  // for a run that draws (they keep the trees), helper processes for one that does not (see
+  // kStartThreads).
+  Sprites::ParseAhead(kArtParsers, draws ? ArtParseAhead::Where::Workers : ArtParseAhead::Where::Auto);
   if (o_.expert || !o_.goal.empty()) {
     // The shared game state outlives scenes: set it before the first one, as the menu would.
     if (GameStatusSO* status = Resources::Load<GameStatusSO>("GameStatus")) {

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <sys/single_threaded.h>
+#endif
+
 #include "platform/content/json_fields.h"
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
@@ -215,6 +219,7 @@ struct LoadWay {
   const char* what;
   bool parseAhead;
   bool keepDocuments;
+  ArtParseAhead::Where where = ArtParseAhead::Where::Auto;
 };
 
 void PrintTo(const LoadWay& w, std::ostream* os) { *os << w.what; }
@@ -223,8 +228,8 @@ class SpriteLoadWays : public SpriteLoadTest, public ::testing::WithParamInterfa
  protected:
   // Art as a scene meets it: good, broken and missing files, a warning, a nested folder, asked
   // for in an order that is not the folder's; "unused" is broken and never asked for.
-  const std::vector<std::string> asked_ = {"tilted", "junk", "glass", "containers/none", "sizeless", "containers/crate",
-                                           "glass"};
+  const std::vector<std::string> asked_ = {"tilted",           "junk", "glass", "containers/none", "sizeless",
+                                           "containers/crate", "glass"};
   void SetUp() override {
     SpriteLoadTest::SetUp();
     Write("tilted", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4" data-pivot="left"/>)");
@@ -246,11 +251,15 @@ class SpriteLoadWays : public SpriteLoadTest, public ::testing::WithParamInterfa
 
 TEST_P(SpriteLoadWays, GiveTheArtAndTheLogOfLoadingEachFileOnDemand) {
   const LoadWay& way = GetParam();
+#if defined(__GLIBC__)
+  // Helpers are forked only from a process of one thread (ctest runs each case in its own).
+  if (way.where == ArtParseAhead::Where::Helpers && !__libc_single_threaded) GTEST_SKIP() << "threads are running";
+#endif
   std::vector<LogEntry> wantLog, gotLog;
   const std::vector<Loaded> want = LoadAll(wantLog);
   Sprites::ClearCache();
   Sprites::KeepParsedDocuments(way.keepDocuments);
-  if (way.parseAhead) Sprites::ParseAhead(3);
+  if (way.parseAhead) Sprites::ParseAhead(3, way.where);
   const std::vector<Loaded> got = LoadAll(gotLog);
   EXPECT_EQ(got, want);
   ASSERT_EQ(gotLog.size(), wantLog.size());
@@ -262,8 +271,12 @@ TEST_P(SpriteLoadWays, GiveTheArtAndTheLogOfLoadingEachFileOnDemand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SpriteLoadWays,
-                         ::testing::Values(LoadWay{"parsed ahead on workers", true, true},
-                                           LoadWay{"parsed ahead, trees not kept", true, false},
+                         ::testing::Values(LoadWay{"on workers", true, true, ArtParseAhead::Where::Workers},
+                                           LoadWay{"on workers, trees not kept", true, false,
+                                                   ArtParseAhead::Where::Workers},
+                                           LoadWay{"in helper processes", true, true, ArtParseAhead::Where::Helpers},
+                                           LoadWay{"in helper processes, trees not kept", true, false,
+                                                   ArtParseAhead::Where::Helpers},
                                            LoadWay{"on demand, trees not kept", false, false}));
 
 TEST_F(SpriteLoadTest, ParseAheadLeavesArtLoadedBeforeAndArtAddedAfterToTheirLoads) {

@@ -1,19 +1,15 @@
 #include "platform/render/sprite.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <filesystem>
-#include <fstream>
-#include <mutex>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/content/asset_store.h"
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
 #include "platform/loop/runtime.h"
+#include "platform/render/art_parse_ahead.h"
 #include "platform/render/svg_rasterizer.h"
 #include "platform/tasks/worker_pool.h"
 
@@ -30,90 +26,13 @@ struct Entry {
   float rasterPpu = 0.0f;  // pixels per unit the texture was made for
 };
 
-std::optional<std::string> ReadWhole(const std::string& path);
-
-// One file of art parsed ahead of its Load, by a worker or by the main thread, whichever takes it
-// first. Nothing here logs: Load reports what happened, in the order the scene asks.
-struct AheadItem {
-  std::string path;
-  bool read = false;
-  std::string text;
-  std::optional<SvgDocument> document;
-  std::string error;
-  std::atomic<int> state{0};  // kQueued, kTaken, kDone
-};
-
-constexpr int kQueued = 0, kTaken = 1, kDone = 2;
-
-// The art folder's files handed to the worker pool at start (see Sprites::ParseAhead). Shared
-// with the workers, so a runtime that ends first leaves them nothing dangling.
-struct AheadBatch {
-  std::vector<AheadItem> items;
-  std::unordered_map<std::string, size_t> byName;
-  std::atomic<size_t> next{0};
-  bool keepDocuments = true;
-  std::mutex mutex;
-  std::condition_variable finished;
-
-  explicit AheadBatch(size_t count) : items(count) {}
-
-  // Parses item i unless someone else took it; true when this call did.
-  bool Take(size_t i) {
-    int queued = kQueued;
-    AheadItem& item = items[i];
-    if (!item.state.compare_exchange_strong(queued, kTaken)) return false;
-    std::optional<std::string> text = ReadWhole(item.path);
-    if (text) {
-      item.read = true;
-      item.document = SvgRasterizer::Parse(*text, &item.error);
-      // Without drawing, only the size and pivot are wanted: the tree goes at once.
-      if (item.document && !keepDocuments) item.document->handle.reset();
-      item.text = std::move(*text);
-    }
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      item.state.store(kDone);
-    }
-    finished.notify_all();
-    return true;
-  }
-
-  void WaitFor(size_t i) {
-    std::unique_lock<std::mutex> lock(mutex);
-    finished.wait(lock, [&] { return items[i].state.load() == kDone; });
-  }
-
-  void Work() {
-    for (size_t i = next++; i < items.size(); i = next++) Take(i);
-  }
-  // Item name's outcome, parsed here if no worker has started on it; false when name is not in
-  // the batch (or was taken before).
-  bool TakeResult(const std::string& name, std::optional<std::string>& text, std::optional<SvgDocument>& document,
-                  std::string& error) {
-    auto found = byName.find(name);
-    if (found == byName.end()) return false;
-    const size_t i = found->second;
-    byName.erase(found);
-    if (!Take(i)) WaitFor(i);
-    AheadItem& item = items[i];
-    if (item.read) text = std::move(item.text);
-    document = std::move(item.document);
-    error = std::move(item.error);
-    return true;
-  }
-
-  void Work1() {
-    if (const size_t i = next++; i < items.size()) Take(i);
-  }
-};
-
 // The runtime's sprites.
 struct Cache {
   std::unordered_map<std::string, Entry> byName;
   std::vector<Entry> unnamedSvg;  // FromSvg without a name: still re-rasterised on scale changes
   float pixelsPerUnit = kDefaultPixelsPerUnit;
   bool keepDocuments = true;
-  std::shared_ptr<AheadBatch> ahead;
+  std::shared_ptr<ArtParseAhead> ahead;
   SpriteRef white;
 };
 
@@ -173,23 +92,14 @@ std::shared_ptr<Sprite> FromDocument(std::optional<SvgDocument> document, const 
   s->size = document->info.size;
   s->pivot = document->info.pivot;
   const int w = RasterSide(s->size.x, ppu), h = RasterSide(s->size.y, ppu);
-  s->texture = std::make_shared<Texture>(w, h, keepDocument ? RasterLater(std::move(*document), w, h, label)
-                                                            : ParseAndRasterLater(svg, w, h, label));
+  s->texture = std::make_shared<Texture>(
+      w, h, keepDocument ? RasterLater(std::move(*document), w, h, label) : ParseAndRasterLater(svg, w, h, label));
   return s;
 }
 
 std::shared_ptr<Sprite> BuildFromSvg(const std::string& svg, const std::string& label, float ppu, bool keepDocument,
                                      std::string* error) {
   return FromDocument(SvgRasterizer::Parse(svg, error), svg, label, ppu, keepDocument);
-}
-
-std::optional<std::string> ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(ss).str();
 }
 
 void Rerasterize(Entry& e, float ppu) {
@@ -221,8 +131,15 @@ SpriteRef Sprites::Load(const std::string& name) {
     std::optional<std::string> text;
     std::optional<SvgDocument> document;
     std::string error;
-    const bool parsed = cache.ahead && cache.ahead->TakeResult(name, text, document, error);
-    if (!parsed) text = ReadWhole(path);
+    std::optional<ArtParseAhead::Result> ahead = cache.ahead ? cache.ahead->Take(name) : std::nullopt;
+    const bool parsed = ahead.has_value();
+    if (ahead) {
+      text = std::move(ahead->text);
+      document = std::move(ahead->document);
+      error = std::move(ahead->error);
+    } else {
+      text = ArtParseAhead::ReadFile(path);
+    }
     if (!text) {
       Log::Error("Sprite '" + name + "': cannot read " + path);
     } else {
@@ -302,34 +219,21 @@ float Sprites::PixelsPerUnit() { return TheCache().pixelsPerUnit; }
 
 void Sprites::KeepParsedDocuments(bool keep) { TheCache().keepDocuments = keep; }
 
-void Sprites::ParseAhead(size_t workers) {
+void Sprites::ParseAhead(size_t parallel, ArtParseAhead::Where where) {
   Cache& cache = TheCache();
-  WorkerPool& pool = WorkerPool::Shared();
-  workers = std::min(workers, pool.ThreadCount());
-  if (cache.ahead || workers == 0) return;
+  if (cache.ahead || parallel == 0) return;
   // Every SVG under the art folder, in a fixed order; a file that cannot be listed is simply not
   // parsed ahead (its Load reads it as before).
   const std::filesystem::path root = Paths::Join(Paths::AssetsDir(), "art");
-  std::vector<std::string> names;
+  std::vector<std::pair<std::string, std::string>> files;
   std::error_code ec;
   for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec) || it->path().extension() != ".svg") continue;
     std::string name = it->path().lexically_relative(root).replace_extension().generic_string();
-    if (AssetStore::IsValidName(name) && !cache.byName.count(name)) names.push_back(std::move(name));
+    if (AssetStore::IsValidName(name) && !cache.byName.count(name)) files.emplace_back(name, PathOf(name));
   }
-  if (names.empty()) return;
-  std::sort(names.begin(), names.end());
-  auto batch = std::make_shared<AheadBatch>(names.size());
-  batch->keepDocuments = cache.keepDocuments;
-  for (size_t i = 0; i < names.size(); ++i) {
-    batch->items[i].path = PathOf(names[i]);
-    batch->byName.emplace(std::move(names[i]), i);
-  }
-  // The first on this thread: librsvg's XML parser sets itself up on first use, not safely from
-  // several threads at once.
-  batch->Work1();
-  for (size_t w = 0; w < workers; ++w) pool.Post([batch] { batch->Work(); });
-  cache.ahead = std::move(batch);
+  std::sort(files.begin(), files.end());
+  cache.ahead = ArtParseAhead::Start(std::move(files), parallel, cache.keepDocuments, where);
 }
 
 void Sprites::MakeAhead() {
