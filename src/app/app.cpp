@@ -39,7 +39,9 @@
 #include "platform/loop/trace.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
+#include "platform/render/sprite.h"
 #include "platform/scene/template.h"
+#include "platform/ui/font_library.h"
 #include "screens/set_locale.h"
 
 namespace qs {
@@ -48,6 +50,14 @@ namespace {
 constexpr double kHeadlessFrameTime = 1.0 / 60.0;
 // A headless run given no --frames or --seconds that has not ended by then is stuck.
 constexpr double kSafetyLimitSeconds = 3600.0;
+// Workers or helper processes that parse the art at start: past a few, more (each thread with its
+// own malloc arena) add memory faster than they save time.
+constexpr size_t kArtParsers = 4;
+// kStartThreads: a headless run stays one thread for as long as it can. The first other thread
+// turns every malloc and free (glibc) and every shared_ptr count (libstdc++) into locked, atomic
+// operations for the rest of the process: measured side by side, a headless shift's 8,000 frames
+// then took 14-40 % longer, more than parsing on workers saved at start. A window's run has SDL's
+// and OpenAL's threads anyway.
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -142,6 +152,10 @@ int AppRun::Begin() {
     std::fprintf(stderr, "quayside: %s\n", refused.c_str());
     return 2;
   }
+  // Reading fontconfig's configuration takes a fifth of a start: it is read beside the scene's
+  // build (in a helper process while the run is one thread, see kStartThreads) instead of holding
+  // up the first text laid out.
+  FontLibrary::FindFilesAhead();
   // A recorded run is always seeded, so it can be played again.
   seed_ = o_.record.empty() ? o_.seed : RecordingSeed(o_);
   if (seed_) {
@@ -184,6 +198,14 @@ int AppRun::Begin() {
   rt.AddSystem<AudioSystem>(o_.headless ? AudioOutput::None : AudioOutput::Device);
   render_ = &rt.AddSystem<RenderSystem>(o_.headless ? RenderOutput::Offscreen : RenderOutput::Window);
   if (!o_.screenshot.empty()) render_->RequestScreenshot(o_.screenshot, static_cast<uint64_t>(*o_.atFrame));
+  // A headless run draws nothing but its screenshot: without one, the art keeps no parsed trees
+  // for a drawing that never comes.
+  const bool draws = !o_.headless || !o_.screenshot.empty();
+  Sprites::KeepParsedDocuments(draws);
+  // Parsing the art is half of a start: while the scene is being built, a few workers parse it
+  // for a run that draws (they keep the trees), helper processes for one that does not (see
+  // kStartThreads).
+  Sprites::ParseAhead(kArtParsers, draws ? ArtParseAhead::Where::Workers : ArtParseAhead::Where::Auto);
   if (o_.expert || !o_.goal.empty()) {
     // The shared game state outlives scenes: set it before the first one, as the menu would.
     if (GameStatusSO* status = Resources::Load<GameStatusSO>("GameStatus")) {

@@ -124,7 +124,9 @@ bool LeaderboardsService::loggedIn() const { return client_ && client_->IsAuthen
 
 Task<void> LeaderboardsService::Init() {
   Running running(*this);
-  if (username.empty() || password.empty()) {
+  // The account only means something with a server: without one, no device id is made (it would
+  // load and set up the whole crypto library, 2 MB of a headless shift's memory, for nothing).
+  if (client_ && (username.empty() || password.empty())) {
     username = Device::UniqueId();
     password = Device::AccountSecret();
     if (username.empty() || password.empty()) Log::Error("This device has no identifier; online play is off");

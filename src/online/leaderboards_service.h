@@ -93,8 +93,8 @@ class LeaderboardsService : public std::enable_shared_from_this<LeaderboardsServ
   bool IsIdle() const { return running_.load() == 0; }
 
   // ---- Session and account ------------------------------------------------------------------
-  // Start-up: the account's user name and password, the profile, then (with consent and an
-  // account) a login if needed and the re-send of unsent best scores. Safe to run again.
+  // Start-up: the account's user name and password (with a server), the profile, then (with consent
+  // and an account) a login if needed and the re-send of unsent best scores. Safe to run again.
   Task<void> Init();
   // Consent and a complete profile; otherwise the "AcceptPrivacyWarning" popup and false.
   bool ToSAccepted();

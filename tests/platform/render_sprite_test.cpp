@@ -5,6 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <string>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <sys/single_threaded.h>
+#endif
 
 #include "platform/content/json_fields.h"
 #include "platform/content/paths.h"
@@ -196,6 +202,92 @@ TEST_F(SpriteLoadTest, ArtMadeAheadOnTheWorkersIsTheArtMadeOnDemand) {
   Sprites::MakeAhead();
   EXPECT_EQ(ahead->texture->image().pixels, onDemand->texture->image().pixels);
   EXPECT_TRUE(ahead->texture->made());
+}
+
+// What a Load gives and logs, for comparing ways of loading.
+struct Loaded {
+  std::string name;
+  bool placeholder = false;
+  glm::vec2 size{0.0f}, pivot{0.0f};
+  std::vector<uint32_t> pixels;
+  bool operator==(const Loaded&) const = default;
+};
+
+void PrintTo(const Loaded& l, std::ostream* os) { *os << l.name << (l.placeholder ? " (placeholder)" : ""); }
+
+struct LoadWay {
+  const char* what;
+  bool parseAhead;
+  bool keepDocuments;
+  ArtParseAhead::Where where = ArtParseAhead::Where::Auto;
+};
+
+void PrintTo(const LoadWay& w, std::ostream* os) { *os << w.what; }
+
+class SpriteLoadWays : public SpriteLoadTest, public ::testing::WithParamInterface<LoadWay> {
+ protected:
+  // Art as a scene meets it: good, broken and missing files, a warning, a nested folder, asked
+  // for in an order that is not the folder's; "unused" is broken and never asked for.
+  const std::vector<std::string> asked_ = {"tilted",           "junk", "glass", "containers/none", "sizeless",
+                                           "containers/crate", "glass"};
+  void SetUp() override {
+    SpriteLoadTest::SetUp();
+    Write("tilted", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4" data-pivot="left"/>)");
+    Write("junk", "this is no picture");
+    Write("sizeless", R"(<svg xmlns="http://www.w3.org/2000/svg"><rect/></svg>)");
+    Write("unused", "<svg");
+  }
+  std::vector<Loaded> LoadAll(std::vector<LogEntry>& logged) {
+    LogCapture log;
+    std::vector<Loaded> out;
+    for (const std::string& name : asked_) {
+      SpriteRef s = Sprites::Load(name);
+      out.push_back({s->name, s->placeholder, s->size, s->pivot, s->texture->image().pixels});
+    }
+    logged = log.entries();
+    return out;
+  }
+};
+
+TEST_P(SpriteLoadWays, GiveTheArtAndTheLogOfLoadingEachFileOnDemand) {
+  const LoadWay& way = GetParam();
+#if defined(__GLIBC__)
+  // Helpers are forked only from a process of one thread (ctest runs each case in its own).
+  if (way.where == ArtParseAhead::Where::Helpers && !__libc_single_threaded) GTEST_SKIP() << "threads are running";
+#endif
+  std::vector<LogEntry> wantLog, gotLog;
+  const std::vector<Loaded> want = LoadAll(wantLog);
+  Sprites::ClearCache();
+  Sprites::KeepParsedDocuments(way.keepDocuments);
+  if (way.parseAhead) Sprites::ParseAhead(3, way.where);
+  const std::vector<Loaded> got = LoadAll(gotLog);
+  EXPECT_EQ(got, want);
+  ASSERT_EQ(gotLog.size(), wantLog.size());
+  for (size_t i = 0; i < gotLog.size(); ++i) {
+    EXPECT_EQ(gotLog[i].level, wantLog[i].level);
+    EXPECT_EQ(gotLog[i].message, wantLog[i].message);
+  }
+  EXPECT_EQ(wantLog.size(), 4u);  // three broken or missing files, one bad pivot; nothing of "unused"
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpriteLoadWays,
+                         ::testing::Values(LoadWay{"on workers", true, true, ArtParseAhead::Where::Workers},
+                                           LoadWay{"on workers, trees not kept", true, false,
+                                                   ArtParseAhead::Where::Workers},
+                                           LoadWay{"in helper processes", true, true, ArtParseAhead::Where::Helpers},
+                                           LoadWay{"in helper processes, trees not kept", true, false,
+                                                   ArtParseAhead::Where::Helpers},
+                                           LoadWay{"on demand, trees not kept", false, false}));
+
+TEST_F(SpriteLoadTest, ParseAheadLeavesArtLoadedBeforeAndArtAddedAfterToTheirLoads) {
+  SpriteRef crate = Sprites::Load("containers/crate");
+  Sprites::ParseAhead(2);
+  Sprites::ParseAhead(2);  // a second batch is not started
+  Write("late", kGlass);
+  EXPECT_EQ(Sprites::Load("containers/crate"), crate);
+  SpriteRef late = Sprites::Load("late");
+  EXPECT_FALSE(late->placeholder);
+  EXPECT_FLOAT_EQ(late->size.x, 8);
 }
 
 TEST_F(SpriteLoadTest, SolidAndImageSprites) {

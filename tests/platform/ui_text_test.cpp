@@ -32,6 +32,27 @@ TEST(Fonts, FontconfigFindsBothDejaVuFaces) {
   EXPECT_NE(FontLibrary::Get(true, 20), FontLibrary::Get(false, 20));
 }
 
+TEST(Fonts, BothFacesFromOneLookUpAndFromTheLookUpAheadAreTheOnesFoundAlone) {
+  Runtime rt;
+  const std::array<std::string, 2> both = FontLibrary::FindUiFontFiles();
+  EXPECT_EQ(both[0], FontLibrary::FindFontFile(FontLibrary::kRegular));
+  EXPECT_EQ(both[1], FontLibrary::FindFontFile(FontLibrary::kBold));
+  EXPECT_EQ(FontLibrary::StartFindingUiFontFiles().get(), both);
+  const glm::vec2 alone[2] = {TextLabel::MeasureText("Crane", 20, false), TextLabel::MeasureText("Crane", 20, true)};
+  {
+    Runtime ahead;
+    FontLibrary::FindFilesAhead();
+    FontLibrary::FindFilesAhead();  // a second call starts nothing more
+    EXPECT_EQ(TextLabel::MeasureText("Crane", 20, false), alone[0]);
+    EXPECT_EQ(TextLabel::MeasureText("Crane", 20, true), alone[1]);
+  }
+  {
+    // A runtime that ends before its first text waits for the look-up it started.
+    Runtime unused;
+    FontLibrary::FindFilesAhead();
+  }
+}
+
 TEST(TextMeasure, GrowsWithLengthAndSize) {
   Runtime rt;
   glm::vec2 shortText = TextLabel::MeasureText("Crane", 20, false);

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <unordered_map>
 
 #include "platform/content/asset_store.h"
 #include "platform/content/paths.h"
 #include "platform/device/log.h"
 #include "platform/loop/runtime.h"
+#include "platform/render/art_parse_ahead.h"
 #include "platform/render/svg_rasterizer.h"
 #include "platform/tasks/worker_pool.h"
 
@@ -31,6 +31,8 @@ struct Cache {
   std::unordered_map<std::string, Entry> byName;
   std::vector<Entry> unnamedSvg;  // FromSvg without a name: still re-rasterised on scale changes
   float pixelsPerUnit = kDefaultPixelsPerUnit;
+  bool keepDocuments = true;
+  std::shared_ptr<ArtParseAhead> ahead;
   SpriteRef white;
 };
 
@@ -68,26 +70,36 @@ std::shared_ptr<Sprite> MakePlaceholder(const std::string& name) {
   return s;
 }
 
-// Builds a sprite from SVG text; nullptr (error set) when the text is unusable.
-std::shared_ptr<Sprite> BuildFromSvg(const std::string& svg, const std::string& label, float ppu, std::string* error) {
-  std::optional<SvgDocument> document = SvgRasterizer::Parse(svg, error);
+// Parses svg again when its picture is first drawn (the text was checked when it was loaded).
+Texture::Producer ParseAndRasterLater(std::string svg, int w, int h, const std::string& label) {
+  return [svg = std::move(svg), w, h, label]() {
+    std::string error;
+    std::optional<SvgDocument> document = SvgRasterizer::Parse(svg, &error);
+    if (document) return RasterLater(std::move(*document), w, h, label)();
+    Log::Error("Sprite '" + label + "': " + error);
+    return Image(1, 1, Argb(Color::magenta));
+  };
+}
+
+// Builds a sprite from SVG text and its parse; nullptr when the text is unusable. The parsed tree
+// is kept for the first drawing only when keepDocument is set (and the tree is there).
+std::shared_ptr<Sprite> FromDocument(std::optional<SvgDocument> document, const std::string& svg,
+                                     const std::string& label, float ppu, bool keepDocument) {
   if (!document) return nullptr;
   if (!document->info.warning.empty()) Log::Warning("Sprite '" + label + "': " + document->info.warning);
+  keepDocument = keepDocument && document->handle;
   auto s = std::make_shared<Sprite>();
   s->size = document->info.size;
   s->pivot = document->info.pivot;
   const int w = RasterSide(s->size.x, ppu), h = RasterSide(s->size.y, ppu);
-  s->texture = std::make_shared<Texture>(w, h, RasterLater(std::move(*document), w, h, label));
+  s->texture = std::make_shared<Texture>(
+      w, h, keepDocument ? RasterLater(std::move(*document), w, h, label) : ParseAndRasterLater(svg, w, h, label));
   return s;
 }
 
-std::optional<std::string> ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(ss).str();
+std::shared_ptr<Sprite> BuildFromSvg(const std::string& svg, const std::string& label, float ppu, bool keepDocument,
+                                     std::string* error) {
+  return FromDocument(SvgRasterizer::Parse(svg, error), svg, label, ppu, keepDocument);
 }
 
 void Rerasterize(Entry& e, float ppu) {
@@ -96,13 +108,7 @@ void Rerasterize(Entry& e, float ppu) {
   if (ratio > 0.75f && ratio < 1.25f) return;
   // Parsed and rasterised when next drawn: a scale change before the first frame costs nothing.
   const int w = RasterSide(e.sprite->size.x, ppu), h = RasterSide(e.sprite->size.y, ppu);
-  e.sprite->texture->Replace(w, h, [svg = e.svg, w, h, label = e.sprite->name]() {
-    std::string error;
-    std::optional<SvgDocument> document = SvgRasterizer::Parse(svg, &error);
-    if (document) return RasterLater(std::move(*document), w, h, label)();
-    Log::Error("Sprite '" + label + "': " + error);
-    return Image(1, 1, Argb(Color::magenta));
-  });
+  e.sprite->texture->Replace(w, h, ParseAndRasterLater(e.svg, w, h, e.sprite->name));
   e.rasterPpu = ppu;
 }
 
@@ -122,12 +128,23 @@ SpriteRef Sprites::Load(const std::string& name) {
     Log::Error("Sprite name '" + name + "' is not a relative path inside the art folder");
   } else {
     const std::string path = PathOf(name);
-    std::optional<std::string> text = ReadWhole(path);
+    std::optional<std::string> text;
+    std::optional<SvgDocument> document;
+    std::string error;
+    std::optional<ArtParseAhead::Result> ahead = cache.ahead ? cache.ahead->Take(name) : std::nullopt;
+    const bool parsed = ahead.has_value();
+    if (ahead) {
+      text = std::move(ahead->text);
+      document = std::move(ahead->document);
+      error = std::move(ahead->error);
+    } else {
+      text = ArtParseAhead::ReadFile(path);
+    }
     if (!text) {
       Log::Error("Sprite '" + name + "': cannot read " + path);
     } else {
-      std::string error;
-      entry.sprite = BuildFromSvg(*text, name, cache.pixelsPerUnit, &error);
+      if (!parsed) document = SvgRasterizer::Parse(*text, &error);
+      entry.sprite = FromDocument(std::move(document), *text, name, cache.pixelsPerUnit, cache.keepDocuments);
       if (!entry.sprite) {
         Log::Error("Sprite '" + name + "': " + path + " is not usable SVG art: " + error);
       } else {
@@ -149,7 +166,7 @@ SpriteRef Sprites::FromSvg(std::string_view svg, const std::string& name) {
   std::string error;
   const std::string label = name.empty() ? "(in memory)" : name;
   Entry entry;
-  entry.sprite = BuildFromSvg(text, label, cache.pixelsPerUnit, &error);
+  entry.sprite = BuildFromSvg(text, label, cache.pixelsPerUnit, cache.keepDocuments, &error);
   if (!entry.sprite) {
     Log::Error("Sprite '" + label + "': not usable SVG art: " + error);
     entry.sprite = MakePlaceholder(name);
@@ -200,6 +217,25 @@ void Sprites::SetPixelsPerUnit(float ppu) {
 
 float Sprites::PixelsPerUnit() { return TheCache().pixelsPerUnit; }
 
+void Sprites::KeepParsedDocuments(bool keep) { TheCache().keepDocuments = keep; }
+
+void Sprites::ParseAhead(size_t parallel, ArtParseAhead::Where where) {
+  Cache& cache = TheCache();
+  if (cache.ahead || parallel == 0) return;
+  // Every SVG under the art folder, in a fixed order; a file that cannot be listed is simply not
+  // parsed ahead (its Load reads it as before).
+  const std::filesystem::path root = Paths::Join(Paths::AssetsDir(), "art");
+  std::vector<std::pair<std::string, std::string>> files;
+  std::error_code ec;
+  for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec) || it->path().extension() != ".svg") continue;
+    std::string name = it->path().lexically_relative(root).replace_extension().generic_string();
+    if (AssetStore::IsValidName(name) && !cache.byName.count(name)) files.emplace_back(name, PathOf(name));
+  }
+  std::sort(files.begin(), files.end());
+  cache.ahead = ArtParseAhead::Start(std::move(files), parallel, cache.keepDocuments, where);
+}
+
 void Sprites::MakeAhead() {
   auto post = [](std::function<void()> work) { return WorkerPool::Shared().Post(std::move(work)); };
   Cache& cache = TheCache();
@@ -215,6 +251,7 @@ void Sprites::ClearCache() {
   Cache& cache = TheCache();
   cache.byName.clear();
   cache.unnamedSvg.clear();
+  cache.ahead.reset();
   cache.white.reset();
 }
 

@@ -4,6 +4,7 @@
 // like the rest of the scene.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include <glm/vec2.hpp>
 
 #include "platform/content/json_fields.h"
+#include "platform/render/art_parse_ahead.h"
 #include "platform/render/color.h"
 #include "platform/render/texture.h"
 
@@ -48,6 +50,15 @@ class Sprites {
   // main camera's). A change of more than a quarter re-rasterises the loaded SVG sprites.
   static void SetPixelsPerUnit(float pixelsPerUnit);
   static float PixelsPerUnit();
+  // Whether SVG sprites loaded from now on keep their parsed tree until first drawn (each text
+  // parsed once; the default), or only their text, parsed again if they are ever drawn: a run
+  // that draws nothing (headless, no screenshot) saves the trees' memory, 4 MB for a shift.
+  static void KeepParsedDocuments(bool keep);
+  // Reads and parses every SVG of the art folder on up to `parallel` workers of the shared pool,
+  // or helper processes while this process is one thread (see ArtParseAhead), so that the Loads
+  // of a scene being built find their art parsed (a Load that comes first parses its own file).
+  // Errors are still logged by each Load, in the order of the Loads.
+  static void ParseAhead(size_t parallel, ArtParseAhead::Where where = ArtParseAhead::Where::Auto);
   // Hands every loaded picture not made yet to the shared worker pool, at the current scale: a
   // window has its art ready before it is first shown instead of rasterising it mid-play.
   static void MakeAhead();

@@ -10,4 +10,12 @@ std::string FontLibrary::FindFontFile(const std::string& pattern) {
   return {};
 }
 
+std::array<std::string, 2> FontLibrary::FindUiFontFiles() { return {FindFontFile(kRegular), FindFontFile(kBold)}; }
+
+std::future<std::array<std::string, 2>> FontLibrary::StartFindingUiFontFiles() {
+  std::promise<std::array<std::string, 2>> found;
+  found.set_value(FindUiFontFiles());
+  return found.get_future();
+}
+
 }  // namespace qs

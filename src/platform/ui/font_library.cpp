@@ -19,6 +19,7 @@ constexpr size_t kMaxCachedFaces = 48;
 struct FaceCache {
   bool ttfReady = false;
   bool ttfFailed = false;
+  std::future<std::array<std::string, 2>> ahead;  // FindFilesAhead's look-up, until Get takes it
   std::string files[2];
   bool lookedUp[2] = {false, false};
   bool reported[2] = {false, false};
@@ -45,7 +46,23 @@ bool EnsureTtf(FaceCache& c) {
   return true;
 }
 
+// Both files at once: one reading of fontconfig's configuration serves the two.
+void TakeFiles(FaceCache& c) {
+  std::array<std::string, 2> files = c.ahead.valid() ? c.ahead.get() : FontLibrary::FindUiFontFiles();
+  for (int style = 0; style < 2; ++style) {
+    if (c.lookedUp[style]) continue;
+    c.lookedUp[style] = true;
+    c.files[style] = std::move(files[static_cast<size_t>(style)]);
+  }
+}
+
 }  // namespace
+
+void FontLibrary::FindFilesAhead() {
+  FaceCache& c = Cache();
+  if (c.ahead.valid() || c.lookedUp[0] || c.lookedUp[1]) return;
+  c.ahead = StartFindingUiFontFiles();
+}
 
 _TTF_Font* FontLibrary::Get(bool bold, int pixelSize) {
   FaceCache& c = Cache();
@@ -55,10 +72,7 @@ _TTF_Font* FontLibrary::Get(bool bold, int pixelSize) {
   if (auto it = c.faces.find(key); it != c.faces.end()) return it->second;
 
   int style = bold ? 1 : 0;
-  if (!c.lookedUp[style]) {
-    c.lookedUp[style] = true;
-    c.files[style] = FindFontFile(bold ? kBold : kRegular);
-  }
+  if (!c.lookedUp[style]) TakeFiles(c);
   const std::string& file = c.files[style];
   TTF_Font* font = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixelSize);
   if (!font) {
