@@ -7,7 +7,96 @@
 #include "platform/loop/runtime.h"
 #include "platform/scene/component.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QS_ROUTINE_MEMORY_PASS_THROUGH 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QS_ROUTINE_MEMORY_PASS_THROUGH 1
+#endif
+#endif
+
 namespace qs {
+
+namespace {
+
+constexpr std::size_t kGrain = 64;
+constexpr std::size_t kClasses = 64;  // blocks up to 4 KB
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+// One thread's free lists. Blocks given back after the lists are gone (a record released by
+// a static's destructor at exit) go to the heap.
+struct FreeLists {
+  FreeBlock* head[kClasses] = {};
+  std::size_t count = 0;
+  bool gone = false;
+  ~FreeLists() {
+    for (auto*& h : head) {
+      while (h) ::operator delete(std::exchange(h, h->next));
+    }
+    count = 0;
+    gone = true;
+  }
+};
+thread_local FreeLists t_free;
+
+std::size_t ClassOf(std::size_t size) { return size == 0 ? 1 : (size + kGrain - 1) / kGrain; }
+
+}  // namespace
+
+void* RoutineMemory::Take(std::size_t size) {
+#ifndef QS_ROUTINE_MEMORY_PASS_THROUGH
+  const std::size_t c = ClassOf(size);
+  if (c <= kClasses) {
+    // Always the whole class: the block may be given back on another thread's lists.
+    if (FreeBlock* b = t_free.gone ? nullptr : t_free.head[c - 1]) {
+      t_free.head[c - 1] = b->next;
+      --t_free.count;
+      return b;
+    }
+    return ::operator new(c * kGrain);
+  }
+#endif
+  return ::operator new(size);
+}
+
+void RoutineMemory::Give(void* p, std::size_t size) noexcept {
+  if (!p) return;
+#ifndef QS_ROUTINE_MEMORY_PASS_THROUGH
+  const std::size_t c = ClassOf(size);
+  if (c <= kClasses && !t_free.gone) {
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = t_free.head[c - 1];
+    t_free.head[c - 1] = b;
+    ++t_free.count;
+    return;
+  }
+#else
+  (void)size;
+#endif
+  ::operator delete(p);
+}
+
+std::size_t RoutineMemory::FreeBlocks() { return t_free.count; }
+
+namespace {
+// What std::allocate_shared makes a routine record (and its reference counts) from.
+template <class T>
+struct RoutineAllocator {
+  using value_type = T;
+  RoutineAllocator() = default;
+  template <class U>
+  RoutineAllocator(const RoutineAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(RoutineMemory::Take(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { RoutineMemory::Give(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const RoutineAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+}  // namespace
 
 enum class WaitKind { None, Frame, Seconds, Unscaled, Fixed, Predicate, Routine, External, Done };
 
@@ -26,13 +115,25 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
   bool predicateNegated = false;
   uint64_t serial = 0;  // bumped on every suspension, so stale wakes are ignored
 
-  std::vector<std::weak_ptr<RoutineState>> waiters;
+  // The routines waiting for this one to end, in the order they began to wait: the first
+  // two inline, so a record being waited for needs no heap block.
+  std::weak_ptr<RoutineState> firstWaiters[2];
+  std::vector<std::weak_ptr<RoutineState>> moreWaiters;
+  std::size_t waiterCount = 0;
   bool running = false;
   bool stopRequested = false;
   bool finished = false;
 
   void Resume();
   void Finish();
+  void AddWaiter(std::weak_ptr<RoutineState> w) {
+    if (waiterCount < 2) {
+      firstWaiters[waiterCount] = std::move(w);
+    } else {
+      moreWaiters.push_back(std::move(w));
+    }
+    ++waiterCount;
+  }
 };
 
 struct Scheduler::Impl {
@@ -45,6 +146,7 @@ struct Scheduler::Impl {
     uint64_t frame;
   };
   std::vector<Delayed> delayed;
+  std::vector<Delayed> due;  // this frame's due calls; kept for its capacity
   static thread_local RoutineState* running;
 };
 
@@ -96,13 +198,19 @@ void RoutineState::Finish() {
   }
   current = {};
   predicate = nullptr;
-  auto toWake = std::move(waiters);
-  waiters.clear();
-  for (auto& w : toWake) {
+  // Taken out first: a woken routine may start others that wait on records being finished.
+  std::weak_ptr<RoutineState> first[2] = {std::move(firstWaiters[0]), std::move(firstWaiters[1])};
+  auto more = std::move(moreWaiters);
+  moreWaiters.clear();
+  const std::size_t inlineCount = std::min<std::size_t>(waiterCount, 2);
+  waiterCount = 0;
+  auto wake = [](const std::weak_ptr<RoutineState>& w) {
     if (auto s = w.lock()) {
       if (!s->finished && s->wait == WaitKind::Routine) s->Resume();
     }
-  }
+  };
+  for (std::size_t i = 0; i < inlineCount; ++i) wake(first[i]);
+  for (auto& w : more) wake(w);
 }
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
@@ -155,7 +263,7 @@ void RoutineHandle::Awaiter::await_suspend(std::coroutine_handle<> h) noexcept {
     return;
   }
   MarkSuspended(s, h, WaitKind::Routine);
-  t->waiters.push_back(s->weak_from_this());
+  t->AddWaiter(s->weak_from_this());
 }
 
 void NextFrame::await_suspend(std::coroutine_handle<> h) noexcept {
@@ -229,7 +337,7 @@ RoutineState* Scheduler::Running() { return Impl::running; }
 
 RoutineHandle Scheduler::Start(Component* host, Routine routine) {
   if (!routine.valid()) return {};
-  auto state = std::make_shared<RoutineState>();
+  auto state = std::allocate_shared<RoutineState>(RoutineAllocator<RoutineState>());
   state->top = routine.release();
   state->current = state->top;
   state->host = host;
@@ -284,7 +392,9 @@ void Scheduler::RunFrame() {
 
   auto& delayed = impl_->delayed;
   if (!delayed.empty()) {
-    std::vector<Impl::Delayed> due;
+    // Taken out while it runs (a due call may run a frame of its own), given back empty.
+    std::vector<Impl::Delayed> due = std::move(impl_->due);
+    due.clear();
     for (auto it = delayed.begin(); it != delayed.end();) {
       bool dead = it->host && it->life.expired();
       if (dead) {
@@ -299,6 +409,8 @@ void Scheduler::RunFrame() {
     for (auto& d : due) {
       if (!d.host || !d.life.expired()) d.fn();
     }
+    due.clear();
+    if (impl_->due.capacity() < due.capacity()) impl_->due = std::move(due);
   }
 }
 

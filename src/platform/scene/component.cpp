@@ -45,6 +45,8 @@ void Component::EndHeldWhileEnabled() {
   auto held = std::move(heldWhileEnabled_);
   heldWhileEnabled_.clear();
   while (!held.empty()) held.pop_back();
+  // The emptied list goes back for its capacity unless an ending one held something new.
+  if (heldWhileEnabled_.empty()) heldWhileEnabled_ = std::move(held);
 }
 
 void Component::MarkDestroyed() {
@@ -82,6 +84,11 @@ void Component::StopAllRoutines() {
   auto list = std::move(routines_);
   routines_.clear();
   for (auto& w : list) RoutineHandle(w).Stop();
+  // Kept for its capacity, unless a stopped routine's end started a new one here.
+  if (routines_.empty()) {
+    list.clear();
+    routines_ = std::move(list);
+  }
 }
 
 void Component::Invoke(std::function<void()> fn, float delay) {
