@@ -19,6 +19,7 @@
 #include "data/timetable_so.h"
 #include "data/weather_so.h"
 #include "effects/fx_extensions.h"
+#include "effects/fx_pool.h"
 #include "platform/audio/audio_source.h"
 #include "platform/device/log.h"
 #include "platform/loop/clock.h"
@@ -109,6 +110,10 @@ void Weather::HandleGameInitialized(const GameEvent_GameInitialized& e) {
   }
   InitializeCurrentWeather();
   InitializeRain();
+  // Every kind's pool made before play: a change of weather mid-shift makes no copies or art.
+  for (const Template& t : cloudTemplate) FXPool::Prefill(t, kCloudPoolSize);
+  for (const Template& t : waveTemplate) FXPool::Prefill(t, kWavePoolSize);
+  for (const Template& t : fogTemplate) FXPool::Prefill(t, kFogPoolSize);
   for (int depth = 1; depth <= 3; ++depth) StartRoutine(CloudsManager(depth));
   StartRoutine(WavesManager());
   StartRoutine(FogManager());

@@ -17,6 +17,7 @@
 #include "data/timetable_so.h"
 #include "data/weather_so.h"
 #include "effects/fx_extensions.h"
+#include "effects/fx_pool.h"
 #include "platform/device/log.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/random.h"
@@ -69,6 +70,9 @@ void Wildlife::HandleGameInitialized(const GameEvent_GameInitialized& e) {
   if (!gameStatus || !gameStatus->weather) {
     Log::Warning("Wildlife: no weather in the game status; no animals this game");
   }
+  // The animals' pools made before play, not at the first whale or gull mid-shift.
+  if (seagullTemplate) FXPool::Prefill(seagullTemplate, SEAGULL_POOL_SIZE);
+  if (whaleTemplate) FXPool::Prefill(whaleTemplate, WHALE_POOL_SIZE);
   FollowTheWind();
   StartRoutine(SeagullsSqueack());
 }
