@@ -72,7 +72,9 @@ RoutineHandle Component::StartRoutine(Routine routine) {
 void Component::StopRoutine(RoutineHandle& handle) { handle.Stop(); }
 
 void Component::TrackRoutine(const std::shared_ptr<RoutineState>& state) {
-  if (routines_.size() > 16) {
+  // Ended routines leave when the list would grow: the list stays as long as the routines
+  // running at once, and an ended routine's record goes back to the free list.
+  if (routines_.size() == routines_.capacity()) {
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                    [](const std::weak_ptr<RoutineState>& w) { return w.expired(); }),
                     routines_.end());
