@@ -111,7 +111,10 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
   uint64_t waitFrame = 0;
   uint64_t waitFixed = 0;
   double waitUntil = 0;
-  std::function<bool()> predicate;
+  // The waiting Until/While's own predicate: the awaiter lives in the suspended frame until the
+  // routine goes on or ends, so it is read in place rather than copied (a copy of a capturing
+  // predicate is a heap block per wait).
+  const std::function<bool()>* predicate = nullptr;
   bool predicateNegated = false;
   uint64_t serial = 0;  // bumped on every suspension, so stale wakes are ignored
 
@@ -294,7 +297,7 @@ void NextFixedStep::await_suspend(std::coroutine_handle<> h) noexcept {
 void Until::await_suspend(std::coroutine_handle<> h) noexcept {
   if (auto* s = RunningOrLog("Until")) {
     MarkSuspended(s, h, WaitKind::Predicate);
-    s->predicate = predicate;
+    s->predicate = &predicate;
     s->predicateNegated = false;
   }
 }
@@ -302,7 +305,7 @@ void Until::await_suspend(std::coroutine_handle<> h) noexcept {
 void While::await_suspend(std::coroutine_handle<> h) noexcept {
   if (auto* s = RunningOrLog("While")) {
     MarkSuspended(s, h, WaitKind::Predicate);
-    s->predicate = predicate;
+    s->predicate = &predicate;
     s->predicateNegated = true;
   }
 }
@@ -378,7 +381,7 @@ void Scheduler::RunFrame() {
       case WaitKind::Seconds: ready = c.time >= s->waitUntil - 1e-9; break;
       case WaitKind::Unscaled: ready = c.unscaledTime >= s->waitUntil - 1e-9; break;
       case WaitKind::Predicate: {
-        bool v = s->predicate ? s->predicate() : true;
+        bool v = s->predicate && *s->predicate ? (*s->predicate)() : true;
         ready = s->predicateNegated ? !v : v;
         break;
       }
