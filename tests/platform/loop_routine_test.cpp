@@ -449,25 +449,25 @@ TEST_F(LoopTest, EveryRoutineWaitingOnOneWakesInTheOrderItBeganToWait) {
 
 // Memory for frames and records: given-back blocks are handed out again for any size of the
 // same 64-byte class; large ones are not kept. (Sanitizer builds pass everything through.)
-TEST(RoutineMemoryTest, AGivenBackBlockIsTakenAgainForASizeOfItsClass) {
+TEST(SmallBlocksTest, AGivenBackBlockIsTakenAgainForASizeOfItsClass) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "frames come from the heap under the address sanitizer";
 #else
-  void* a = RoutineMemory::Take(100);
-  const size_t before = RoutineMemory::FreeBlocks();
-  RoutineMemory::Give(a, 100);
-  EXPECT_EQ(RoutineMemory::FreeBlocks(), before + 1);
-  void* b = RoutineMemory::Take(128);  // the same class as 100
+  void* a = SmallBlocks::Take(100);
+  const size_t before = SmallBlocks::FreeBlocks();
+  SmallBlocks::Give(a, 100);
+  EXPECT_EQ(SmallBlocks::FreeBlocks(), before + 1);
+  void* b = SmallBlocks::Take(128);  // the same class as 100
   EXPECT_EQ(b, a);
-  EXPECT_EQ(RoutineMemory::FreeBlocks(), before);
-  void* c = RoutineMemory::Take(129);  // the next class: not that block
+  EXPECT_EQ(SmallBlocks::FreeBlocks(), before);
+  void* c = SmallBlocks::Take(129);  // the next class: not that block
   EXPECT_NE(c, a);
-  RoutineMemory::Give(b, 128);
-  RoutineMemory::Give(c, 129);
-  void* big = RoutineMemory::Take(5000);
-  const size_t withBig = RoutineMemory::FreeBlocks();
-  RoutineMemory::Give(big, 5000);
-  EXPECT_EQ(RoutineMemory::FreeBlocks(), withBig);
+  SmallBlocks::Give(b, 128);
+  SmallBlocks::Give(c, 129);
+  void* big = SmallBlocks::Take(5000);
+  const size_t withBig = SmallBlocks::FreeBlocks();
+  SmallBlocks::Give(big, 5000);
+  EXPECT_EQ(SmallBlocks::FreeBlocks(), withBig);
 #endif
 }
 
@@ -488,10 +488,10 @@ TEST_F(LoopTest, RoutinesStartedAfterOthersEndedReuseTheirMemory) {
     for (auto& h : handles) EXPECT_FALSE(h.IsRunning());
   };
   runBatch();
-  const size_t afterFirst = RoutineMemory::FreeBlocks();
+  const size_t afterFirst = SmallBlocks::FreeBlocks();
   EXPECT_GE(afterFirst, 8u);
   for (int round = 0; round < 5; ++round) runBatch();
-  EXPECT_EQ(RoutineMemory::FreeBlocks(), afterFirst);
+  EXPECT_EQ(SmallBlocks::FreeBlocks(), afterFirst);
 #endif
 }
 

@@ -16,7 +16,7 @@
 // in the coroutine frame. Use member functions or free functions taking parameters by value.
 //
 // Coroutine frames and the scheduler's records come from per-thread free lists
-// (RoutineMemory): a routine started in a steady frame reuses the memory of one that ended.
+// (SmallBlocks): a routine started in a steady frame reuses the memory of one that ended.
 //
 // g++ 12 destroys a temporary with a destructor that is written inside a co_await
 // expression twice (a lambda with captures, an Until holding a std::function, a Routine
@@ -33,21 +33,13 @@
 #include <utility>
 #include <vector>
 #include "platform/compat/std_compat.h"  // <coroutine>, or its older form
+#include "platform/loop/small_blocks.h"
 
 namespace qs {
 
 class Component;
 struct RoutineState;
 
-// Memory for coroutine frames and routine records: blocks in 64-byte size classes, kept on
-// a free list of the calling thread when given back, so starting routines in a steady frame
-// does not reach the heap. Larger blocks (over 4 KB) go straight to the heap. Sanitizer
-// builds pass everything through, so frames used after their end are still caught.
-struct RoutineMemory {
-  static void* Take(std::size_t size);
-  static void Give(void* p, std::size_t size) noexcept;
-  static std::size_t FreeBlocks();  // blocks on the calling thread's lists (for tests)
-};
 
 class [[nodiscard]] Routine {
  public:
@@ -63,8 +55,8 @@ class [[nodiscard]] Routine {
     void return_void() {}
     void unhandled_exception();
 
-    static void* operator new(std::size_t size) { return RoutineMemory::Take(size); }
-    static void operator delete(void* p, std::size_t size) noexcept { RoutineMemory::Give(p, size); }
+    static void* operator new(std::size_t size) { return SmallBlocks::Take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { SmallBlocks::Give(p, size); }
 
     std::coroutine_handle<> continuation;  // the routine that awaits this one inline
     RoutineState* state = nullptr;         // the scheduler record this coroutine runs under
