@@ -13,6 +13,7 @@
 
 namespace qs {
 
+#ifndef QS_SMALL_BLOCKS_PASS_THROUGH
 namespace {
 
 constexpr std::size_t kGrain = 64;
@@ -41,6 +42,7 @@ thread_local FreeLists t_free;
 std::size_t ClassOf(std::size_t size) { return size == 0 ? 1 : (size + kGrain - 1) / kGrain; }
 
 }  // namespace
+#endif
 
 void* SmallBlocks::Take(std::size_t size) {
 #ifndef QS_SMALL_BLOCKS_PASS_THROUGH
@@ -75,6 +77,12 @@ void SmallBlocks::Give(void* p, std::size_t size) noexcept {
   ::operator delete(p);
 }
 
-std::size_t SmallBlocks::FreeBlocks() { return t_free.count; }
+std::size_t SmallBlocks::FreeBlocks() {
+#ifndef QS_SMALL_BLOCKS_PASS_THROUGH
+  return t_free.count;
+#else
+  return 0;
+#endif
+}
 
 }  // namespace qs

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace qs {
 
@@ -30,5 +31,9 @@ struct SmallBlockAllocator {
     return true;
   }
 };
+
+// A list whose storage comes from SmallBlocks (a scene object's components).
+template <class T>
+using SmallBlockVector = std::vector<T, SmallBlockAllocator<T>>;
 
 }  // namespace qs
