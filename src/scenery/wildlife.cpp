@@ -70,9 +70,6 @@ void Wildlife::HandleGameInitialized(const GameEvent_GameInitialized& e) {
   if (!gameStatus || !gameStatus->weather) {
     Log::Warning("Wildlife: no weather in the game status; no animals this game");
   }
-  // The animals' pools made before play, not at the first whale or gull mid-shift.
-  if (seagullTemplate) FXPool::Prefill(seagullTemplate, SEAGULL_POOL_SIZE);
-  if (whaleTemplate) FXPool::Prefill(whaleTemplate, WHALE_POOL_SIZE);
   FollowTheWind();
   StartRoutine(SeagullsSqueack());
 }
@@ -81,6 +78,9 @@ void Wildlife::HandleExpertModeShiftChange(const GameEvent_ExpertModeShiftChange
 
 void Wildlife::FollowTheWind() {
   if (AnimalsOut()) {
+    // The animals' pools made now, not at the first whale or gull mid-shift.
+    if (seagullTemplate) FXPool::Prefill(seagullTemplate, SEAGULL_POOL_SIZE);
+    if (whaleTemplate) FXPool::Prefill(whaleTemplate, WHALE_POOL_SIZE);
     if (whaleTemplate && !whaleSpawner_.IsRunning()) whaleSpawner_ = StartRoutine(WhaleSpawner());
     if (seagullTemplate && !seagullSpawner_.IsRunning()) seagullSpawner_ = StartRoutine(SeagullSpawner());
   } else {
