@@ -488,10 +488,11 @@ TEST_F(LoopTest, RoutinesStartedAfterOthersEndedReuseTheirMemory) {
     for (auto& h : handles) EXPECT_FALSE(h.IsRunning());
   };
   runBatch();
-  const size_t afterFirst = SmallBlocks::FreeBlocks();
-  EXPECT_GE(afterFirst, 8u);
+  runBatch();  // whatever else the first frames make and drop has settled too
+  const size_t settled = SmallBlocks::FreeBlocks();
+  EXPECT_GE(settled, 8u);
   for (int round = 0; round < 5; ++round) runBatch();
-  EXPECT_EQ(SmallBlocks::FreeBlocks(), afterFirst);
+  EXPECT_EQ(SmallBlocks::FreeBlocks(), settled);
 #endif
 }
 
