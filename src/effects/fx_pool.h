@@ -20,6 +20,9 @@ class FXPool : public Singleton<FXPool> {
   // A free copy of the template from its pool (made on first use with `poolSize` inactive
   // copies under the FXPool object; later sizes do not change it). The copy is not activated.
   static SceneObject* getFXObject(const Template& tmpl, int poolSize);
+  // Makes the template's pool now (as getFXObject would on first use) without handing out a
+  // copy: a spawner fills its pools before play, so no copy or its art is made mid-play.
+  static void Prefill(const Template& tmpl, int poolSize);
 
   // Keyed by the template's identity (Template::id), which the pool's own copy keeps alive.
   std::map<const void*, ObjectPool> fxPool;

@@ -13,8 +13,8 @@ namespace qs {
 std::shared_ptr<AudioClip> FXSO::sfx() {
   if (sfxList.empty()) return nullptr;
   if (sfxList.size() == 1) return sfxList[0];
-  std::vector<int> candidates;
-  candidates.reserve(sfxList.size());
+  std::vector<int>& candidates = sfxCandidates;
+  candidates.clear();
   for (int i = 0; i < static_cast<int>(sfxList.size()); ++i) {
     if (i != lastSfxIndex) candidates.push_back(i);
   }

@@ -26,6 +26,7 @@ struct FXSO {
   // Index of the clip drawn last. Lives in the shared asset so no clip repeats back to back
   // across every user of the preset; not saved.
   int lastSfxIndex = -1;
+  std::vector<int> sfxCandidates;  // sfx()'s working list, kept for its memory; not saved
 
   // The clip for one raise, or null when there are none. With two or more clips it never
   // returns the one it returned last; reading it moves lastSfxIndex.

@@ -8,6 +8,7 @@
 #include "core/game_events.h"
 #include "core/scoped_listener.h"
 #include "effects/fx_extensions.h"
+#include "effects/fx_pool.h"
 #include "platform/device/log.h"
 #include "platform/device/log_once.h"
 #include "platform/loop/random.h"
@@ -67,6 +68,8 @@ void CrowdController::HandleGameInitialized(const GameEvent_GameInitialized& /*e
   if (dockerTemplates.empty()) {
     Log::Warning("CrowdController: no dock worker templates");
   } else {
+    // Every worker's pool made before the first walks on, not when a kind first shows up.
+    for (const Template& t : dockerTemplates) FXPool::Prefill(t, maxDockerPopulation);
     StartRoutine(DockerSpawner());
   }
   if (!captainTemplate) {

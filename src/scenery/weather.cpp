@@ -19,6 +19,7 @@
 #include "data/timetable_so.h"
 #include "data/weather_so.h"
 #include "effects/fx_extensions.h"
+#include "effects/fx_pool.h"
 #include "platform/audio/audio_source.h"
 #include "platform/device/log.h"
 #include "platform/loop/clock.h"
@@ -109,6 +110,7 @@ void Weather::HandleGameInitialized(const GameEvent_GameInitialized& e) {
   }
   InitializeCurrentWeather();
   InitializeRain();
+  PrefillPools();
   for (int depth = 1; depth <= 3; ++depth) StartRoutine(CloudsManager(depth));
   StartRoutine(WavesManager());
   StartRoutine(FogManager());
@@ -121,6 +123,21 @@ void Weather::HandleExpertModeShiftChange(const GameEvent_ExpertModeShiftChange&
   }
   InitializeCurrentWeather();
   InitializeRain();
+  PrefillPools();
+}
+
+void Weather::PrefillPools() {
+  // The pools of the kinds this weather can draw (the first CoverIndex clouds, the first
+  // WindIndex waves, all fogs when foggy) made now rather than at their first show mid-play;
+  // kinds it cannot draw stay unmade, as every copy is walked by the frame loop.
+  const WeatherSO* w = weather();
+  auto fill = [](const std::vector<Template>& kinds, int drawn, int poolSize) {
+    const size_t n = std::min(kinds.size(), static_cast<size_t>(std::max(drawn, 1)));
+    for (size_t i = 0; i < n; ++i) FXPool::Prefill(kinds[i], poolSize);
+  };
+  fill(cloudTemplate, CoverIndex(*w), kCloudPoolSize);
+  fill(waveTemplate, WindIndex(*w), kWavePoolSize);
+  if (w->fog) fill(fogTemplate, static_cast<int>(fogTemplate.size()), kFogPoolSize);
 }
 
 // ---- the roll ----

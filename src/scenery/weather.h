@@ -66,6 +66,7 @@ class Weather : public Component {
   void OnEnable() override;
 
   void HandleGameInitialized(const GameEvent_GameInitialized& e);
+  void PrefillPools();  // the pools of what the current weather can show
   void HandleExpertModeShiftChange(const GameEvent_ExpertModeShiftChange& e);
 
   // Reads the three bands from the holders' "Bounds" children and hides those children.

@@ -17,6 +17,7 @@
 #include "data/timetable_so.h"
 #include "data/weather_so.h"
 #include "effects/fx_extensions.h"
+#include "effects/fx_pool.h"
 #include "platform/device/log.h"
 #include "platform/loop/clock.h"
 #include "platform/loop/random.h"
@@ -77,6 +78,9 @@ void Wildlife::HandleExpertModeShiftChange(const GameEvent_ExpertModeShiftChange
 
 void Wildlife::FollowTheWind() {
   if (AnimalsOut()) {
+    // The animals' pools made now, not at the first whale or gull mid-shift.
+    if (seagullTemplate) FXPool::Prefill(seagullTemplate, SEAGULL_POOL_SIZE);
+    if (whaleTemplate) FXPool::Prefill(whaleTemplate, WHALE_POOL_SIZE);
     if (whaleTemplate && !whaleSpawner_.IsRunning()) whaleSpawner_ = StartRoutine(WhaleSpawner());
     if (seagullTemplate && !seagullSpawner_.IsRunning()) seagullSpawner_ = StartRoutine(SeagullSpawner());
   } else {

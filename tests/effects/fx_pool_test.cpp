@@ -64,6 +64,22 @@ TEST_F(FxPoolTest, FirstRequestFillsThePoolUnderTheFxPoolObject) {
   EXPECT_EQ(registry->fxPool.size(), 2u);
 }
 
+TEST_F(FxPoolTest, PrefillMakesThePoolAheadAndTheFirstRequestTakesFromIt) {
+  FXPool::Prefill(spark, 3);
+  FXPool* registry = FXPool::instance();
+  const ObjectPool& pool = registry->fxPool.at(spark.id());
+  ASSERT_EQ(pool.pooledObjects.size(), 3u);
+  for (const auto& copy : pool.pooledObjects) EXPECT_FALSE(copy->activeSelf());
+  const size_t objects = rt.scene().objects().size();
+
+  // A second fill, or a request with another size, changes nothing; the request hands out the
+  // first copy made ahead without making one.
+  FXPool::Prefill(spark, 10);
+  EXPECT_EQ(FXPool::getFXObject(spark, 10), pool.pooledObjects[0].get());
+  EXPECT_EQ(pool.pooledObjects.size(), 3u);
+  EXPECT_EQ(rt.scene().objects().size(), objects);
+}
+
 TEST_F(FxPoolTest, BusyCopiesAreSkippedAndThePoolGrowsWhenAllAreBusy) {
   SceneObject* a = ExtensionMethods::InstanceFromPool(spark, 2, nullptr);
   SceneObject* b = ExtensionMethods::InstanceFromPool(spark, 2, nullptr);

@@ -427,5 +427,74 @@ TEST_F(LoopTest, ARoutineThatStopsItselfRunsToItsNextWaitAndNoFurther) {
   EXPECT_EQ(rt.scheduler().ActiveCount(), 0u);
 }
 
+// A routine waited on by several others wakes them in the order they began to wait, past the
+// two that the routine's record keeps inline, and the waiters go on in that same frame.
+Routine WaitsOn(RoutineHandle target, std::vector<std::string>* log, std::string name) {
+  co_await target;
+  log->push_back(name + "@" + std::to_string(Time::frameCount()));
+}
+
+TEST_F(LoopTest, EveryRoutineWaitingOnOneWakesInTheOrderItBeganToWait) {
+  Recorder& host = MakeHost();
+  host.log = nullptr;
+  RunFrames(1);
+  std::vector<std::string> childLog, order;
+  RoutineHandle child = host.StartRoutine(Steps(&childLog, 2));
+  for (const char* name : {"w1", "w2", "w3", "w4", "w5"}) host.StartRoutine(WaitsOn(child, &order, name));
+  RunFrames(3);
+  EXPECT_EQ(childLog.back(), "end@3");
+  EXPECT_EQ(order, (std::vector<std::string>{"w1@3", "w2@3", "w3@3", "w4@3", "w5@3"}));
+  EXPECT_EQ(rt.scheduler().ActiveCount(), 0u);
+}
+
+// Memory for frames and records: given-back blocks are handed out again for any size of the
+// same 64-byte class; large ones are not kept. (Sanitizer builds pass everything through.)
+TEST(SmallBlocksTest, AGivenBackBlockIsTakenAgainForASizeOfItsClass) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "frames come from the heap under the address sanitizer";
+#else
+  void* a = SmallBlocks::Take(100);
+  const size_t before = SmallBlocks::FreeBlocks();
+  SmallBlocks::Give(a, 100);
+  EXPECT_EQ(SmallBlocks::FreeBlocks(), before + 1);
+  void* b = SmallBlocks::Take(128);  // the same class as 100
+  EXPECT_EQ(b, a);
+  EXPECT_EQ(SmallBlocks::FreeBlocks(), before);
+  void* c = SmallBlocks::Take(129);  // the next class: not that block
+  EXPECT_NE(c, a);
+  SmallBlocks::Give(b, 128);
+  SmallBlocks::Give(c, 129);
+  void* big = SmallBlocks::Take(5000);
+  const size_t withBig = SmallBlocks::FreeBlocks();
+  SmallBlocks::Give(big, 5000);
+  EXPECT_EQ(SmallBlocks::FreeBlocks(), withBig);
+#endif
+}
+
+// A routine started after others of its kind ended runs in their memory: the free lists do not
+// grow with the number of routines that have run, only with how many ran at once.
+TEST_F(LoopTest, RoutinesStartedAfterOthersEndedReuseTheirMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "frames come from the heap under the address sanitizer";
+#else
+  Recorder& host = MakeHost();
+  host.log = nullptr;
+  RunFrames(1);
+  std::vector<std::string> log;
+  auto runBatch = [&] {
+    std::vector<RoutineHandle> handles;
+    for (int i = 0; i < 8; ++i) handles.push_back(host.StartRoutine(Steps(&log, 2)));
+    RunFrames(4);
+    for (auto& h : handles) EXPECT_FALSE(h.IsRunning());
+  };
+  runBatch();
+  runBatch();  // whatever else the first frames make and drop has settled too
+  const size_t settled = SmallBlocks::FreeBlocks();
+  EXPECT_GE(settled, 8u);
+  for (int round = 0; round < 5; ++round) runBatch();
+  EXPECT_EQ(SmallBlocks::FreeBlocks(), settled);
+#endif
+}
+
 }  // namespace
 }  // namespace qs

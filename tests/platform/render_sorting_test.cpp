@@ -104,6 +104,28 @@ TEST_F(RenderSortingTest, DisabledRendererIsNotDrawnAndReEnabledOneJoinsTheEndOf
   EXPECT_EQ(PixelAt({5, 5}), 0xFFFF0000u);
 }
 
+// Leaving the registration list moves another renderer into the gap: ties still draw in the
+// order they registered, whatever the places in the list.
+TEST_F(RenderSortingTest, TiesKeepTheirRegistrationOrderWhenOthersLeaveAndCome) {
+  SpriteRenderer& red = AddSquare(Color::red, "Default", 0, 0);
+  SpriteRenderer& green = AddSquare(Color::green, "Default", 0, 0, {10, 10});
+  SpriteRenderer& blue = AddSquare(Color::blue, "Default", 0, 0, {20, 20});
+  EXPECT_EQ(PixelAt({15, 15}), 0xFF0000FFu);  // green under blue
+  red.SetEnabled(false);                       // blue takes red's place in the list
+  EXPECT_EQ(PixelAt({15, 15}), 0xFF0000FFu);
+  EXPECT_EQ(PixelAt({-5, -5}), 0xFF00FF00u);  // green alone now
+  green.SetEnabled(false);
+  red.SetEnabled(true);  // registered again: on top of blue
+  EXPECT_EQ(PixelAt({15, 15}), 0xFFFF0000u);
+  green.SetEnabled(true);  // and green on top of both
+  EXPECT_EQ(PixelAt({15, 15}), 0xFF00FF00u);
+  EXPECT_EQ(PixelAt({35, 35}), 0xFF0000FFu);  // blue alone
+  blue.SetEnabled(false);                      // leaves from the place it was moved to
+  EXPECT_EQ(PixelAt({35, 35}), 0xFF000000u);
+  EXPECT_EQ(PixelAt({15, 15}), 0xFF00FF00u);
+  EXPECT_EQ(PixelAt({-15, -15}), 0xFFFF0000u);
+}
+
 TEST_F(RenderSortingTest, DestroyedRendererLeavesTheDrawing) {
   SpriteRenderer& red = AddSquare(Color::red, "Default", 0, 0);
   Destroy(&red.sceneObject());

@@ -310,5 +310,62 @@ TEST_F(SceneTest, FrameLoopCallsEachOverriddenHookInOrderAndNothingElse) {
                         "spawned:Late", "fixed:Fixed", "private:Update", "derived:Late", "spawned:Late"}));
 }
 
+// Destroys another object from its own end: while it is being disabled (inside the request)
+// or destroyed (inside the end-of-frame flush).
+class DestroysAnother : public Component {
+ public:
+  ObjRef<SceneObject> other;
+  bool onDisable = false;
+  void OnDisable() override {
+    if (onDisable && other) Destroy(other.get());
+  }
+  void OnDestroy() override {
+    if (!onDisable && other) Destroy(other.get());
+  }
+};
+
+TEST_F(SceneTest, ObjectsDestroyedFromAnotherObjectsEndGoInTheSameFrame) {
+  for (bool fromOnDisable : {true, false}) {
+    const size_t before = rt.scene().objects().size();
+    SceneObject& first = NewObject("first");
+    SceneObject& second = NewObject("second");
+    SceneObject& third = NewObject("third");
+    SceneObject& bystander = NewObject("bystander");
+    Recorder& kept = Add(bystander, "kept");
+    auto& a = first.AddComponent<DestroysAnother>();
+    a.other = &second;
+    a.onDisable = fromOnDisable;
+    auto& b = second.AddComponent<DestroysAnother>();
+    b.other = &third;
+    b.onDisable = fromOnDisable;
+    Add(third, "third");
+    ObjRef<SceneObject> f(&first), s(&second), t(&third);
+    Destroy(&first);
+    RunFrames(1);
+    EXPECT_FALSE(f) << fromOnDisable;
+    EXPECT_FALSE(s) << fromOnDisable;
+    EXPECT_FALSE(t) << fromOnDisable;
+    Log thirds;
+    for (const auto& line : log) {
+      if (line.rfind("third:", 0) == 0) thirds.push_back(line);
+    }
+    // Disabled at the request, before its first update; or, asked from a flush, after this frame's.
+    const Log ending = fromOnDisable ? Log{"third:OnDisable", "third:OnDestroy"}
+                                     : Log{"third:Start", "third:Update", "third:LateUpdate", "third:OnDisable",
+                                           "third:OnDestroy"};
+    EXPECT_EQ(thirds, ending) << fromOnDisable;
+    for (Component* c : rt.scene().updateList()) {
+      ASSERT_NE(c, nullptr);
+      const std::string& name = c->sceneObject().name();
+      EXPECT_TRUE(name != "first" && name != "second" && name != "third") << name << " " << fromOnDisable;
+    }
+    EXPECT_EQ(rt.scene().objects().size(), before + 1) << fromOnDisable;
+    EXPECT_TRUE(kept.isActiveAndEnabled());
+    Destroy(&bystander);
+    RunFrames(1);
+    log.clear();
+  }
+}
+
 }  // namespace
 }  // namespace qs

@@ -22,17 +22,32 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
   uint64_t waitFrame = 0;
   uint64_t waitFixed = 0;
   double waitUntil = 0;
-  std::function<bool()> predicate;
+  // The waiting Until/While's own predicate: the awaiter lives in the suspended frame until the
+  // routine goes on or ends, so it is read in place rather than copied (a copy of a capturing
+  // predicate is a heap block per wait).
+  const std::function<bool()>* predicate = nullptr;
   bool predicateNegated = false;
   uint64_t serial = 0;  // bumped on every suspension, so stale wakes are ignored
 
-  std::vector<std::weak_ptr<RoutineState>> waiters;
+  // The routines waiting for this one to end, in the order they began to wait: the first
+  // two inline, so a record being waited for needs no heap block.
+  std::weak_ptr<RoutineState> firstWaiters[2];
+  std::vector<std::weak_ptr<RoutineState>> moreWaiters;
+  std::size_t waiterCount = 0;
   bool running = false;
   bool stopRequested = false;
   bool finished = false;
 
   void Resume();
   void Finish();
+  void AddWaiter(std::weak_ptr<RoutineState> w) {
+    if (waiterCount < 2) {
+      firstWaiters[waiterCount] = std::move(w);
+    } else {
+      moreWaiters.push_back(std::move(w));
+    }
+    ++waiterCount;
+  }
 };
 
 struct Scheduler::Impl {
@@ -45,6 +60,7 @@ struct Scheduler::Impl {
     uint64_t frame;
   };
   std::vector<Delayed> delayed;
+  std::vector<Delayed> due;  // this frame's due calls; kept for its capacity
   static thread_local RoutineState* running;
 };
 
@@ -96,13 +112,19 @@ void RoutineState::Finish() {
   }
   current = {};
   predicate = nullptr;
-  auto toWake = std::move(waiters);
-  waiters.clear();
-  for (auto& w : toWake) {
+  // Taken out first: a woken routine may start others that wait on records being finished.
+  std::weak_ptr<RoutineState> first[2] = {std::move(firstWaiters[0]), std::move(firstWaiters[1])};
+  auto more = std::move(moreWaiters);
+  moreWaiters.clear();
+  const std::size_t inlineCount = std::min<std::size_t>(waiterCount, 2);
+  waiterCount = 0;
+  auto wake = [](const std::weak_ptr<RoutineState>& w) {
     if (auto s = w.lock()) {
       if (!s->finished && s->wait == WaitKind::Routine) s->Resume();
     }
-  }
+  };
+  for (std::size_t i = 0; i < inlineCount; ++i) wake(first[i]);
+  for (auto& w : more) wake(w);
 }
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
@@ -155,7 +177,7 @@ void RoutineHandle::Awaiter::await_suspend(std::coroutine_handle<> h) noexcept {
     return;
   }
   MarkSuspended(s, h, WaitKind::Routine);
-  t->waiters.push_back(s->weak_from_this());
+  t->AddWaiter(s->weak_from_this());
 }
 
 void NextFrame::await_suspend(std::coroutine_handle<> h) noexcept {
@@ -186,7 +208,7 @@ void NextFixedStep::await_suspend(std::coroutine_handle<> h) noexcept {
 void Until::await_suspend(std::coroutine_handle<> h) noexcept {
   if (auto* s = RunningOrLog("Until")) {
     MarkSuspended(s, h, WaitKind::Predicate);
-    s->predicate = predicate;
+    s->predicate = &predicate;
     s->predicateNegated = false;
   }
 }
@@ -194,7 +216,7 @@ void Until::await_suspend(std::coroutine_handle<> h) noexcept {
 void While::await_suspend(std::coroutine_handle<> h) noexcept {
   if (auto* s = RunningOrLog("While")) {
     MarkSuspended(s, h, WaitKind::Predicate);
-    s->predicate = predicate;
+    s->predicate = &predicate;
     s->predicateNegated = true;
   }
 }
@@ -229,7 +251,7 @@ RoutineState* Scheduler::Running() { return Impl::running; }
 
 RoutineHandle Scheduler::Start(Component* host, Routine routine) {
   if (!routine.valid()) return {};
-  auto state = std::make_shared<RoutineState>();
+  auto state = std::allocate_shared<RoutineState>(SmallBlockAllocator<RoutineState>());
   state->top = routine.release();
   state->current = state->top;
   state->host = host;
@@ -270,7 +292,7 @@ void Scheduler::RunFrame() {
       case WaitKind::Seconds: ready = c.time >= s->waitUntil - 1e-9; break;
       case WaitKind::Unscaled: ready = c.unscaledTime >= s->waitUntil - 1e-9; break;
       case WaitKind::Predicate: {
-        bool v = s->predicate ? s->predicate() : true;
+        bool v = s->predicate && *s->predicate ? (*s->predicate)() : true;
         ready = s->predicateNegated ? !v : v;
         break;
       }
@@ -284,7 +306,9 @@ void Scheduler::RunFrame() {
 
   auto& delayed = impl_->delayed;
   if (!delayed.empty()) {
-    std::vector<Impl::Delayed> due;
+    // Taken out while it runs (a due call may run a frame of its own), given back empty.
+    std::vector<Impl::Delayed> due = std::move(impl_->due);
+    due.clear();
     for (auto it = delayed.begin(); it != delayed.end();) {
       bool dead = it->host && it->life.expired();
       if (dead) {
@@ -299,6 +323,8 @@ void Scheduler::RunFrame() {
     for (auto& d : due) {
       if (!d.host || !d.life.expired()) d.fn();
     }
+    due.clear();
+    if (impl_->due.capacity() < due.capacity()) impl_->due = std::move(due);
   }
 }
 

@@ -15,6 +15,9 @@
 // Do not write coroutine lambdas with captures: the captures live in the lambda object, not
 // in the coroutine frame. Use member functions or free functions taking parameters by value.
 //
+// Coroutine frames and the scheduler's records come from per-thread free lists
+// (SmallBlocks): a routine started in a steady frame reuses the memory of one that ended.
+//
 // g++ 12 destroys a temporary with a destructor that is written inside a co_await
 // expression twice (a lambda with captures, an Until holding a std::function, a Routine
 // made from arguments that own memory). Bind such an awaitable to a named local first:
@@ -22,6 +25,7 @@
 //   co_await wait;
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -29,11 +33,13 @@
 #include <utility>
 #include <vector>
 #include "platform/compat/std_compat.h"  // <coroutine>, or its older form
+#include "platform/loop/small_blocks.h"
 
 namespace qs {
 
 class Component;
 struct RoutineState;
+
 
 class [[nodiscard]] Routine {
  public:
@@ -48,6 +54,9 @@ class [[nodiscard]] Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+
+    static void* operator new(std::size_t size) { return SmallBlocks::Take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { SmallBlocks::Give(p, size); }
 
     std::coroutine_handle<> continuation;  // the routine that awaits this one inline
     RoutineState* state = nullptr;         // the scheduler record this coroutine runs under

@@ -70,13 +70,20 @@ void RenderSystem::Register(Renderer* r) {
   if (!r) return;
   if (r->registeredWith == this) return;
   if (r->registeredWith) r->registeredWith->Unregister(r);
-  renderers_[r] = nextSeq_++;
+  r->registeredSlot = renderers_.size();
+  renderers_.emplace_back(r, nextSeq_++);
   r->registeredWith = this;
 }
 
 void RenderSystem::Unregister(Renderer* r) {
   if (!r || r->registeredWith != this) return;
-  renderers_.erase(r);
+  // The last one takes the gap: drawing sorts by registration sequence, not by place.
+  const size_t slot = r->registeredSlot;
+  if (slot + 1 != renderers_.size()) {
+    renderers_[slot] = renderers_.back();
+    renderers_[slot].first->registeredSlot = slot;
+  }
+  renderers_.pop_back();
   r->registeredWith = nullptr;
 }
 

@@ -97,7 +97,9 @@ class RenderSystem : public System {
   void Pace();
 
   std::unique_ptr<RenderBackend> backend_;
-  std::unordered_map<Renderer*, uint64_t> renderers_;  // renderer -> registration sequence
+  // Registered renderers with their registration sequence, in no order (Renderer::registeredSlot
+  // finds one): a list, so switching pooled effects on and off makes no map nodes.
+  std::vector<std::pair<Renderer*, uint64_t>> renderers_;
   std::unordered_map<int, Color> layerTints_;          // sorting layer id -> its light
   std::vector<std::pair<OverlayRenderer*, uint64_t>> overlays_;
   // Each drawn frame's sorting, kept between frames.

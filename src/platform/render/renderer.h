@@ -51,8 +51,10 @@ class Renderer : public Component {
   void OnDisable() override;
   ~Renderer() override;
 
-  // RenderSystem bookkeeping: the system this renderer is registered with, if any.
+  // RenderSystem bookkeeping: the system this renderer is registered with, if any, and its
+  // place in that system's list.
   RenderSystem* registeredWith = nullptr;
+  size_t registeredSlot = 0;
 };
 
 // Screen-space drawing (overlay canvases) drawn after the world, by overlay order.

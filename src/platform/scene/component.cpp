@@ -45,6 +45,8 @@ void Component::EndHeldWhileEnabled() {
   auto held = std::move(heldWhileEnabled_);
   heldWhileEnabled_.clear();
   while (!held.empty()) held.pop_back();
+  // The emptied list goes back for its capacity unless an ending one held something new.
+  if (heldWhileEnabled_.empty()) heldWhileEnabled_ = std::move(held);
 }
 
 void Component::MarkDestroyed() {
@@ -70,7 +72,9 @@ RoutineHandle Component::StartRoutine(Routine routine) {
 void Component::StopRoutine(RoutineHandle& handle) { handle.Stop(); }
 
 void Component::TrackRoutine(const std::shared_ptr<RoutineState>& state) {
-  if (routines_.size() > 16) {
+  // Ended routines leave when the list would grow: the list stays as long as the routines
+  // running at once, and an ended routine's record goes back to the free list.
+  if (routines_.size() == routines_.capacity()) {
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                    [](const std::weak_ptr<RoutineState>& w) { return w.expired(); }),
                     routines_.end());
@@ -82,6 +86,11 @@ void Component::StopAllRoutines() {
   auto list = std::move(routines_);
   routines_.clear();
   for (auto& w : list) RoutineHandle(w).Stop();
+  // Kept for its capacity, unless a stopped routine's end started a new one here.
+  if (routines_.empty()) {
+    list.clear();
+    routines_ = std::move(list);
+  }
 }
 
 void Component::Invoke(std::function<void()> fn, float delay) {

@@ -1,17 +1,25 @@
 // Base of everything that lives in a scene, and the weak reference game code holds to it.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+
+#include "platform/loop/small_blocks.h"
 
 namespace qs {
 
 // Scene objects and components can be destroyed while others still point at them. Each
 // carries a life token; an ObjRef sees the token expire and then reads as null, the way a
 // destroyed object compares equal to none in the engine our game is written against.
+//
+// Objects, components and their tokens are made from SmallBlocks: an effect, a sound or a
+// container made in play takes the memory of one destroyed before it.
 class Object {
  public:
-  Object() : life_(std::make_shared<char>(0)) {}
+  Object() : life_(std::allocate_shared<char>(SmallBlockAllocator<char>(), 0)) {}
+  static void* operator new(std::size_t size) { return SmallBlocks::Take(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { SmallBlocks::Give(p, size); }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object() = default;

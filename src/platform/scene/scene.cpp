@@ -1,9 +1,35 @@
 #include "platform/scene/scene.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace qs {
+
+namespace {
+// A kept list borrowed for the length of a scope and given back empty with what it grew to;
+// a nested use of the same list finds it taken and starts from nothing.
+template <class T>
+class Borrowed {
+ public:
+  explicit Borrowed(std::vector<T>& home) : home_(home), list_(std::move(home)) { list_.clear(); }
+  ~Borrowed() {
+    list_.clear();
+    if (list_.capacity() > home_.capacity()) home_ = std::move(list_);
+  }
+  Borrowed(const Borrowed&) = delete;
+  Borrowed& operator=(const Borrowed&) = delete;
+  std::vector<T>& operator*() { return list_; }
+  std::vector<T>* operator->() { return &list_; }
+
+ private:
+  std::vector<T>& home_;
+  std::vector<T> list_;
+};
+
+template <class T>
+bool InSorted(const std::vector<T>& sorted, T value) {
+  return std::binary_search(sorted.begin(), sorted.end(), value);
+}
+}  // namespace
 
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
@@ -28,17 +54,18 @@ void Scene::EndBuild() {
   if (--buildDepth_ > 0) return;
   // Wake in creation order, after every object of the build exists and is wired.
   while (!pendingBuild_.empty() || !pendingComponents_.empty()) {
-    auto batch = std::move(pendingBuild_);
-    pendingBuild_.clear();
-    auto loose = std::move(pendingComponents_);
-    pendingComponents_.clear();
-    for (auto* o : batch) o->FinishConstruction();
-    for (auto* o : batch) {
+    Borrowed<SceneObject*> batch(scratch_.objects[0]);
+    batch->swap(pendingBuild_);
+    Borrowed<ObjRef<Component>> loose(scratch_.refs[0]);
+    loose->swap(pendingComponents_);
+    for (auto* o : *batch) o->FinishConstruction();
+    for (auto* o : *batch) {
       if (o->destroyRequested()) continue;
-      std::vector<Component*> comps = o->components();
-      for (auto* c : comps) c->RefreshLive();
+      Borrowed<Component*> comps(scratch_.calls[0]);
+      comps->assign(o->components().begin(), o->components().end());
+      for (auto* c : *comps) c->RefreshLive();
     }
-    for (auto& c : loose) {
+    for (auto& c : *loose) {
       if (c) c->RefreshLive();
     }
   }
@@ -57,9 +84,9 @@ SceneObject* Scene::FindObject(std::string_view name) const {
 
 void Scene::RunPendingStarts() {
   if (pendingStart_.empty()) return;
-  auto list = std::move(pendingStart_);
-  pendingStart_.clear();
-  for (auto& ref : list) {
+  Borrowed<ObjRef<Component>> list(scratch_.refs[1]);
+  list->swap(pendingStart_);
+  for (auto& ref : *list) {
     Component* c = ref.get();
     if (c && c->isActiveAndEnabled() && !c->started()) {
       c->MarkStarted();
@@ -75,14 +102,16 @@ void Scene::CollectSubtree(SceneObject& o, std::vector<SceneObject*>& out) {
 
 void Scene::RequestDestroy(SceneObject& object) {
   if (object.destroyRequested()) return;
-  std::vector<SceneObject*> sub;
-  CollectSubtree(object, sub);
-  for (auto* o : sub) o->MarkDestroyRequested();
+  Borrowed<SceneObject*> sub(scratch_.objects[1]);
+  CollectSubtree(object, *sub);
+  for (auto* o : *sub) o->MarkDestroyRequested();
   destroyQueue_.push_back(&object);
   // Disabled at once, its routines ended: a destroyed object takes no more events or
   // routine steps this frame; the memory goes at the end of the frame.
-  for (auto* o : sub) {
-    for (auto* c : std::vector<Component*>(o->components())) {
+  for (auto* o : *sub) {
+    Borrowed<Component*> comps(scratch_.calls[1]);
+    comps->assign(o->components().begin(), o->components().end());
+    for (auto* c : *comps) {
       c->RefreshLive();
       c->StopAllRoutines();
     }
@@ -93,14 +122,17 @@ size_t Scene::FlushDestroyed() {
   if (destroyQueue_.empty()) return 0;
   size_t count = 0;
   while (!destroyQueue_.empty()) {
-    auto queue = std::move(destroyQueue_);
-    destroyQueue_.clear();
-    std::vector<SceneObject*> doomed;
-    for (auto* root : queue) CollectSubtree(*root, doomed);
+    Borrowed<SceneObject*> queue(scratch_.objects[2]);
+    queue->swap(destroyQueue_);
+    Borrowed<SceneObject*> doomedList(scratch_.objects[3]);
+    std::vector<SceneObject*>& doomed = *doomedList;
+    for (auto* root : *queue) CollectSubtree(*root, doomed);
     for (auto* o : doomed) {
-      for (auto* c : std::vector<Component*>(o->components())) c->MarkDestroyed();
+      Borrowed<Component*> comps(scratch_.calls[2]);
+      comps->assign(o->components().begin(), o->components().end());
+      for (auto* c : *comps) c->MarkDestroyed();
     }
-    for (auto* root : queue) {
+    for (auto* root : *queue) {
       Transform& t = root->transform();
       if (t.parent_) {
         auto& sib = t.parent_->children_;
@@ -110,19 +142,21 @@ size_t Scene::FlushDestroyed() {
         RemoveRoot(&t);
       }
     }
-    std::unordered_set<const SceneObject*> gone(doomed.begin(), doomed.end());
-    std::unordered_set<const Component*> goneComps;
+    // Sorted lists stand for sets here: looked up the same way, no node per entry.
+    Borrowed<const Component*> goneComps(scratch_.components);
     for (auto* o : doomed) {
-      for (auto* c : o->components()) goneComps.insert(c);
+      goneComps->insert(goneComps->end(), o->components().begin(), o->components().end());
       o->Expire();
     }
+    std::sort(goneComps->begin(), goneComps->end());
     for (auto& c : updateList_) {
-      if (c && goneComps.count(c)) c = nullptr;
+      if (c && InSorted<const Component*>(*goneComps, c)) c = nullptr;
     }
     count += doomed.size();
     HierarchyChanged();
+    std::sort(doomed.begin(), doomed.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [&](const std::unique_ptr<SceneObject>& o) { return gone.count(o.get()) > 0; }),
+                                  [&](const std::unique_ptr<SceneObject>& o) { return InSorted(doomed, o.get()); }),
                    objects_.end());
   }
   updateList_.erase(std::remove(updateList_.begin(), updateList_.end(), nullptr), updateList_.end());

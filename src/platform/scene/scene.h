@@ -102,6 +102,14 @@ class Scene {
   std::vector<SceneObject*> destroyQueue_;
   std::vector<SceneObject*> pendingBuild_;
   std::vector<ObjRef<Component>> pendingComponents_;
+  // Working lists of the calls above, kept between frames for their memory (a nested call
+  // takes a fresh one): destroying, building and starting in play then reach no heap.
+  struct Scratch {
+    std::vector<SceneObject*> objects[4];
+    std::vector<const Component*> components;
+    std::vector<Component*> calls[3];
+    std::vector<ObjRef<Component>> refs[2];
+  } scratch_;
   int buildDepth_ = 0;
   bool tearingDown_ = false;
   uint64_t hierarchyVersion_ = 0;

@@ -76,7 +76,7 @@ class SceneObject : public Object {
   template <class T>
   T* GetComponentInParent() const;
 
-  const std::vector<Component*>& components() const { return componentView_; }
+  const SmallBlockVector<Component*>& components() const { return componentView_; }
 
   // Runtime bookkeeping.
   void RefreshSubtree();
@@ -98,8 +98,9 @@ class SceneObject : public Object {
   bool pending_ = false;
   bool destroyRequested_ = false;
   Transform* transform_ = nullptr;
-  std::vector<std::unique_ptr<Component>> components_;
-  std::vector<Component*> componentView_;
+  // From SmallBlocks, like the object: a copy made in play reuses a destroyed one's lists.
+  SmallBlockVector<std::unique_ptr<Component>> components_;
+  SmallBlockVector<Component*> componentView_;
 };
 
 template <class T>
