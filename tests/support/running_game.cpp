@@ -22,19 +22,24 @@ using Clock = std::chrono::steady_clock;
 
 RunningGame::RunningGame(const VirtualDisplay& x, std::vector<std::string> args) : x_(x) {
   dir_ = MakeTempDir("qs_play_");
-  args.insert(args.begin(), QS_QUAYSIDE_BIN);
-  args.insert(args.end(), {"--data-dir", dir_ + "/data", "--summary", "--trace", dir_ + "/trace.jsonl"});
-  std::vector<std::string> env = x.env();
+  args_ = std::move(args);
+  args_.insert(args_.begin(), QS_QUAYSIDE_BIN);
+  args_.insert(args_.end(), {"--data-dir", dir_ + "/data", "--summary", "--trace", dir_ + "/trace.jsonl"});
+  env_ = x.env();
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
     if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("SDL_VIDEODRIVER=", 0) != 0 && v.rfind("ASAN_OPTIONS=", 0) != 0) {
-      env.push_back(v);
+      env_.push_back(v);
     }
   }
+  Spawn();
+}
+
+void RunningGame::Spawn() {
   std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
+  for (auto& a : args_) argv.push_back(a.data());
   argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
+  for (auto& e : env_) envp.push_back(e.data());
   envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -54,10 +59,24 @@ RunningGame::~RunningGame() {
 }
 
 std::string RunningGame::WaitForWindow(std::chrono::seconds timeout) {
+  int restarts = 0;
   for (const auto end = Clock::now() + timeout; pid_ && Clock::now() < end;) {
     if (auto ids = x_.Run({"xdotool", "search", "--onlyvisible", "--name", "^Quayside$"})) {
       std::string id = ids->substr(0, ids->find('\n'));
       if (!id.empty()) return id;
+    }
+    // On a machine loaded far past its cores, the X library now and then fails to connect to a
+    // display that serves every other client ("x11 not available"), and the game draws
+    // offscreen. That is the machine, not the window under test: start the game again, twice
+    // at most (a game that never gets a display still fails the wait).
+    if (restarts < 2 && err().find("No window could be opened") != std::string::npos) {
+      ++restarts;
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      std::error_code ignored;
+      std::filesystem::remove_all(dir_ + "/data", ignored);
+      std::filesystem::remove(dir_ + "/trace.jsonl", ignored);
+      Spawn();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

@@ -40,8 +40,11 @@ class RunningGame {
   const std::string& dir() const { return dir_; }
 
  private:
+  void Spawn();
+
   const VirtualDisplay& x_;
   std::string dir_;
+  std::vector<std::string> args_, env_;
   pid_t pid_ = 0;
 };
 
