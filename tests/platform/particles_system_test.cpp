@@ -32,6 +32,17 @@ class ParticlesTest : public ::testing::Test {
     ps->main().startSpeed = 0.0f;
     ps->emission().rateOverTime = 0.0f;
   }
+  // One particle of 2 s and size 4 whose alpha and size fall linearly to 0 over its life.
+  void PlayOneFadingAndShrinking() {
+    ps->main().startLifetime = 2.0f;
+    ps->main().startSize = 4.0f;
+    ps->colorOverLifetime().enabled = true;
+    ps->colorOverLifetime().color = Gradient::Between(Color::white, Color(1, 1, 1, 0));
+    ps->sizeOverLifetime().enabled = true;
+    ps->sizeOverLifetime().size = AnimationCurve::Linear(0, 1, 1, 0);
+    ps->emission().bursts = {{0.0f, 1}};
+    ps->Play();
+  }
   void RunSeconds(double seconds) {
     for (int i = 0, n = static_cast<int>(std::lround(seconds / kFrame)); i < n; ++i) rt.RunFrame(kFrame);
   }
@@ -303,15 +314,8 @@ TEST_F(ParticlesTest, StartValuesBetweenTwoConstantsStayInRange) {
 }
 
 TEST_F(ParticlesTest, ColourAndSizeOverLifetimeScaleTheStartValues) {
-  ps->main().startLifetime = 2.0f;
-  ps->main().startSize = 4.0f;
   ps->main().startColor = Color(1, 0.5f, 1, 1);
-  ps->colorOverLifetime().enabled = true;
-  ps->colorOverLifetime().color = Gradient::Between(Color::white, Color(1, 1, 1, 0));
-  ps->sizeOverLifetime().enabled = true;
-  ps->sizeOverLifetime().size = AnimationCurve::Linear(0, 1, 1, 0);
-  ps->emission().bursts = {{0.0f, 1}};
-  ps->Play();
+  PlayOneFadingAndShrinking();
   RunSeconds(1.0);
   ASSERT_EQ(ps->particleCount(), 1);
   const Particle& p = ps->particles()[0];
@@ -323,14 +327,7 @@ TEST_F(ParticlesTest, ColourAndSizeOverLifetimeScaleTheStartValues) {
 // Sizes and colours are worked out when they are read: a gradient or curve changed after a step
 // applies from the next step, as when every step worked them out.
 TEST_F(ParticlesTest, ALookChangedBetweenStepsAppliesFromTheNextStep) {
-  ps->main().startLifetime = 2.0f;
-  ps->main().startSize = 4.0f;
-  ps->colorOverLifetime().enabled = true;
-  ps->colorOverLifetime().color = Gradient::Between(Color::white, Color(1, 1, 1, 0));
-  ps->sizeOverLifetime().enabled = true;
-  ps->sizeOverLifetime().size = AnimationCurve::Linear(0, 1, 1, 0);
-  ps->emission().bursts = {{0.0f, 1}};
-  ps->Play();
+  PlayOneFadingAndShrinking();
   RunSeconds(1.0);
   ps->colorOverLifetime().color = Gradient::Between(Color::white, Color::white);
   ps->sizeOverLifetime().enabled = false;

@@ -59,6 +59,15 @@ class ProfileScreenTest : public test::MenuSceneTest {
     ASSERT_TRUE(RunUntil([&] { return ViewReady("Profile"); }));
     view = FindObjectOfType<PlayerProfileStateView>();
   }
+  // A returning player with this stored profile: the menu, then the profile screen from it.
+  void OpenStoredProfile(const PlayerProfileSO& p) {
+    WriteProfile(p);
+    Load();
+    ASSERT_TRUE(RunUntil([&] { return ViewReady("MainMenu"); }));
+    view = FindObjectOfType<PlayerProfileStateView>();
+    StateViewManager::instance()->ShowStateView(view);
+    ASSERT_TRUE(RunUntil([&] { return ViewReady("Profile"); }));
+  }
   std::string Shown(Dropdown* d) { return d->options[static_cast<size_t>(d->value())].text; }
   PlayerProfileStateView* view = nullptr;
 };
@@ -126,12 +135,7 @@ TEST_F(ProfileScreenTest, ASaveWritesEveryMemberAndGoesBackToTheMenu) {
 
 TEST_F(ProfileScreenTest, BackDropsTheEditsOfAStoredProfile) {
   PlayerProfileSO p = Player(10, 0);
-  WriteProfile(p);
-  Load();
-  ASSERT_TRUE(RunUntil([&] { return ViewReady("MainMenu"); }));
-  view = FindObjectOfType<PlayerProfileStateView>();
-  StateViewManager::instance()->ShowStateView(view);
-  ASSERT_TRUE(RunUntil([&] { return ViewReady("Profile"); }));
+  ASSERT_NO_FATAL_FAILURE(OpenStoredProfile(p));
   EXPECT_EQ(view->nicknameInput->text(), "ANA");
   EXPECT_EQ(Shown(view->countriesDropdown.get()), Localization::UpperText("Chile"));
   view->nicknameInput->SetText("bob");
@@ -144,12 +148,7 @@ TEST_F(ProfileScreenTest, BackDropsTheEditsOfAStoredProfile) {
 TEST_F(ProfileScreenTest, AnOfflinePlayersSavedCountryIsShownAndKeptNotTheNewAccountsDefault) {
   PlayerProfileSO p = Player(10, 0);  // Chile
   p.newAccount = true;                // never played online
-  WriteProfile(p);
-  Load();
-  ASSERT_TRUE(RunUntil([&] { return ViewReady("MainMenu"); }));
-  view = FindObjectOfType<PlayerProfileStateView>();
-  StateViewManager::instance()->ShowStateView(view);
-  ASSERT_TRUE(RunUntil([&] { return ViewReady("Profile"); }));
+  ASSERT_NO_FATAL_FAILURE(OpenStoredProfile(p));
   EXPECT_EQ(Shown(view->countriesDropdown.get()), Localization::UpperText("Chile"));
   view->Save();
   ASSERT_TRUE(RunUntil([&] { return ViewReady("MainMenu"); }));
@@ -160,12 +159,7 @@ TEST_F(ProfileScreenTest, ConsentWithoutAnAccountYetOpensWithoutALogin) {
   PlayerProfileSO p = Player(10, 0);
   p.playOnline = true;
   p.newAccount = true;  // consented while offline: the next save makes the account
-  WriteProfile(p);
-  Load();
-  ASSERT_TRUE(RunUntil([&] { return ViewReady("MainMenu"); }));
-  view = FindObjectOfType<PlayerProfileStateView>();
-  StateViewManager::instance()->ShowStateView(view);
-  ASSERT_TRUE(RunUntil([&] { return ViewReady("Profile"); }));
+  ASSERT_NO_FATAL_FAILURE(OpenStoredProfile(p));
   RunFrames(60);
   EXPECT_EQ(popupState(), OverlayPopupState::closed) << "no login, so no failed login's popup over the screen";
   EXPECT_TRUE(view->playOnlineToggle->isOn());
