@@ -25,6 +25,7 @@ void ButtonAnimation::Awake() {
 void ButtonAnimation::SetOwner(AnimatedButton* newOwner) { owner = newOwner; }
 
 void ButtonAnimation::ChangeState(state newState) {
+  if (currentState() == state::Click && fsm.IsRunning() && !endingClick_) return;
   if (newState == state::Disabled && !fsm.IsRunning()) {
     SetCurrentState(newState);
     return;
@@ -55,6 +56,10 @@ bool ButtonAnimation::OwnerSelected() const {
   return es && b && es->currentSelectedObject() == &b->sceneObject();
 }
 
-void ButtonAnimation::EndClick() { ChangeState(OwnerSelected() ? state::Select : state::Idle); }
+void ButtonAnimation::EndClick() {
+  endingClick_ = true;
+  ChangeState(OwnerSelected() ? state::Select : state::Idle);
+  endingClick_ = false;
+}
 
 }  // namespace qs

@@ -53,7 +53,10 @@ class ButtonAnimation : public FSM<ButtonAnimationState>, public IAnimatedButton
   float elapsedTime = 0;         // transition clock shared by a look's routines
   bool clickTrigered = false;    // the current click has fired
 
-  // Sets the state; starts the loop only for a state other than Disabled, when none runs.
+  // Sets the state; starts the loop only for a state other than Disabled, when none runs. A
+  // Click, once asked for, runs to its end and picks the next state itself (EndClick): what is
+  // asked meanwhile is dropped, even in the frame the click was asked (the pointer's entry comes
+  // after the click when both arrive together).
   void ChangeState(state newState) override;
   void SetOwner(AnimatedButton* newOwner) override;
 
@@ -79,6 +82,7 @@ class ButtonAnimation : public FSM<ButtonAnimationState>, public IAnimatedButton
 
  private:
   static const FSMTable<ButtonAnimation, state> kStates;
+  bool endingClick_ = false;  // EndClick is choosing the state after a click
 };
 
 }  // namespace qs

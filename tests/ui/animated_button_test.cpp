@@ -48,6 +48,19 @@ TEST_F(MenuTest, APointerPressAndReleaseOnTheButtonIsPressThenClickAndFiresAFift
   EXPECT_EQ(Selected(), &b.sceneObject());
 }
 
+// A quick click: the pointer arrives, presses and lets go between two frames (a fast mouse; a
+// scripted click). The entry's Select comes after the click in that frame and must not cut it.
+TEST_F(MenuTest, AClickArrivingWithThePointerInOneFrameStillFires) {
+  AnimatedButton& b = MakeButton("Play", {0, 0});
+  Frames(3);
+  input.InjectMousePosition(ScreenOf(b.sceneObject()));
+  input.InjectMouseButton(0, true);
+  input.InjectMouseButton(0, false);
+  Seconds(1.5);
+  EXPECT_EQ(clicks, (Strings{"Play"}));
+  EXPECT_EQ(b.animationState(), S::Select) << "the pointer is still on it";
+}
+
 TEST_F(MenuTest, PressedOnTheButtonAndReleasedElsewhereIsNoClick) {
   AnimatedButton& b = MakeButton("Play", {0, 0});
   Frames(3);
