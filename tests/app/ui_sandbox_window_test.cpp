@@ -103,10 +103,15 @@ TEST_F(UiSandboxWindow, AnAccentedNameTypedOnSpanishAndFrenchLayoutsReachesTheFi
   ASSERT_TRUE(game->WaitForTrace({"\"ui\":\"selected\"", "\"object\":\"NameField\""})) << game->trace();
   // Each text on its own layout's keys (xdotool borrows a key for characters the layout lacks,
   // which X does not always deliver).
+  // A game on a loaded machine may read the last keys after the next layout is set, and read
+  // them on that layout (French ù came out as the US apostrophe): each layout stays a moment.
+  const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); };
   ASSERT_TRUE(x.Run({"setxkbmap", "es"}));
   ASSERT_TRUE(x.Run({"xdotool", "type", "--delay", "40", "Ñoño Peña"}));
+  settle();
   ASSERT_TRUE(x.Run({"setxkbmap", "fr"}));
   ASSERT_TRUE(x.Run({"xdotool", "type", "--delay", "40", " éçàù"}));
+  settle();
   ASSERT_TRUE(x.Run({"setxkbmap", "us"}));
   Keys({"Return"});
   const auto typed = game->WaitForTrace({"\"ui\":\"text\"", "\"object\":\"NameField\""});
